@@ -1,0 +1,74 @@
+#pragma once
+#include <deque>
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.0f};       // pixels, origin at the bottom left like the screen space of cameras
+    glm::vec2 deltaPosition{0.0f};  // travel since the previous frame
+};
+
+enum class Key { Escape, Space, Return, Left, Right, Up, Down, F1, F2, F3, Count };
+
+// The frame's input, sampled once at the start of each frame from queued
+// events. A window feeds its events into the same queue as tests and the bot
+// do (the mouse acts as one finger, Escape as the back key), so every source
+// goes through one path.
+class Input {
+public:
+    // --- queries (valid for the whole frame) ---
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    glm::vec2 PointerPosition() const { return pointer_; }
+    bool GetMouseButton() const { return fingerHeld_; }
+    bool GetMouseButtonDown() const { return fingerDown_; }
+    bool GetMouseButtonUp() const { return fingerUp_; }
+    bool GetKey(Key key) const { return held_[Index(key)]; }
+    bool GetKeyDown(Key key) const { return down_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+
+    // --- injection (tests, the bot, the window backend) ---
+    void InjectTouchDown(glm::vec2 position);
+    void InjectTouchMove(glm::vec2 position);
+    void InjectTouchUp(glm::vec2 position);
+    void InjectTouchCancel();
+    void InjectPointer(glm::vec2 position);  // pointer moved without a touch
+    void InjectKeyDown(Key key);
+    void InjectKeyUp(Key key);
+    // A key press: down this frame, up the next.
+    void InjectKeyPress(Key key);
+    void SetScreenSize(int width, int height);
+    bool HasPendingEvents() const { return !queue_.empty(); }
+
+    // Called by the frame loop at the start of each frame.
+    void BeginFrame();
+
+private:
+    enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, Pointer, KeyDown, KeyUp };
+    struct Event {
+        EventKind kind;
+        glm::vec2 position{0.0f};
+        Key key = Key::Escape;
+    };
+    static size_t Index(Key key) { return static_cast<size_t>(key); }
+
+    std::deque<Event> queue_;
+    std::vector<Touch> touches_;
+    glm::vec2 pointer_{0.0f};
+    glm::vec2 lastTouchPos_{0.0f};
+    bool fingerHeld_ = false, fingerDown_ = false, fingerUp_ = false;
+    bool held_[static_cast<size_t>(Key::Count)]{};
+    bool down_[static_cast<size_t>(Key::Count)]{};
+    bool up_[static_cast<size_t>(Key::Count)]{};
+    int width_ = 720, height_ = 1280;
+};
+
+}  // namespace engine

@@ -1,0 +1,538 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Written into the meta table so that any other SQLite database is recognised as not a store.
+constexpr std::string_view kFormatMarker = "era-runner key-value store 1";
+// The game is the only writer; waiting longer would only stall a frame.
+constexpr int kBusyTimeoutMs = 200;
+
+enum Kind : sqlite3_int64 { kKindInt = 0, kKindFloat = 1, kKindText = 2 };
+
+// Used inside this file only: the public API reports problems instead of throwing.
+class StoreError : public std::runtime_error {
+public:
+    StoreError(const std::string& what, bool corrupt) : std::runtime_error(what), corrupt_(corrupt) {}
+    // True when the file itself is damaged or is not a store, as opposed to being unreachable.
+    bool Corrupt() const { return corrupt_; }
+
+private:
+    bool corrupt_;
+};
+
+bool IsCorruptionCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+[[noreturn]] void ThrowSqlError(sqlite3* db, const std::string& doing) {
+    throw StoreError(doing + ": " + sqlite3_errmsg(db), IsCorruptionCode(sqlite3_extended_errcode(db)));
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) : db_(db) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+        statement_.reset(raw);
+        if (rc != SQLITE_OK) {
+            ThrowSqlError(db, "preparing \"" + std::string(sql) + "\"");
+        }
+    }
+
+    void BindText(int index, const std::string& text) {
+        Check(sqlite3_bind_text64(statement_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    }
+    void BindInt(int index, sqlite3_int64 value) { Check(sqlite3_bind_int64(statement_.get(), index, value)); }
+    void BindReal(int index, double value) { Check(sqlite3_bind_double(statement_.get(), index, value)); }
+
+    // True while there is a row to read.
+    bool Step() {
+        const int rc = sqlite3_step(statement_.get());
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            ThrowSqlError(db_, std::string("running \"") + sqlite3_sql(statement_.get()) + "\"");
+        }
+        return false;
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    // Ready for the next use; every parameter reads as NULL until bound again.
+    void Reset() {
+        sqlite3_reset(statement_.get());
+        sqlite3_clear_bindings(statement_.get());
+    }
+
+    int Type(int column) const { return sqlite3_column_type(statement_.get(), column); }
+    sqlite3_int64 Int(int column) const { return sqlite3_column_int64(statement_.get(), column); }
+    double Real(int column) const { return sqlite3_column_double(statement_.get(), column); }
+    std::string Text(int column) const {
+        // Text first, then its length, as SQLite asks; the length keeps embedded NULs.
+        const unsigned char* text = sqlite3_column_text(statement_.get(), column);
+        const int bytes = sqlite3_column_bytes(statement_.get(), column);
+        return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)) : std::string();
+    }
+
+private:
+    void Check(int rc) const {
+        if (rc != SQLITE_OK) {
+            ThrowSqlError(db_, "binding a value");
+        }
+    }
+
+    sqlite3* db_;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement_;
+};
+
+void Execute(sqlite3* db, std::string_view sql) {
+    Statement(db, sql).Run();
+}
+
+// Rolls back unless committed, so an error anywhere leaves the file at the last commit.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { Execute(db_, "BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit() { Execute(db_, "COMMIT"); }
+
+private:
+    sqlite3* db_;
+};
+
+struct Column {
+    std::string name;
+    std::string type;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool operator==(const Column&) const = default;
+};
+
+std::vector<Column> EntryColumns() {
+    return {{"key", "TEXT", false, true},
+            {"kind", "INTEGER", true, false},
+            {"ivalue", "INTEGER", false, false},
+            {"fvalue", "REAL", false, false},
+            {"svalue", "TEXT", false, false}};
+}
+
+std::vector<Column> MetaColumns() {
+    return {{"name", "TEXT", false, true}, {"value", "TEXT", true, false}};
+}
+
+std::vector<Column> TableColumns(sqlite3* db, const std::string& table) {
+    Statement query(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1)");
+    query.BindText(1, table);
+    std::vector<Column> columns;
+    while (query.Step()) {
+        columns.push_back({query.Text(0), query.Text(1), query.Int(2) != 0, query.Int(3) != 0});
+    }
+    return columns;
+}
+
+void CheckIntegrity(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.Step()) {
+        throw StoreError("the integrity check gave no answer", true);
+    }
+    if (const std::string verdict = check.Text(0); verdict != "ok") {
+        throw StoreError("the integrity check failed: " + verdict, true);
+    }
+}
+
+bool HasNoTables(sqlite3* db) {
+    Statement count(db, "SELECT count(*) FROM sqlite_master");
+    return count.Step() && count.Int(0) == 0;
+}
+
+void CheckShape(sqlite3* db) {
+    if (TableColumns(db, "entries") != EntryColumns()) {
+        throw StoreError("not a key-value store: table 'entries' is missing or has other columns", true);
+    }
+    if (TableColumns(db, "meta") != MetaColumns()) {
+        throw StoreError("not a key-value store: table 'meta' is missing or has other columns", true);
+    }
+    Statement marker(db, "SELECT value FROM meta WHERE name = 'format'");
+    if (!marker.Step() || marker.Type(0) != SQLITE_TEXT || marker.Text(0) != kFormatMarker) {
+        throw StoreError("not a key-value store: the format marker is missing or unknown", true);
+    }
+}
+
+void CreateTables(sqlite3* db) {
+    Transaction transaction(db);
+    Execute(db,
+            "CREATE TABLE entries(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
+            "svalue TEXT)");
+    Execute(db, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    Statement marker(db, "INSERT INTO meta(name, value) VALUES('format', ?1)");
+    marker.BindText(1, std::string(kFormatMarker));
+    marker.Run();
+    transaction.Commit();
+}
+
+bool Occupied(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    // A name that cannot even be inspected is treated as taken: never risk overwriting it.
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// SQLite keeps recent commits and crash recovery data beside the file under these names.
+constexpr std::string_view kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    return std::filesystem::path(path.string() + std::string(suffix));
+}
+
+} // namespace
+
+void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
+    sqlite3_close_v2(db);
+}
+
+KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
+    : path_(std::move(path)), onError_(std::move(onError)) {
+    try {
+        Open();
+    } catch (const std::exception& error) {
+        db_.reset();
+        Report("cannot use store file " + path_.string() + " (" + error.what() +
+               "); working in memory only, changes will not be saved");
+    }
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::Open() {
+    if (path_.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(path_.parent_path(), error);
+        if (error) {
+            throw StoreError("cannot create folder " + path_.parent_path().string() + ": " + error.message(), false);
+        }
+    }
+    if (!Occupied(path_)) {
+        StartFresh();
+        return;
+    }
+    std::string damage;
+    try {
+        LoadExisting(Connect(SQLITE_OPEN_READWRITE));
+        return;
+    } catch (const StoreError& error) {
+        if (!error.Corrupt()) {
+            throw;
+        }
+        damage = error.what();
+    }
+    const std::filesystem::path aside = MoveAside();
+    Report("store file " + path_.string() + " is damaged (" + damage + "); kept it as " + aside.string() +
+           " and started an empty store");
+    StartFresh();
+}
+
+KeyValueStore::Database KeyValueStore::Connect(int flags) const {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path_.string().c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsCorruptionCode(rc));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    return db;
+}
+
+void KeyValueStore::LoadExisting(Database db) {
+    sqlite3* raw = db.get();
+    // A damaged file is moved aside together with its WAL exactly as found, so closing this
+    // connection must not checkpoint into it first.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    CheckIntegrity(raw);
+    // No tables at all is what a process killed while creating a store leaves: there is nothing to keep.
+    const bool empty = HasNoTables(raw);
+    if (!empty) {
+        CheckShape(raw);
+        Load(raw);
+    }
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
+        return;
+    }
+    Adopt(std::move(db), empty);
+}
+
+void KeyValueStore::StartFresh() {
+    Adopt(Connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true);
+}
+
+void KeyValueStore::Adopt(Database db, bool createTables) {
+    // WAL with synchronous=FULL keeps exactly the last committed flush whenever the process dies.
+    // Where the file system cannot do WAL, SQLite stays on its rollback journal, which with
+    // synchronous=FULL gives the same guarantee.
+    Execute(db.get(), "PRAGMA journal_mode=WAL");
+    Execute(db.get(), "PRAGMA synchronous=FULL");
+    if (createTables) {
+        CreateTables(db.get());
+    }
+    db_ = std::move(db);
+}
+
+void KeyValueStore::Load(sqlite3* db) {
+    std::map<std::string, Value> loaded;
+    Statement rows(db, "SELECT key, kind, ivalue, fvalue, svalue FROM entries");
+    while (rows.Step()) {
+        if (rows.Type(0) != SQLITE_TEXT) {
+            throw StoreError("an entry has a key that is not text", true);
+        }
+        std::string key = rows.Text(0);
+        const auto bad = [&key](const std::string& what) { return StoreError("entry '" + key + "' " + what, true); };
+        if (rows.Type(1) != SQLITE_INTEGER) {
+            throw bad("has a kind that is not a number");
+        }
+        Value value;
+        switch (rows.Int(1)) {
+        case kKindInt: {
+            const sqlite3_int64 number = rows.Int(2);
+            if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max()) {
+                throw bad("is an int without a valid int value");
+            }
+            value = static_cast<int>(number);
+            break;
+        }
+        case kKindFloat:
+            // SQLite stores NaN as NULL.
+            if (rows.Type(3) == SQLITE_NULL) {
+                value = std::numeric_limits<float>::quiet_NaN();
+            } else if (rows.Type(3) == SQLITE_FLOAT) {
+                value = static_cast<float>(rows.Real(3));
+            } else {
+                throw bad("is a float without a float value");
+            }
+            break;
+        case kKindText:
+            if (rows.Type(4) != SQLITE_TEXT) {
+                throw bad("is text without a text value");
+            }
+            value = rows.Text(4);
+            break;
+        default:
+            throw bad("has unknown kind " + std::to_string(rows.Int(1)));
+        }
+        if (!loaded.emplace(std::move(key), std::move(value)).second) {
+            throw StoreError("a key appears twice", true);
+        }
+    }
+    entries_ = std::move(loaded);
+}
+
+std::filesystem::path KeyValueStore::MoveAside() const {
+    const std::string base = path_.string() + ".corrupt-" + TimeStamp();
+    const auto taken = [](const std::filesystem::path& candidate) {
+        if (Occupied(candidate)) {
+            return true;
+        }
+        for (const std::string_view suffix : kCompanionSuffixes) {
+            if (Occupied(WithSuffix(candidate, suffix))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::filesystem::path aside = base;
+    for (int n = 1; taken(aside); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    // Companions first: a stale WAL left next to a fresh store would be replayed into it.
+    for (const std::string_view suffix : kCompanionSuffixes) {
+        const std::filesystem::path companion = WithSuffix(path_, suffix);
+        if (!Occupied(companion)) {
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::rename(companion, WithSuffix(aside, suffix), error);
+        if (error) {
+            throw StoreError("it is damaged but " + companion.string() + " cannot be moved aside: " + error.message(),
+                             false);
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(path_, aside, error);
+    if (error) {
+        throw StoreError("it is damaged but cannot be moved aside to " + aside.string() + ": " + error.message(), false);
+    }
+    return aside;
+}
+
+bool KeyValueStore::HasKey(const std::string& key) const {
+    return entries_.contains(key);
+}
+
+int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto found = entries_.find(key);
+    const int* value = found == entries_.end() ? nullptr : std::get_if<int>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
+    const auto found = entries_.find(key);
+    const float* value = found == entries_.end() ? nullptr : std::get_if<float>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+std::string KeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto found = entries_.find(key);
+    const std::string* value = found == entries_.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+void KeyValueStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+
+void KeyValueStore::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
+
+void KeyValueStore::Set(const std::string& key, Value value) {
+    pending_.insert_or_assign(key, value);
+    entries_.insert_or_assign(key, std::move(value));
+}
+
+void KeyValueStore::DeleteKey(const std::string& key) {
+    // A key missing from memory is missing from the file too, or its delete is already pending.
+    if (entries_.erase(key) > 0) {
+        pending_.insert_or_assign(key, std::nullopt);
+    }
+}
+
+void KeyValueStore::DeleteAll() {
+    entries_.clear();
+    pending_.clear();
+    clearPending_ = true;
+}
+
+bool KeyValueStore::Flush() {
+    if (pending_.empty() && !clearPending_) {
+        return true;
+    }
+    if (!db_) {
+        Report("changes to store file " + path_.string() + " are not saved: the store is in memory only");
+        return false;
+    }
+    try {
+        WriteChanges();
+    } catch (const std::exception& error) {
+        Report("cannot save store file " + path_.string() + " (" + error.what() + "); the changes are kept for the next flush");
+        return false;
+    }
+    pending_.clear();
+    clearPending_ = false;
+    return true;
+}
+
+void KeyValueStore::WriteChanges() {
+    sqlite3* db = db_.get();
+    Transaction transaction(db);
+    if (clearPending_) {
+        Execute(db, "DELETE FROM entries");
+    }
+    // Unbound parameters are NULL, so each row carries only the column of its kind.
+    Statement upsert(db, "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
+    Statement remove(db, "DELETE FROM entries WHERE key = ?1");
+    for (const auto& [key, change] : pending_) {
+        if (!change) {
+            remove.BindText(1, key);
+            remove.Run();
+            remove.Reset();
+            continue;
+        }
+        upsert.BindText(1, key);
+        std::visit(
+            [&upsert](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>) {
+                    upsert.BindInt(2, kKindInt);
+                    upsert.BindInt(3, value);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    upsert.BindInt(2, kKindFloat);
+                    upsert.BindReal(4, value);
+                } else {
+                    upsert.BindInt(2, kKindText);
+                    upsert.BindText(5, value);
+                }
+            },
+            *change);
+        upsert.Run();
+        upsert.Reset();
+    }
+    transaction.Commit();
+}
+
+bool KeyValueStore::IsPersistent() const {
+    return db_ != nullptr;
+}
+
+const std::filesystem::path& KeyValueStore::Path() const {
+    return path_;
+}
+
+std::vector<std::string> KeyValueStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+void KeyValueStore::Report(const std::string& message) const {
+    if (onError_) {
+        onError_(message);
+    } else {
+        std::cerr << "KeyValueStore: " << message << '\n';
+    }
+}
+
+} // namespace engine

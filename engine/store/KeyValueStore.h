@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+// Typed entries under text keys; reads and writes are served from memory, Flush() writes changed
+// entries (sets and deletes) in one transaction, so the file always holds the state of some
+// complete flush, even if the process is killed mid-write.
+// Not thread-safe: use one store from one thread.
+class KeyValueStore {
+public:
+    // Opens (or creates) the database file at `path`, creating parent folders. A file that is
+    // corrupt or is not a store is reported through `onError`, renamed aside to
+    // path + ".corrupt-<YYYYmmdd-HHMMSS>[-N]" (never overwriting anything) and an empty store is
+    // started in its place. Never throws: if no file can be used, the store works in memory only
+    // (IsPersistent() is false) and says so through `onError`. Without a callback, errors go to
+    // stderr so they are never silently lost.
+    explicit KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError = {});
+    // Does not flush: unflushed writes are lost like in a crash; callers flush explicitly.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    bool HasKey(const std::string& key) const;
+    // An entry of another type reads as the default.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    // Writes all changes since the last successful flush in one transaction. On failure (including
+    // a store that is in memory only) returns false, reports through onError and keeps the
+    // changes pending for the next try.
+    bool Flush();
+    bool IsPersistent() const;
+    const std::filesystem::path& Path() const;
+    // Sorted by byte order.
+    std::vector<std::string> Keys() const;
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    struct DatabaseCloser {
+        void operator()(sqlite3* db) const noexcept;
+    };
+    using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+    void Open();
+    Database Connect(int flags) const;
+    void LoadExisting(Database db);
+    void StartFresh();
+    void Adopt(Database db, bool createTables);
+    void Load(sqlite3* db);
+    std::filesystem::path MoveAside() const;
+    void Set(const std::string& key, Value value);
+    void WriteChanges();
+    void Report(const std::string& message) const;
+
+    std::filesystem::path path_;
+    std::function<void(const std::string&)> onError_;
+    Database db_;
+    std::map<std::string, Value> entries_;
+    // Changes since the last flush: a value to write, or nullopt for a delete.
+    std::map<std::string, std::optional<Value>> pending_;
+    // DeleteAll() since the last flush: the flush clears the table before applying pending_.
+    bool clearPending_ = false;
+};
+
+} // namespace engine
