@@ -19,3 +19,9 @@ struct GameTime {
 };
 
 }  // namespace engine
+
+namespace engine {
+// The running engine's game time; a default (all zero) time when no engine runs.
+const GameTime& CurrentTime();
+void SetCurrentTime(const GameTime* time);
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class World;
+class SceneManager;
+class Resources;
+class KeyValueStore;
+
+struct EngineOptions {
+    std::filesystem::path contentRoot;   // folder with build.json, Scenes/, Prefabs/ ...
+    std::filesystem::path dataDir;       // the persistent data folder; empty: in-memory store
+    bool headless = true;                // fixed 1/60 s frames instead of the wall clock
+    uint64_t seed = 1;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+};
+
+// A subsystem hooked into the frame loop (physics, tweens, rendering ...).
+// Hooks run in the order the systems were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}      // after the components' FixedUpdate
+    virtual void AfterUpdate(float /*dt*/) {}    // after Update, before LateUpdate (tweens)
+    virtual void Render() {}                     // after the frame's destroys and loads
+    virtual void EndFrame() {}
+};
+
+// The running engine: owns the frame loop and every platform service.
+// One engine is current at a time (the game reaches it through Current()).
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    GameTime& Time() { return time_; }
+    engine::Input& Input() { return input_; }
+    engine::Clock& Clock() { return clock_; }
+    engine::Random& Random() { return random_; }
+    engine::World& World() { return *world_; }
+    engine::SceneManager& Scenes() { return *scenes_; }
+    engine::Resources& Resources() { return *resources_; }
+    KeyValueStore& Store() { return *store_; }
+    const EngineOptions& Options() const { return options_; }
+
+    // Adds a system to the frame loop; the engine owns it.
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // One frame with the given (unscaled) delta; the order is in docs/architecture.md.
+    void Step(float deltaSeconds);
+    // Headless: frames of 1/targetFrameRate seconds.
+    void StepFrames(int count);
+    // Loads the scene of a build index right now (outside the frame loop); false on error.
+    bool LoadSceneNow(int buildIndex);
+
+    // Pause/resume and quit notifications to every component.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+private:
+    EngineOptions options_;
+    GameTime time_;
+    engine::Input input_;
+    engine::Clock clock_;
+    engine::Random random_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<engine::Resources> resources_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::SceneManager> scenes_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine
