@@ -100,6 +100,7 @@ private:
     std::unique_ptr<engine::SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     Engine* previous_ = nullptr;
+    double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
 };
 

@@ -93,6 +93,10 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class Transform;
+    void OnParentChanged();
+    int RootIndex() const;
+    void SetRootIndex(int index);
     void Attach(std::unique_ptr<Component> component, const std::type_info& type);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -110,6 +114,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when the object joins the world
+    bool inWorld_ = false;            // false while a template is being built apart from the world
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -196,6 +199,20 @@ void CreateTables(sqlite3* db) {
     transaction.Commit();
 }
 
+// SQLite reports a file of exactly one byte as empty (it writes an "S" into new files on one file
+// system), so it would silently build a store over any other single byte instead of moving it aside.
+void RejectStrayByte(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != 1 || error) {
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    char byte = 0;
+    if (file.get(byte) && byte != 'S') {
+        throw StoreError("the file holds a single byte that does not start a database", true);
+    }
+}
+
 bool Occupied(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
@@ -227,6 +244,12 @@ void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
     : path_(std::move(path)), onError_(std::move(onError)) {
+    // SQLite would open a temporary file for an empty name, which looks persistent but is
+    // deleted on close.
+    if (path_.empty() || path_ == ":memory:") {
+        memoryByRequest_ = true;
+        return;
+    }
     try {
         Open();
     } catch (const std::exception& error) {
@@ -252,6 +275,7 @@ void KeyValueStore::Open() {
     }
     std::string damage;
     try {
+        RejectStrayByte(path_);
         LoadExisting(Connect(SQLITE_OPEN_READWRITE));
         return;
     } catch (const StoreError& error) {
@@ -338,8 +362,17 @@ void KeyValueStore::Load(sqlite3* db) {
             break;
         }
         case kKindFloat:
-            // SQLite stores NaN as NULL.
-            if (rows.Type(3) == SQLITE_NULL) {
+            // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
+            // Rows without bits (older files) fall back to the REAL column.
+            if (rows.Type(2) == SQLITE_INTEGER) {
+                const sqlite3_int64 bits = rows.Int(2);
+                if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
+                    throw bad("is a float with invalid bits");
+                }
+                value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            } else if (rows.Type(2) != SQLITE_NULL) {
+                throw bad("is a float with invalid bits");
+            } else if (rows.Type(3) == SQLITE_NULL) {
                 value = std::numeric_limits<float>::quiet_NaN();
             } else if (rows.Type(3) == SQLITE_FLOAT) {
                 value = static_cast<float>(rows.Real(3));
@@ -457,6 +490,11 @@ bool KeyValueStore::Flush() {
     if (pending_.empty() && !clearPending_) {
         return true;
     }
+    if (!db_ && memoryByRequest_) {
+        pending_.clear();
+        clearPending_ = false;
+        return true;
+    }
     if (!db_) {
         Report("changes to store file " + path_.string() + " are not saved: the store is in memory only");
         return false;
@@ -478,7 +516,8 @@ void KeyValueStore::WriteChanges() {
     if (clearPending_) {
         Execute(db, "DELETE FROM entries");
     }
-    // Unbound parameters are NULL, so each row carries only the column of its kind.
+    // Unbound parameters are NULL, so each row carries only the column of its kind (a float also
+    // carries its exact bits in ivalue, a readable copy in fvalue).
     Statement upsert(db, "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
     Statement remove(db, "DELETE FROM entries WHERE key = ?1");
     for (const auto& [key, change] : pending_) {
@@ -497,6 +536,7 @@ void KeyValueStore::WriteChanges() {
                     upsert.BindInt(3, value);
                 } else if constexpr (std::is_same_v<T, float>) {
                     upsert.BindInt(2, kKindFloat);
+                    upsert.BindInt(3, std::bit_cast<std::uint32_t>(value));
                     upsert.BindReal(4, value);
                 } else {
                     upsert.BindInt(2, kKindText);

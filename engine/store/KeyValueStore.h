@@ -25,6 +25,8 @@ public:
     // started in its place. Never throws: if no file can be used, the store works in memory only
     // (IsPersistent() is false) and says so through `onError`. Without a callback, errors go to
     // stderr so they are never silently lost.
+    // An empty path (or SQLite's ":memory:") asks for a store in memory only: IsPersistent() is
+    // false, nothing is reported and Flush() has nothing to write.
     explicit KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError = {});
     // Does not flush: unflushed writes are lost like in a crash; callers flush explicitly.
     ~KeyValueStore();
@@ -42,7 +44,7 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
     // Writes all changes since the last successful flush in one transaction. On failure (including
-    // a store that is in memory only) returns false, reports through onError and keeps the
+    // a store that fell back to memory) returns false, reports through onError and keeps the
     // changes pending for the next try.
     bool Flush();
     bool IsPersistent() const;
@@ -73,6 +75,8 @@ private:
     std::function<void(const std::string&)> onError_;
     Database db_;
     std::map<std::string, Value> entries_;
+    // Asked for by an empty path: a memory-only store that is not a failure.
+    bool memoryByRequest_ = false;
     // Changes since the last flush: a value to write, or nullopt for a delete.
     std::map<std::string, std::optional<Value>> pending_;
     // DeleteAll() since the last flush: the flush clears the table before applying pending_.

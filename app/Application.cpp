@@ -1,0 +1,57 @@
+#include "app/Application.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
+
+#ifndef ERA_CONTENT_DIR
+#define ERA_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+namespace {
+// Frames the headless demo plays when no limit is given (one minute of game time).
+constexpr int64_t kDemoFrames = 3600;
+}  // namespace
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/era-runner";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/era-runner";
+    return {};
+}
+
+int RunApplication(const AppOptions& options) {
+    if (!options.logLevel.empty()) {
+        engine::LogLevel level;
+        engine::ParseLogLevel(options.logLevel, level);
+        engine::Log::ForceFilter(level);
+    }
+    engine::EngineOptions eo;
+    eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
+    eo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    eo.headless = true;  // the window backend joins with the renderer
+    eo.seed = options.seed;
+    engine::Engine engine(eo);
+
+    std::vector<std::string> errors;
+    if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors)) {
+        for (const auto& e : errors) std::cerr << e << '\n';
+        return kExitContent;
+    }
+    if (!engine.LoadSceneNow(0)) return kExitContent;
+
+    const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
+    for (int64_t f = 0; f < frames && !engine.QuitRequested(); ++f) engine.StepFrames(1);
+
+    engine.NotifyQuit();
+    engine.Store().Flush();
+    return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+#include "engine/core/Log.h"
+
+namespace app {
+
+namespace {
+
+bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: era-runner [--headless] [--frames N] [--seed N] [--content DIR] [--data-dir DIR]\n"
+           "                  [--log-level error|warning|info] [--help]\n"
+           "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
+           "  --frames N         stop after N frames\n"
+           "  --seed N           seed of the game's random source (default 1)\n"
+           "  --content DIR      the content folder (default: the project's content/)\n"
+           "  --data-dir DIR     where the player's saved data lives\n"
+           "                     (default: $XDG_DATA_HOME/era-runner or ~/.local/share/era-runner)\n"
+           "  --log-level LEVEL  show log records up to LEVEL, overriding the game's own filter\n";
+}
+
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "the flag " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, 0, int64_t{1} << 40, o.frames)) {
+                error = "--frames: expected a whole number of frames, found \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            int64_t seed = 0;
+            if (!ParseNumber(v, 0, INT64_MAX, seed)) {
+                error = "--seed: expected a whole number 0 or more, found \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(seed);
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--log-level") {
+            if (!value(o.logLevel)) return std::nullopt;
+            engine::LogLevel level;
+            if (!engine::ParseLogLevel(o.logLevel, level)) {
+                error = "--log-level: expected error, warning or info, found \"" + o.logLevel + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown flag \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;  // -1: until quit (headless without a limit runs the demo length)
+    uint64_t seed = 1;
+    std::string contentDir;
+    std::string dataDir;
+    std::string logLevel;  // empty: the game's own filter
+    bool help = false;
+};
+
+// Parses the flags; on a bad flag returns nullopt and sets `error`.
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace app

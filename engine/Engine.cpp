@@ -1,0 +1,94 @@
+#include "engine/Engine.h"
+
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), random_(options_.seed), previous_(g_current) {
+    g_current = this;
+    SetCurrentTime(&time_);
+    input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
+    const std::filesystem::path storePath =
+        options_.dataDir.empty() ? std::filesystem::path() : options_.dataDir / "prefs.sqlite";
+    store_ = std::make_unique<KeyValueStore>(storePath, [](const std::string& m) { Log::Error("store", m); });
+    resources_ = std::make_unique<engine::Resources>(options_.contentRoot);
+    world_ = std::make_unique<engine::World>();
+    resources_->SetWorld(world_.get());
+    scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
+}
+
+Engine::~Engine() {
+    // Components may still reach the engine while they are destroyed.
+    world_->Clear();
+    systems_.clear();
+    scenes_.reset();
+    world_.reset();
+    g_current = previous_;
+    SetCurrentTime(previous_ ? &previous_->time_ : nullptr);
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::Step(float deltaSeconds) {
+    time_.unscaledDeltaTime = deltaSeconds;
+    time_.unscaledTime += deltaSeconds;
+    time_.deltaTime = deltaSeconds * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    input_.BeginFrame();
+    world_->RunStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        world_->FixedUpdate();
+        for (auto& s : systems_) s->FixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+    }
+    time_.deltaTime = frameDelta;
+
+    world_->Update();
+    for (auto& s : systems_) s->AfterUpdate(frameDelta);
+    world_->LateUpdate();
+
+    world_->ProcessDestroys();
+    resources_->Advance();
+    scenes_->Advance();
+    world_->ProcessDestroys();
+
+    for (auto& s : systems_) s->Render();
+    for (auto& s : systems_) s->EndFrame();
+}
+
+void Engine::StepFrames(int count) {
+    const int rate = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
+    for (int i = 0; i < count && !quitRequested_; ++i) Step(1.0f / static_cast<float>(rate));
+}
+
+bool Engine::LoadSceneNow(int buildIndex) { return scenes_->LoadScene(buildIndex); }
+
+void Engine::NotifyPause(bool paused) { world_->BroadcastPause(paused); }
+
+void Engine::NotifyQuit() { world_->BroadcastQuit(); }
+
+}  // namespace engine

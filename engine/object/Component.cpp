@@ -1,0 +1,48 @@
+#include "engine/object/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <typeindex>
+
+#include "engine/object/Registry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) owner_->GetWorld().OnEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+
+const std::string& Component::TypeName() const {
+    if (type_) return type_->name;
+    // Unregistered classes (test helpers) show their demangled class name.
+    static std::map<std::type_index, std::string> names;
+    auto [it, inserted] = names.try_emplace(std::type_index(typeid(*this)));
+    if (inserted) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> demangled(
+            abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
+        std::string name = status == 0 && demangled ? demangled.get() : typeid(*this).name();
+        if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+        it->second = std::move(name);
+    }
+    return it->second;
+}
+
+std::string Component::ToString() const {
+    return (owner_ ? owner_->Name() : std::string("null")) + " (" + TypeName() + ")";
+}
+
+}  // namespace engine

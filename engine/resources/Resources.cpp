@@ -1,0 +1,97 @@
+#include "engine/resources/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {}
+
+std::optional<fs::path> Resources::Resolve(const std::string& path, const std::string& extension) const {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    const fs::path rel(path + extension);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    for (const auto& part : rel)
+        if (part == "..") return std::nullopt;
+    const fs::path full = root_ / rel;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) return std::nullopt;
+    // A link inside the content folder must not lead out of it.
+    const fs::path realRoot = fs::weakly_canonical(root_, ec);
+    const fs::path realFile = fs::weakly_canonical(full, ec);
+    if (ec) return std::nullopt;
+    auto r = realRoot.begin();
+    auto f = realFile.begin();
+    for (; r != realRoot.end(); ++r, ++f)
+        if (f == realFile.end() || *r != *f) return std::nullopt;
+    return full;
+}
+
+std::shared_ptr<const std::string> Resources::LoadText(const std::string& path, const std::string& extension) {
+    const std::string key = path + extension;
+    if (auto it = texts_.find(key); it != texts_.end()) return it->second;
+    auto file = Resolve(path, extension);
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    auto text = std::make_shared<const std::string>(buffer.str());
+    texts_.emplace(key, text);
+    return text;
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    std::vector<std::string>& errors = templateErrors_[path];
+    errors.clear();
+    const std::string file = path + ".json";
+    auto text = LoadText(path, ".json");
+    if (!text) {
+        errors.push_back(file + ": no such resource under the content folder");
+        return nullptr;
+    }
+    Template t = Template::Parse(*text, file, errors);
+    if (!t.Empty() && world_) world_->Validate(t, errors);
+    texts_.erase(file);  // the parsed form is kept instead
+    if (!errors.empty()) {
+        for (const auto& e : errors) Log::Error(e);
+        return nullptr;
+    }
+    templateErrors_.erase(path);
+    auto shared = std::make_shared<const Template>(std::move(t));
+    templates_.emplace(path, shared);
+    return shared;
+}
+
+const std::vector<std::string>& Resources::TemplateErrors(const std::string& path) const {
+    static const std::vector<std::string> none;
+    auto it = templateErrors_.find(path);
+    return it == templateErrors_.end() ? none : it->second;
+}
+
+void Resources::LoadTemplateAsync(const std::string& path, std::function<void(std::shared_ptr<const Template>)> done) {
+    pending_.push_back(Pending{path, std::move(done)});
+}
+
+void Resources::Advance() {
+    if (pending_.empty()) return;
+    std::vector<Pending> due;
+    due.swap(pending_);
+    for (auto& p : due) {
+        auto t = LoadTemplate(p.path);
+        if (p.done) p.done(std::move(t));
+    }
+}
+
+void Resources::UnloadUnused() {
+    std::erase_if(texts_, [](const auto& e) { return e.second.use_count() == 1; });
+    std::erase_if(templates_, [](const auto& e) { return e.second.use_count() == 1; });
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Template.h"
+
+namespace engine {
+
+class World;
+
+// Loads content by path, relative to the content root, and keeps what it
+// loaded. Paths never leave the root: absolute paths, ".." and links that
+// point outside are refused.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return root_; }
+
+    // The file for a resource path and extension ("Prefabs/UI/MenuUI", ".json"); nullopt when the
+    // path is unsafe or the file is missing.
+    std::optional<std::filesystem::path> Resolve(const std::string& path, const std::string& extension) const;
+
+    // Whole file contents, cached. Null when missing (no error is logged: callers own that text).
+    std::shared_ptr<const std::string> LoadText(const std::string& path, const std::string& extension = ".json");
+    // An object template "<path>.json", parsed and checked once; null (errors logged) when bad or missing.
+    std::shared_ptr<const Template> LoadTemplate(const std::string& path);
+    // The errors of the last failed LoadTemplate of this path.
+    const std::vector<std::string>& TemplateErrors(const std::string& path) const;
+
+    // Asynchronous template load: the callback runs during a later frame's loading phase
+    // (the next one), on the main thread, with null when the template is bad or missing.
+    void LoadTemplateAsync(const std::string& path, std::function<void(std::shared_ptr<const Template>)> done);
+    // Runs due callbacks (called by the frame loop).
+    void Advance();
+    // Drops cached entries nobody else holds.
+    void UnloadUnused();
+    size_t CachedCount() const { return texts_.size() + templates_.size(); }
+
+    // Templates are checked against this world's component registry and layers.
+    void SetWorld(World* world) { world_ = world; }
+
+private:
+    struct Pending {
+        std::string path;
+        std::function<void(std::shared_ptr<const Template>)> done;
+    };
+
+    std::filesystem::path root_;
+    World* world_ = nullptr;
+    std::map<std::string, std::shared_ptr<const std::string>> texts_;
+    std::map<std::string, std::shared_ptr<const Template>> templates_;
+    std::map<std::string, std::vector<std::string>> templateErrors_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The parsed form of a template; only the scene code includes this header.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ComponentType;
+
+namespace detail {
+
+struct TemplateComponent {
+    const ComponentType* type = nullptr;
+    nlohmann::json fields;  // the field values by name, "type" removed
+};
+
+struct TemplateObject {
+    int id = 0;
+    int parentIndex = -1;  // index into objects, or -1 for a root
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    std::string layerName;  // resolved when built, when given by name
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    std::vector<TemplateComponent> components;
+    std::string path;  // for error texts
+};
+
+struct TemplateData {
+    std::string file;
+    std::vector<TemplateObject> objects;  // parents before children
+};
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,621 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/Registry.h"
+#include "engine/scene/TemplateData.h"
+
+namespace engine {
+
+bool World::Order::operator()(const Component* a, const Component* b) const {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return a->InstanceId() < b->InstanceId();
+}
+
+World::World() : kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), layerNames_{"Default"} {
+    scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
+    active_ = scenes_.back().get();
+}
+
+World::~World() { Clear(); }
+
+// ---------------------------------------------------------------- creation
+
+SceneObject* World::NewDetached(std::string name) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = o.get();
+    objects_.emplace(raw->InstanceId(), std::move(o));
+    return raw;
+}
+
+SceneObject* World::CreateObject(std::string name, Transform* parent) {
+    SceneObject* o = NewDetached(std::move(name));
+    JoinWorld({o}, nullptr, parent, false);
+    return o;
+}
+
+void World::RegisterTree(SceneObject& root, Scene* scene) {
+    root.inWorld_ = true;
+    root.scene_ = scene;
+    byId_[root.InstanceId()] = &root;
+    for (const auto& c : root.components_) byId_[c->InstanceId()] = c.get();
+    for (Transform* child : root.transform_.Children()) RegisterTree(child->GameObject(), scene);
+}
+
+void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Transform* parent, bool worldPositionStays) {
+    Scene* target = parent ? parent->GameObject().scene_ : (scene ? scene : active_);
+    for (SceneObject* r : roots) {
+        RegisterTree(*r, target);
+        if (parent) {
+            // Joined objects are in the world now, so the parent change updates no root list.
+            r->transform_.SetParent(parent, worldPositionStays);
+        } else {
+            AddRoot(*r, *target);
+        }
+    }
+    if (parent && !parent->GameObject().inWorld_) {
+        // Under a detached parent: the whole tree stays outside the lifecycle.
+        for (SceneObject* r : roots) r->inWorld_ = false;
+        return;
+    }
+    RefreshActive(roots);
+}
+
+std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::string>& errors) {
+    if (tmpl.Empty()) {
+        errors.push_back("an empty template");
+        return {};
+    }
+    const detail::TemplateData& d = tmpl.Data();
+    const size_t errorsBefore = errors.size();
+    std::vector<SceneObject*> made(d.objects.size(), nullptr);
+    std::map<int, size_t> indexById;
+    FieldContext ctx;
+    ctx.file = d.file;
+    ctx.errors = &errors;
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const detail::TemplateObject& t = d.objects[i];
+        indexById[t.id] = i;
+        SceneObject* o = NewDetached(t.name);
+        made[i] = o;
+        o->tag_ = t.tag;
+        o->layer_ = t.layer;
+        ctx.objectPath = t.path;
+        if (!t.layerName.empty()) {
+            const int layer = NameToLayer(t.layerName);
+            ctx.fieldPath = {"layer"};
+            if (layer < 0) ctx.Error("unknown layer \"" + t.layerName + "\" (content/build.json names the layers)");
+            else o->layer_ = layer;
+        }
+        o->activeSelf_ = t.active;
+        o->transform_.localPosition_ = t.position;
+        o->transform_.localRotation_ = t.rotation;
+        o->transform_.localScale_ = t.scale;
+        if (t.parentIndex >= 0) o->transform_.SetParent(&made[static_cast<size_t>(t.parentIndex)]->transform_, false);
+        for (const detail::TemplateComponent& tc : t.components) {
+            auto c = tc.type->create();
+            Component* raw = c.get();
+            o->Attach(std::move(c), typeid(*raw));
+            ctx.fieldPath = {tc.type->name};
+            ReadFieldsInto(tc.type->self(raw), tc.fields, ctx, tc.type->fields, "component");
+        }
+    }
+    ctx.fieldPath.clear();
+    for (RefFixup& f : ctx.fixups) {
+        SceneObject* target = nullptr;
+        std::string componentName = f.componentName;
+        if (f.localId) {
+            auto it = indexById.find(f.localId);
+            if (it == indexById.end()) {
+                errors.push_back(f.where + ": no object with the id " + std::to_string(f.localId) + " in this file");
+                continue;
+            }
+            target = made[it->second];
+        } else {
+            Object* o = FindById(f.externId);
+            if (auto* so = dynamic_cast<SceneObject*>(o)) target = so;
+            else if (auto* c = dynamic_cast<Component*>(o)) {
+                target = &c->GameObject();
+                if (componentName.empty()) componentName = c->TypeName();
+            }
+            if (!target) continue;  // the referenced object is gone: the copy reads as empty, like the original
+        }
+        std::string error;
+        if (!f.assign(*target, componentName, error)) errors.push_back(f.where + ": " + error);
+    }
+    std::vector<SceneObject*> roots;
+    for (size_t i = 0; i < d.objects.size(); ++i)
+        if (d.objects[i].parentIndex < 0) roots.push_back(made[i]);
+    if (errors.size() != errorsBefore) {
+        for (SceneObject* r : roots) DiscardDetached(*r);
+        return {};
+    }
+    return roots;
+}
+
+void World::DiscardDetached(SceneObject& root) {
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        all.push_back(o);
+        for (Transform* c : o->transform_.Children()) stack.push_back(&c->GameObject());
+    }
+    for (SceneObject* o : all) {
+        for (const auto& c : o->components_) Forget(*c);
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+    }
+    for (SceneObject* o : all) objects_.erase(o->InstanceId());
+}
+
+bool World::Validate(const Template& tmpl, std::vector<std::string>& errors) {
+    auto roots = Build(tmpl, errors);
+    for (SceneObject* r : roots) DiscardDetached(*r);
+    return !tmpl.Empty() && errors.empty();
+}
+
+SceneObject* World::Instantiate(const Template& tmpl, Transform* parent, bool worldPositionStays) {
+    std::vector<std::string> errors;
+    auto roots = Build(tmpl, errors);
+    for (const auto& e : errors) Log::Error(e);
+    if (roots.empty()) return nullptr;
+    for (size_t i = 1; i < roots.size(); ++i) {
+        Log::Warning(tmpl.File() + ": a template has one root; the extra root '" + roots[i]->Name() + "' is dropped");
+        DiscardDetached(*roots[i]);
+    }
+    roots.resize(1);
+    roots[0]->name_ += "(Clone)";
+    JoinWorld(roots, nullptr, parent, worldPositionStays);
+    return roots[0];
+}
+
+std::vector<SceneObject*> World::InstantiateRoots(const Template& tmpl, Scene* scene, std::vector<std::string>& errors) {
+    auto roots = Build(tmpl, errors);
+    if (!roots.empty()) JoinWorld(roots, scene, nullptr, false);
+    return roots;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+    return Instantiate(Snapshot(original), parent, worldPositionStays);
+}
+
+Template World::Snapshot(const SceneObject& root) const {
+    auto data = std::make_shared<detail::TemplateData>();
+    data->file = "copy of " + root.Name();
+    WriteContext wctx;
+    std::vector<const SceneObject*> order;
+    std::vector<int> parents;
+    std::vector<std::pair<const SceneObject*, int>> stack{{&root, -1}};
+    while (!stack.empty()) {
+        auto [o, parent] = stack.back();
+        stack.pop_back();
+        const int index = static_cast<int>(order.size());
+        order.push_back(o);
+        parents.push_back(parent);
+        wctx.localIds[o] = index + 1;
+        const auto& kids = o->GetTransform().Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->GameObject(), index});
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        const SceneObject& o = *order[i];
+        detail::TemplateObject t;
+        t.id = static_cast<int>(i) + 1;
+        t.parentIndex = parents[i];
+        t.name = o.Name();
+        t.tag = o.Tag();
+        t.layer = o.Layer();
+        t.active = o.ActiveSelf();
+        t.position = o.GetTransform().LocalPosition();
+        t.rotation = o.GetTransform().LocalRotation();
+        t.scale = o.GetTransform().LocalScale();
+        t.path = t.parentIndex >= 0 ? data->objects[static_cast<size_t>(t.parentIndex)].path + "/" + t.name : t.name;
+        for (const auto& c : o.Components()) {
+            if (c->IsDestroying()) continue;
+            if (!c->Type() || !c->Type()->create) {
+                Log::Warning("Instantiate: " + c->ToString() + " is not a registered type and is not copied");
+                continue;
+            }
+            detail::TemplateComponent tc;
+            tc.type = c->Type();
+            tc.fields = nlohmann::json::object();
+            for (const FieldDesc& f : c->Type()->fields) f.write(c->Type()->self(c.get()), tc.fields[f.name], wctx);
+            t.components.push_back(std::move(tc));
+        }
+        data->objects.push_back(std::move(t));
+    }
+    return Template(std::move(data));
+}
+
+// ---------------------------------------------------------------- hierarchy and activation
+
+void World::AddRoot(SceneObject& o, Scene& scene) {
+    SetSceneOfTree(o, &scene);
+    if (std::find(scene.roots_.begin(), scene.roots_.end(), &o) == scene.roots_.end()) scene.roots_.push_back(&o);
+}
+
+void World::RemoveRoot(SceneObject& o) {
+    for (auto& s : scenes_) std::erase(s->roots_, &o);
+    std::erase(kept_->roots_, &o);
+}
+
+void World::SetSceneOfTree(SceneObject& o, Scene* scene) {
+    o.scene_ = scene;
+    for (Transform* c : o.transform_.Children()) SetSceneOfTree(c->GameObject(), scene);
+}
+
+void World::OnParentChanged(SceneObject& o) {
+    if (!o.inWorld_) return;
+    RemoveRoot(o);
+    if (Transform* p = o.transform_.Parent()) {
+        SetSceneOfTree(o, p->GameObject().scene_);
+    } else {
+        AddRoot(o, o.scene_ ? *o.scene_ : *active_);
+    }
+    RefreshActive({&o});
+}
+
+void World::OnActiveChanged(SceneObject& o) {
+    if (o.inWorld_) RefreshActive({&o});
+}
+
+void World::CollectActivation(SceneObject& o, std::vector<Component*>& toActivate) {
+    const Transform* p = o.transform_.Parent();
+    const bool parentActive = p ? p->GameObject().activeInHierarchy_ : o.inWorld_;
+    const bool now = o.activeSelf_ && parentActive && o.inWorld_ && !o.IsDestroying();
+    if (now == o.activeInHierarchy_) return;  // the subtree below keeps its state too
+    o.activeInHierarchy_ = now;
+    if (now) {
+        for (const auto& c : o.components_) toActivate.push_back(c.get());
+    } else {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.enableCalled_) {
+                c.enableCalled_ = false;
+                c.OnDisable();
+            }
+        }
+    }
+    const auto& kids = o.transform_.Children();
+    for (size_t i = 0; i < kids.size(); ++i) CollectActivation(kids[i]->GameObject(), toActivate);
+}
+
+void World::RefreshActive(const std::vector<SceneObject*>& roots) {
+    std::vector<Component*> toActivate;
+    for (SceneObject* r : roots) CollectActivation(*r, toActivate);
+    // Types asking to run first are created first, whatever their place in the tree.
+    std::stable_sort(toActivate.begin(), toActivate.end(),
+                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : toActivate) Activate(*c);
+}
+
+void World::Activate(Component& c) {
+    if (c.IsDestroying() || !c.owner_->activeInHierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enableCalled_ && c.owner_->activeInHierarchy_ && !c.IsDestroying()) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+        if (!c.started_) QueueStart(c);
+    }
+    List(c);
+}
+
+void World::QueueStart(Component& c) {
+    if (c.queuedForStart_) return;
+    c.queuedForStart_ = true;
+    startQueue_.push_back(&c);
+}
+
+void World::List(Component& c) {
+    if (c.listed_) return;
+    c.listed_ = true;
+    pendingList_.push_back(&c);
+}
+
+void World::OnComponentAdded(Component& c) {
+    SceneObject& o = *c.owner_;
+    if (!o.inWorld_) return;
+    byId_[c.InstanceId()] = &c;
+    if (o.activeInHierarchy_) Activate(c);
+}
+
+void World::OnEnabledChanged(Component& c) {
+    if (!c.owner_->inWorld_ || !c.owner_->activeInHierarchy_) return;
+    if (c.enabled_) {
+        Activate(c);
+    } else if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::KeepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object.transform_.Root()->GameObject();
+    if (root != &object)
+        Log::Warning("KeepAcrossLoads: " + object.Name() + " is not a root; its root " + root->Name() + " is kept");
+    if (!root->inWorld_) return;
+    RemoveRoot(*root);
+    AddRoot(*root, *kept_);
+}
+
+// ---------------------------------------------------------------- finding
+
+SceneObject* World::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.empty()) return nullptr;
+    if (nameOrPath.front() == '/') {
+        std::string_view rest = nameOrPath.substr(1);
+        const size_t slash = rest.find('/');
+        const std::string_view rootName = rest.substr(0, slash);
+        const std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        for (Scene* s : LoadedScenes())
+            for (SceneObject* r : s->Roots()) {
+                if (r->Name() != rootName || !r->ActiveInHierarchy()) continue;
+                Transform* t = below.empty() ? &r->GetTransform() : r->GetTransform().Find(below);
+                if (t && t->GameObject().ActiveInHierarchy()) return &t->GameObject();
+            }
+        return nullptr;
+    }
+    const size_t slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view below = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    SceneObject* found = nullptr;
+    Visit(false, [&](SceneObject& o) {
+        if (o.Name() != first) return true;
+        Transform* t = below.empty() ? &o.GetTransform() : o.GetTransform().Find(below);
+        if (t && t->GameObject().ActiveInHierarchy()) found = &t->GameObject();
+        return found == nullptr;
+    });
+    return found;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    Visit(false, [&](SceneObject& o) {
+        if (o.Tag() == tag && !o.IsDestroying()) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    Visit(false, [&](SceneObject& o) {
+        if (o.Tag() == tag && !o.IsDestroying()) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+Object* World::FindById(uint64_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- scenes and layers
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    out.reserve(scenes_.size() + 1);
+    for (const auto& s : scenes_) out.push_back(s.get());
+    out.push_back(kept_.get());
+    return out;
+}
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    return *scenes_.back();
+}
+
+void World::UnloadScene(Scene& scene) {
+    if (&scene == kept_.get()) return;
+    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return;
+    const bool wasActive = active_ == &scene;
+    scenes_.erase(it);
+    if (wasActive) {
+        if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
+        active_ = scenes_.front().get();
+    }
+}
+
+void World::SetLayerNames(std::vector<std::string> names) {
+    if (names.empty() || names[0] != "Default") names.insert(names.begin(), "Default");
+    layerNames_ = std::move(names);
+}
+
+int World::NameToLayer(std::string_view name) const {
+    for (size_t i = 0; i < layerNames_.size(); ++i)
+        if (layerNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string World::LayerToName(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layerNames_.size()) return {};
+    return layerNames_[static_cast<size_t>(layer)];
+}
+
+// ---------------------------------------------------------------- frame phases
+
+void World::MergePending() {
+    if (listHasHoles_) {
+        std::erase(updateList_, nullptr);
+        listHasHoles_ = false;
+    }
+    if (pendingList_.empty()) return;
+    std::erase(pendingList_, nullptr);
+    std::sort(pendingList_.begin(), pendingList_.end(), Order{});
+    const size_t mid = updateList_.size();
+    updateList_.insert(updateList_.end(), pendingList_.begin(), pendingList_.end());
+    std::inplace_merge(updateList_.begin(), updateList_.begin() + static_cast<std::ptrdiff_t>(mid), updateList_.end(),
+                       Order{});
+    pendingList_.clear();
+}
+
+void World::RunStarts() {
+    MergePending();
+    if (startQueue_.empty()) return;
+    std::swap(startQueue_, startBatch_);
+    std::erase(startBatch_, nullptr);
+    std::sort(startBatch_.begin(), startBatch_.end(), Order{});
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i];
+        if (!c) continue;  // destroyed by an earlier Start
+        c->queuedForStart_ = false;
+        if (c->started_ || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
+        c->started_ = true;
+        c->Start();
+    }
+    startBatch_.clear();
+}
+
+void World::FixedUpdate() {
+    for (size_t i = 0; i < updateList_.size(); ++i)
+        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+}
+
+void World::Update() {
+    for (size_t i = 0; i < updateList_.size(); ++i)
+        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+}
+
+void World::LateUpdate() {
+    for (size_t i = 0; i < updateList_.size(); ++i)
+        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+}
+
+void World::BroadcastPause(bool paused) {
+    MergePending();
+    for (size_t i = 0; i < updateList_.size(); ++i)
+        if (Component* c = updateList_[i]; c && !c->IsDestroying()) c->OnApplicationPause(paused);
+}
+
+void World::BroadcastQuit() {
+    MergePending();
+    for (size_t i = 0; i < updateList_.size(); ++i)
+        if (Component* c = updateList_[i]; c) c->OnApplicationQuit();
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(SceneObject* object) {
+    if (!object || object->IsDestroying()) return;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->MarkDestroying();
+        for (const auto& c : o->components_) c->MarkDestroying();
+        for (Transform* t : o->transform_.Children()) stack.push_back(&t->GameObject());
+    }
+    destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->IsDestroying()) return;
+    component->MarkDestroying();
+    destroyQueue_.emplace_back(component);
+}
+
+void World::ProcessDestroys() {
+    while (!destroyQueue_.empty()) {
+        std::swap(destroyQueue_, destroyBatch_);
+        for (Ref<Object>& ref : destroyBatch_) {
+            Object* target = ref.Get();
+            if (!target) continue;  // already gone with its object
+            if (auto* o = dynamic_cast<SceneObject*>(target)) DestroyNow(*o);
+            else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+        }
+        destroyBatch_.clear();
+    }
+}
+
+void World::Forget(Component& c) {
+    byId_.erase(c.InstanceId());
+    if (c.listed_) {
+        auto it = std::find(updateList_.begin(), updateList_.end(), &c);
+        if (it != updateList_.end()) {
+            *it = nullptr;
+            listHasHoles_ = true;
+        }
+        std::replace(pendingList_.begin(), pendingList_.end(), &c, static_cast<Component*>(nullptr));
+        c.listed_ = false;
+    }
+    if (c.queuedForStart_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+        std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
+        c.queuedForStart_ = false;
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    SceneObject& o = *c.owner_;
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    Forget(c);
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void World::DestroyNow(SceneObject& root) {
+    // Every object and component of the tree is told first, then the tree is taken apart.
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        all.push_back(o);
+        o->MarkDestroying();
+        for (const auto& c : o->components_) c->MarkDestroying();
+        const auto& kids = o->transform_.Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->GameObject());
+    }
+    for (SceneObject* o : all) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.enableCalled_) {
+                c.enableCalled_ = false;
+                c.OnDisable();
+            }
+        }
+        o->activeInHierarchy_ = false;
+    }
+    for (SceneObject* o : all)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
+    RemoveRoot(root);
+    if (Transform* p = root.transform_.parent_) std::erase(p->children_, &root.transform_);
+    root.transform_.parent_ = nullptr;
+    for (SceneObject* o : all) {
+        for (const auto& c : o->components_) Forget(*c);
+        byId_.erase(o->InstanceId());
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+    }
+    for (SceneObject* o : all) objects_.erase(o->InstanceId());
+}
+
+void World::Clear() {
+    for (Scene* s : LoadedScenes())
+        while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+    // Detached leftovers (a build interrupted by an error never leaves any, but be thorough).
+    while (!objects_.empty()) {
+        SceneObject& o = *objects_.begin()->second;
+        DestroyNow(o.transform_.Root()->GameObject());
+    }
+    destroyQueue_.clear();
+    updateList_.clear();
+    pendingList_.clear();
+    startQueue_.clear();
+}
+
+}  // namespace engine

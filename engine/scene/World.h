@@ -1,0 +1,172 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/Object.h"
+#include "engine/object/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+
+struct ComponentType;
+
+// Owns every scene object, the loaded scenes and the scene of objects kept
+// across loads, and runs the component lifecycle. The frame order lives in
+// Engine::Step; docs/architecture.md describes it.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- creation ---
+    // A new active root object in the active scene (or under `parent`).
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of the template's tree; the first root is returned and named "<name>(Clone)".
+    // Null (and the errors logged) if a field value is bad.
+    SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr, bool worldPositionStays = false);
+    // A copy of a live object tree: field values copied, references inside the tree remapped.
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                             bool worldPositionStays = false);
+    // Every root of a template (scenes); `scene` null means the active scene.
+    std::vector<SceneObject*> InstantiateRoots(const Template& tmpl, Scene* scene, std::vector<std::string>& errors);
+    // Builds the template apart from the world and discards it: the check that every field value reads.
+    bool Validate(const Template& tmpl, std::vector<std::string>& errors);
+    // The live tree as a template (for copies and tools).
+    Template Snapshot(const SceneObject& root) const;
+
+    // --- destruction (deferred to the end of the frame) ---
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Moves the object's root into the scene that survives loads.
+    void KeepAcrossLoads(SceneObject& object);
+
+    // --- finding (active objects only unless said otherwise) ---
+    // By name, by absolute path ("/UIRoot/TopCanvas") or by relative path ("UIRoot/TopCanvas").
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        Visit(includeInactive, [&](SceneObject& o) {
+            if (!found) found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        Visit(includeInactive, [&](SceneObject& o) {
+            for (const auto& c : o.Components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Any live object or component by instance id.
+    Object* FindById(uint64_t id) const;
+
+    // --- scenes ---
+    Scene* ActiveScene() const { return active_; }
+    Scene& KeptScene() { return *kept_; }
+    // Loaded scenes in load order, the kept scene last.
+    std::vector<Scene*> LoadedScenes() const;
+    Scene& CreateScene(std::string name, int buildIndex);
+    void SetActiveScene(Scene& scene) { active_ = &scene; }
+    // Destroys every object of the scene now (OnDisable, OnDestroy) and forgets the scene.
+    void UnloadScene(Scene& scene);
+
+    // --- layers (named in content/build.json) ---
+    void SetLayerNames(std::vector<std::string> names);
+    // -1 when unknown.
+    int NameToLayer(std::string_view name) const;
+    std::string LayerToName(int layer) const;
+    const std::vector<std::string>& LayerNames() const { return layerNames_; }
+
+    // --- frame phases (called by the engine) ---
+    void RunStarts();
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+    void ProcessDestroys();
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+    // Destroys everything now (shutdown).
+    void Clear();
+
+    size_t ObjectCount() const { return objects_.size(); }
+    size_t UpdateListSize() const { return updateList_.size() + pendingList_.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct Order {
+        bool operator()(const Component* a, const Component* b) const;
+    };
+
+    SceneObject* NewDetached(std::string name);
+    std::vector<SceneObject*> Build(const Template& tmpl, std::vector<std::string>& errors);
+    void DiscardDetached(SceneObject& root);
+    void JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Transform* parent, bool worldPositionStays);
+    void RegisterTree(SceneObject& root, Scene* scene);
+
+    // Callbacks from SceneObject and Component.
+    void OnComponentAdded(Component& c);
+    void OnParentChanged(SceneObject& o);
+    void OnActiveChanged(SceneObject& o);
+    void OnEnabledChanged(Component& c);
+
+    void RefreshActive(const std::vector<SceneObject*>& roots);
+    void CollectActivation(SceneObject& o, std::vector<Component*>& toActivate);
+    void Activate(Component& c);
+    void QueueStart(Component& c);
+    void List(Component& c);
+    void MergePending();
+    void DestroyNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void Forget(Component& c);
+    void SetSceneOfTree(SceneObject& o, Scene* scene);
+    void RemoveRoot(SceneObject& o);
+    void AddRoot(SceneObject& o, Scene& scene);
+
+    template <class F>
+    void Visit(bool includeInactive, F&& f) const {
+        for (Scene* s : LoadedScenes())
+            for (SceneObject* root : s->Roots())
+                if (!VisitTree(*root, includeInactive, f)) return;
+    }
+    template <class F>
+    static bool VisitTree(SceneObject& o, bool includeInactive, F& f) {
+        if (!includeInactive && !o.ActiveInHierarchy()) return true;
+        if (!f(o)) return false;
+        for (Transform* child : o.GetTransform().Children())
+            if (!VisitTree(child->GameObject(), includeInactive, f)) return false;
+        return true;
+    }
+
+    std::map<uint64_t, std::unique_ptr<SceneObject>> objects_;
+    std::map<uint64_t, Object*> byId_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> kept_;
+    Scene* active_ = nullptr;
+    std::vector<std::string> layerNames_;
+
+    std::vector<Component*> updateList_;   // sorted by Order; destroyed entries become null
+    std::vector<Component*> pendingList_;  // joins updateList_ at the next frame start
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Object>> destroyBatch_;
+    bool listHasHoles_ = false;
+};
+
+}  // namespace engine
