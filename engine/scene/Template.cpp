@@ -74,6 +74,7 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
             continue;
         }
         if (j.contains("name") && j["name"].is_string()) o.name = j["name"].get<std::string>();
+        if (!o.name.empty()) ctx.objectPath = o.name;
         ctx.fieldPath = {"id"};
         if (!j.contains("id") || !j["id"].is_number_integer() || j["id"].get<int64_t>() <= 0 ||
             j["id"].get<int64_t>() > 1'000'000'000) {

@@ -1,0 +1,183 @@
+#include "game/core/TextFormatter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/core/Converter.h"
+
+namespace Extend::Formatter {
+
+namespace {
+
+constexpr std::string_view kEscapeError = "You must escape curly braces";
+constexpr std::string_view kMissingBraceError = "Invalid format. Missing '}'?";
+constexpr std::string_view kMissingIndexError = "Invalid format. Missing argument number?";
+constexpr std::string_view kIndexError = "Argument index out of range: ";
+
+int Fail(std::string_view message) {
+    engine::Log::Error(message);
+    return TextFormatter::kFailed;
+}
+
+int FailIndex(std::string_view number) {
+    std::string message(kIndexError);
+    message += number;
+    return Fail(message);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads decimal digits from p on; the value saturates at INT_MAX instead of overflowing.
+int ReadDigits(const char*& p, const char* end) {
+    int value = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        const int digit = *p - '0';
+        value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
+    }
+    return value;
+}
+
+// Counts the run of c from p on, saturating at INT_MAX.
+int ReadRun(const char*& p, const char* end, char c) {
+    int count = 0;
+    for (; p < end && *p == c; ++p)
+        if (count < INT_MAX) ++count;
+    return count;
+}
+
+// "F<n>" / "N<n>" (either case) with nothing else before the closing brace.
+bool ReadStandardPicture(const char*& p, const char* end, FormatSpec& spec) {
+    const char letter = *p;
+    if (letter != 'F' && letter != 'f' && letter != 'N' && letter != 'n') return false;
+    const char* q = p + 1;
+    const char* digits = q;
+    const int count = ReadDigits(q, end);
+    if (q == end || *q != '}') return false;
+    spec.fixedFract = true;
+    spec.groupThousands = letter == 'N' || letter == 'n';
+    spec.fractWidth = q == digits ? 2 : count;
+    p = q;
+    return true;
+}
+
+// The picture after ":": a run of its first character gives integerWidth, a "." and a second run
+// of it give fractWidth.
+void ReadPicture(const char*& p, const char* end, FormatSpec& spec) {
+    if (p == end || *p == '}') return;
+    if (ReadStandardPicture(p, end, spec)) return;
+    const char c = *p;
+    spec.leadingZero = c == '0';
+    spec.integerWidth = ReadRun(p, end, c);
+    if (p < end && *p == '.') {
+        ++p;
+        spec.fractWidth = ReadRun(p, end, c);
+    }
+}
+
+// Copies literal text; cut at a character boundary when it does not fit.
+bool CopyLiteral(char*& out, char* end, const char* first, const char* last) {
+    const auto size = static_cast<std::size_t>(last - first);
+    if (size <= static_cast<std::size_t>(end - out)) {
+        std::memcpy(out, first, size);
+        out += size;
+        return true;
+    }
+    std::size_t n = static_cast<std::size_t>(end - out);
+    while (n > 0 && (static_cast<unsigned char>(first[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(out, first, n);
+    out += n;
+    return false;
+}
+
+}  // namespace
+
+int TextFormatter::WritePacked(std::span<char> dst, int destIdx, std::string_view format, std::span<const Arg> args) {
+    // Indices are ints, so a larger buffer is used up to INT_MAX characters.
+    const std::size_t size = std::min<std::size_t>(dst.size(), INT_MAX);
+    if (destIdx < 0 || static_cast<std::size_t>(destIdx) > size)
+        return Fail("Destination index " + std::to_string(destIdx) + " is outside the buffer of " +
+                    std::to_string(size) + " characters");
+
+    char* const begin = dst.data();
+    char* out = begin + destIdx;
+    char* const end = begin + size;
+    bool full = false;  // something did not fit: nothing more is written, but the format is still checked
+
+    const char* p = format.data();
+    const char* const formatEnd = p + format.size();
+    while (p < formatEnd) {
+        const char c = *p;
+        if (c == '}') {
+            if (p + 1 == formatEnd || p[1] != '}') return Fail(kEscapeError);
+            if (!full) {
+                if (out < end) *out++ = '}';
+                else full = true;
+            }
+            p += 2;
+            continue;
+        }
+        if (c != '{') {
+            const char* run = p;
+            while (p < formatEnd && *p != '{' && *p != '}') ++p;
+            if (!full) full = !CopyLiteral(out, end, run, p);
+            continue;
+        }
+        if (p + 1 < formatEnd && p[1] == '{') {
+            if (!full) {
+                if (out < end) *out++ = '{';
+                else full = true;
+            }
+            p += 2;
+            continue;
+        }
+
+        // A placeholder.
+        const char* q = p + 1;
+        const char* numberFirst = q;
+        const bool negativeIndex = q < formatEnd && *q == '-';
+        if (negativeIndex) ++q;
+        const char* digitsFirst = q;
+        const int index = ReadDigits(q, formatEnd);
+        const std::string_view number(numberFirst, static_cast<std::size_t>(q - numberFirst));
+        const bool hasNumber = q != digitsFirst;
+
+        FormatSpec spec;
+        if (q < formatEnd && *q == ',') {
+            ++q;
+            const bool negativeWidth = q < formatEnd && *q == '-';
+            if (negativeWidth) ++q;
+            const int width = ReadDigits(q, formatEnd);
+            spec.argWidth = negativeWidth ? -width : width;
+        }
+        if (q < formatEnd && *q == ':') {
+            ++q;
+            ReadPicture(q, formatEnd, spec);
+        }
+        while (q < formatEnd && *q != '}') ++q;
+        if (q == formatEnd) return Fail(kMissingBraceError);
+        p = q + 1;
+
+        if (!hasNumber) return Fail(kMissingIndexError);
+        const int position = negativeIndex ? -index : index;
+        if (position < 0 || static_cast<std::size_t>(position) >= args.size() ||
+            args[static_cast<std::size_t>(position)].kind == Arg::Kind::None)
+            return FailIndex(number);
+        if (full) continue;
+
+        const Arg& arg = args[static_cast<std::size_t>(position)];
+        const Converter& converter = Converter::instance;
+        switch (arg.kind) {
+            case Arg::Kind::Signed: full = !converter.Convert(out, end, arg.number.i, spec); break;
+            case Arg::Kind::Unsigned: full = !converter.Convert(out, end, arg.number.u, spec); break;
+            case Arg::Kind::Float: full = !converter.Convert(out, end, arg.number.f, spec); break;
+            case Arg::Kind::Text: full = !converter.Convert(out, end, arg.text, spec); break;
+            case Arg::Kind::None: break;
+        }
+    }
+    return static_cast<int>(out - begin);
+}
+
+}  // namespace Extend::Formatter

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds and runs the game: a window when a display
+# exists, otherwise the headless demo. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build era-runner
+
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    exec ./build/era-runner "$@"
+else
+    echo "No display found: running the headless demo."
+    exec ./build/era-runner --headless --log-level info "$@"
+fi

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs the whole suite twice: in the
+# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== normal build (g++) =="
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+echo "== sanitizer build (clang, ASan + UBSan) =="
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DERA_SANITIZE=ON -DERA_BUILD_BENCH=OFF >/dev/null
+ninja -C build-asan -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== all tests passed in both builds =="
