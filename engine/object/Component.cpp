@@ -25,19 +25,22 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
+std::string TypeNameOf(const std::type_info& type) {
+    if (const ComponentType* t = ComponentRegistry::Instance().Find(std::type_index(type))) return t->name;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
 const std::string& Component::TypeName() const {
     if (type_) return type_->name;
-    // Unregistered classes (test helpers) show their demangled class name.
+    // Unregistered classes (test helpers) show their class name.
     static std::map<std::type_index, std::string> names;
     auto [it, inserted] = names.try_emplace(std::type_index(typeid(*this)));
-    if (inserted) {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(
-            abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
-        std::string name = status == 0 && demangled ? demangled.get() : typeid(*this).name();
-        if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
-        it->second = std::move(name);
-    }
+    if (inserted) it->second = TypeNameOf(typeid(*this));
     return it->second;
 }
 

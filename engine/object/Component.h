@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <typeinfo>
 
 #include "engine/object/Object.h"
 
@@ -13,6 +14,9 @@ struct ComponentType;
 
 // Base of everything attached to a scene object. The world calls the
 // lifecycle hooks; the frame order is documented in docs/architecture.md.
+// The registered name of a component class, or its demangled class name.
+std::string TypeNameOf(const std::type_info& type);
+
 class Component : public Object {
 public:
     Component() = default;

@@ -1,6 +1,7 @@
 #include "game/core/Converter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,33 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kPow10Table[20] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+
+int CountDigits(std::uint64_t v) {
+    // log10 from the bit length (1233 / 4096 ~ log10(2)), corrected by one comparison.
+    const int guess = (std::bit_width(v | 1) * 1233) >> 12;
+    return guess + ((v | 1) >= kPow10Table[guess] ? 1 : 0);
+}
 
 // Writes the decimal digits of v so that they end just before `last`; returns where they start.
 char* DigitsBackward(char* last, std::uint64_t v) {
@@ -128,6 +156,26 @@ bool WriteNumber(char*& dst, char* end, const NumberText& n, const FormatSpec& s
 }
 
 bool WriteInteger(char*& dst, char* end, std::uint64_t magnitude, bool negative, const FormatSpec& spec) {
+    if (!spec.groupThousands && !(spec.fixedFract && spec.fractWidth > 0)) {
+        // The common case, digits written straight into place.
+        const int digits = CountDigits(magnitude);
+        const std::int64_t integerPad = std::max<std::int64_t>(std::int64_t{spec.integerWidth} - digits, 0);
+        const std::int64_t body = (negative ? 1 : 0) + integerPad + digits;
+        const std::int64_t fieldPad = std::max<std::int64_t>(std::int64_t{spec.argWidth} - body, 0);
+        if (fieldPad + body > end - dst) return false;
+        if (fieldPad > 0) {
+            std::memset(dst, ' ', static_cast<std::size_t>(fieldPad));
+            dst += fieldPad;
+        }
+        if (negative) *dst++ = '-';
+        if (integerPad > 0) {
+            std::memset(dst, spec.leadingZero ? '0' : ' ', static_cast<std::size_t>(integerPad));
+            dst += integerPad;
+        }
+        dst += digits;
+        DigitsBackward(dst, magnitude);
+        return true;
+    }
     char buf[kMaxIntegerChars];
     char* const last = buf + sizeof buf;
     const char* first = IntegerDigitsBackward(last, magnitude, spec.groupThousands);

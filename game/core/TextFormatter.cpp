@@ -1,6 +1,7 @@
 #include "game/core/TextFormatter.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -77,6 +78,28 @@ void ReadPicture(const char*& p, const char* end, FormatSpec& spec) {
     }
 }
 
+// The first "{" or "}" from p on, or end. Eight bytes at a time while they last: a byte of the
+// word is a brace when it is zero after xor with that brace.
+const char* FindBrace(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kOpen = kOnes * '{';
+    constexpr std::uint64_t kClose = kOnes * '}';
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t open = word ^ kOpen;
+        const std::uint64_t close = word ^ kClose;
+        const std::uint64_t hits = ((open - kOnes) & ~open & kHighs) | ((close - kOnes) & ~close & kHighs);
+        if (hits != 0) {
+            if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(hits) / 8;
+            else break;  // found in this word; the byte loop below finds where
+        }
+    }
+    while (p < end && *p != '{' && *p != '}') ++p;
+    return p;
+}
+
 // Copies literal text; cut at a character boundary when it does not fit.
 bool CopyLiteral(char*& out, char* end, const char* first, const char* last) {
     const auto size = static_cast<std::size_t>(last - first);
@@ -121,7 +144,7 @@ int TextFormatter::WritePacked(std::span<char> dst, int destIdx, std::string_vie
         }
         if (c != '{') {
             const char* run = p;
-            while (p < formatEnd && *p != '{' && *p != '}') ++p;
+            p = FindBrace(p, formatEnd);
             if (!full) full = !CopyLiteral(out, end, run, p);
             continue;
         }

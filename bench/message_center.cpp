@@ -1,0 +1,146 @@
+// Cost of a message send, and proof that a steady-state send allocates nothing:
+// global operator new is replaced by a counting version, and each benchmark
+// reports the allocations made per send (and fails if there are any).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/core/MessageCenter.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+
+// Out of line, so the compiler does not pair a new-expression with free() and warn.
+[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+
+namespace {
+
+using Extend::Event::MakeCallback;
+using Extend::Event::MessageCenter;
+
+struct Sink {
+    long long total = 0;
+    void OnNone() { ++total; }
+    void OnInt(int value) { total += value; }
+    void OnFive(int a, float b, const std::string& c, unsigned d, double e) {
+        total += a + static_cast<long long>(b) + static_cast<long long>(c.size()) + d + static_cast<long long>(e);
+    }
+};
+
+// Registers `listeners` sinks on `name`, runs one warm-up send, then measures.
+template <class Bind, class Send>
+void MeasureSends(benchmark::State& state, const std::string& name, Bind bind, Send send) {
+    const auto listeners = static_cast<std::size_t>(state.range(0));
+    std::vector<Sink> sinks(listeners);
+    for (Sink& sink : sinks) MessageCenter::AddListener(name, bind(sink));
+    send();
+
+    long long sends = 0;
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        send();
+        ++sends;
+    }
+    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+
+    for (Sink& sink : sinks) {
+        MessageCenter::RemoveListener(name, bind(sink));
+        benchmark::DoNotOptimize(sink.total);
+    }
+    const double perSend = sends ? static_cast<double>(allocations) / static_cast<double>(sends) : 0.0;
+    state.counters["allocs_per_send"] = perSend;
+    state.counters["listeners"] = static_cast<double>(listeners);
+    state.SetItemsProcessed(sends * static_cast<long long>(listeners));
+    if (allocations != 0) state.SkipWithError("a steady-state send allocated");
+}
+
+void BM_SendNoArguments(benchmark::State& state) {
+    const std::string name = "BENCH_NONE";
+    MeasureSends(
+        state, name, [](Sink& s) { return MakeCallback<&Sink::OnNone>(&s); },
+        [&] { MessageCenter::SendMessage(name); });
+}
+
+void BM_SendInt(benchmark::State& state) {
+    int coins = 0;
+    MeasureSends(
+        state, "UPDATE_COIN", [](Sink& s) { return MakeCallback<&Sink::OnInt>(&s); },
+        [&] { MessageCenter::SendMessage(Extend::Event::MessageID::UPDATE_COIN, ++coins); });
+}
+
+void BM_SendFiveArguments(benchmark::State& state) {
+    const std::string text = "a text long enough not to fit in the small-string buffer";
+    MeasureSends(
+        state, "BENCH_FIVE", [](Sink& s) { return MakeCallback<&Sink::OnFive>(&s); },
+        [&] { MessageCenter::SendMessage("BENCH_FIVE", 1, 2.0f, text, 3u, 4.0); });
+}
+
+// A send among many registered names: the cost of finding the name's list.
+void BM_SendAmongManyNames(benchmark::State& state) {
+    const std::string name = "BENCH_CROWD";
+    std::vector<Sink> others(256);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        names.push_back("BENCH_CROWD_" + std::to_string(i));
+        MessageCenter::AddListener(names.back(), MakeCallback<&Sink::OnNone>(&others[i]));
+    }
+    MeasureSends(
+        state, name, [](Sink& s) { return MakeCallback<&Sink::OnInt>(&s); },
+        [&] { MessageCenter::SendMessage(name, 1); });
+    for (std::size_t i = 0; i < others.size(); ++i)
+        MessageCenter::RemoveListener(names[i], MakeCallback<&Sink::OnNone>(&others[i]));
+}
+
+// The deferred path allocates (it copies the arguments into a queued action);
+// its records come from a pool. Reported for information, not checked.
+void BM_BrocastAndDrain(benchmark::State& state) {
+    const std::string name = "BENCH_DEFERRED";
+    std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+    for (Sink& s : sinks) MessageCenter::AddListener(name, MakeCallback<&Sink::OnInt>(&s));
+    long long rounds = 0;
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        MessageCenter::Brocast(name, 1);
+        MessageCenter::ExecuteCallBack();
+        ++rounds;
+    }
+    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    for (Sink& s : sinks) MessageCenter::RemoveListener(name, MakeCallback<&Sink::OnInt>(&s));
+    state.counters["allocs_per_brocast"] = rounds ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SendNoArguments)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_SendInt)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_SendFiveArguments)->Arg(1)->Arg(8);
+BENCHMARK(BM_SendAmongManyNames)->Arg(8);
+BENCHMARK(BM_BrocastAndDrain)->Arg(1)->Arg(8);
+
+BENCHMARK_MAIN();

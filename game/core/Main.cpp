@@ -1,0 +1,48 @@
+#include "game/core/Main.h"
+
+#include "engine/core/Log.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Scheduler.h"
+#include "game/flow/PlayerData.h"
+
+void Main::Start() {
+    if (!startedUp_) StartUp();
+}
+
+void Main::StartUp() {
+    startedUp_ = true;
+    engine::Log::SetFilter(engine::LogLevel::Error);
+    engine::Engine::Current().Time().targetFrameRate = 60;
+    // The services in their fixed order. Services of subsystems not built yet
+    // join this list in their place: ConfigManger, SoundManager, UIManager,
+    // ScriptConfigManager, PlayerData, SkinManager, LevelManager,
+    // LoadLevelScene, SkillManager, InlandSdkTools, GameADManager,
+    // GameAnalyticManager.
+    PlayerData::Instance().Initialize();
+    LaunchGame();
+}
+
+void Main::LaunchGame() {
+    // The level flow takes over here once it exists.
+}
+
+void Main::Update() {
+    Scheduler::Instance().Update();
+    if (engine::Engine::Current().Input().GetKeyDown(engine::Key::Escape)) {
+        FlushStore();
+        // The publisher SDK's exit flow is asked here once the bridge exists; the game does not quit itself.
+    }
+}
+
+void Main::OnApplicationPause(bool) { FlushStore(); }
+
+void Main::OnApplicationQuit() { FlushStore(); }
+
+void Main::FlushStore() {
+    if (engine::Engine* e = engine::Engine::TryCurrent()) e->Store().Flush();
+}
+
+namespace {
+const bool kRegistered = engine::RegisterComponent<Main>("Main");
+}  // namespace

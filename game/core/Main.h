@@ -1,0 +1,22 @@
+#pragma once
+#include "game/core/MonoSingleton.h"
+
+// The application's entry point on the boot scene's "Main" object: start-up on
+// its first frame, then the scheduler each frame, the back key, and flushing
+// the store when the application pauses, resumes or quits.
+class Main : public Extend::MonoSingleton<Main> {
+public:
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    // Its own quit handling: flush only (the instance stays registered).
+    void OnApplicationQuit() override;
+
+    void LaunchGame();
+    bool StartedUp() const { return startedUp_; }
+
+private:
+    void StartUp();
+    static void FlushStore();
+    bool startedUp_ = false;
+};

@@ -1,0 +1,348 @@
+#include "game/core/PrefsValue.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace Extend::PlayerPrefsValues {
+
+namespace {
+
+engine::KeyValueStore* g_storeOverride = nullptr;
+
+std::string RequireKey(std::string prefsKey) {
+    if (prefsKey.empty()) {
+        throw std::invalid_argument("prefsKey must not be null or empty");
+    }
+    return prefsKey;
+}
+
+int Saturate(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// ---- number texts for ToString(format, formatProvider) ----
+
+struct NumberFormat {
+    char kind = 'G';  // 'G', 'D', 'F' or 'N'
+    int precision = -1;  // -1: the kind's default
+};
+
+NumberFormat ParseNumberFormat(std::string_view format, bool integral, const std::string& prefsKey) {
+    const auto fail = [&] {
+        return std::invalid_argument("unknown number format \"" + std::string(format) + "\" for prefs key [" +
+                                     prefsKey + "]");
+    };
+    NumberFormat parsed;
+    if (format.empty()) {
+        return parsed;
+    }
+    parsed.kind = static_cast<char>(format[0] >= 'a' && format[0] <= 'z' ? format[0] - 'a' + 'A' : format[0]);
+    const bool known = parsed.kind == 'G' || parsed.kind == 'F' || parsed.kind == 'N' || (integral && parsed.kind == 'D');
+    const std::string_view digits = format.substr(1);
+    if (!known || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        throw fail();
+    }
+    if (!digits.empty()) {
+        std::from_chars(digits.data(), digits.data() + digits.size(), parsed.precision);
+    }
+    return parsed;
+}
+
+std::string LocalizeDecimalPoint(std::string text, const std::numpunct<char>& punct) {
+    std::replace(text.begin(), text.end(), '.', punct.decimal_point());
+    return text;
+}
+
+// A plain number text ("-1234567.5") with the provider's decimal point and group separators put
+// in. A provider without a grouping rule groups by three, since the format asked for separators.
+std::string LocalizeGrouped(const std::string& text, const std::numpunct<char>& punct) {
+    const std::size_t begin = text.starts_with('-') ? 1 : 0;
+    const std::size_t end = std::min(text.find('.'), text.size());
+    std::string grouping = punct.grouping();
+    if (grouping.empty()) {
+        grouping = "\3";
+    }
+    std::string integer;
+    std::size_t groupIndex = 0;
+    int inGroup = 0;
+    for (std::size_t i = end; i > begin; --i) {
+        const int size = grouping[groupIndex];
+        if (size > 0 && size != CHAR_MAX && inGroup == size) {
+            integer.push_back(punct.thousands_sep());
+            inGroup = 0;
+            groupIndex = std::min(groupIndex + 1, grouping.size() - 1);
+        }
+        integer.push_back(text[i - 1]);
+        ++inGroup;
+    }
+    std::reverse(integer.begin(), integer.end());
+    return text.substr(0, begin) + integer + LocalizeDecimalPoint(text.substr(end), punct);
+}
+
+std::string ShortestText(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatNumber(double value, bool integral, std::string_view format, const std::locale& provider,
+                         const std::string& prefsKey) {
+    const NumberFormat spec = ParseNumberFormat(format, integral, prefsKey);
+    const auto& punct = std::use_facet<std::numpunct<char>>(provider);
+    // Large enough for the widest float in fixed notation with 99 decimals.
+    char buffer[256];
+    std::to_chars_result result{};
+    switch (spec.kind) {
+    case 'D': {
+        const auto magnitude = static_cast<std::int64_t>(value < 0 ? -value : value);
+        std::string digits = std::to_string(magnitude);
+        if (static_cast<int>(digits.size()) < spec.precision) {
+            digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        }
+        return value < 0 ? "-" + digits : digits;
+    }
+    case 'F':
+    case 'N':
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                               spec.precision < 0 ? 2 : spec.precision);
+        break;
+    default:  // 'G'
+        if (integral) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+        } else if (spec.precision <= 0) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+        } else {
+            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                                   std::chars_format::general, spec.precision);
+        }
+        break;
+    }
+    const std::string text(buffer, result.ptr);
+    if (spec.kind == 'N' && std::isfinite(value)) {
+        return LocalizeGrouped(text, punct);
+    }
+    return LocalizeDecimalPoint(text, punct);
+}
+
+int RandomMask() {
+    std::random_device device;
+    std::uint32_t mask = 0;
+    while (mask == 0) {
+        mask = device();
+    }
+    return std::bit_cast<int>(mask);
+}
+
+}  // namespace
+
+engine::KeyValueStore& PrefsStore() {
+    if (g_storeOverride) {
+        return *g_storeOverride;
+    }
+    engine::Engine* running = engine::Engine::TryCurrent();
+    if (!running) {
+        throw std::logic_error("persisted values need a running engine for their store");
+    }
+    return running->Store();
+}
+
+ScopedPrefsStore::ScopedPrefsStore(engine::KeyValueStore& store) : previous_(g_storeOverride) {
+    g_storeOverride = &store;
+}
+
+ScopedPrefsStore::~ScopedPrefsStore() {
+    g_storeOverride = previous_;
+}
+
+// ---- PrefsInt ----
+
+PrefsInt::PrefsInt(std::string prefsKey, int defaultValue) : PrefsValue(RequireKey(std::move(prefsKey)), 0) {
+    _value = PrefsStore().GetInt(_prefsKey, defaultValue);
+}
+
+void PrefsInt::SetValue(int value) {
+    _value = value;
+    PrefsStore().SetInt(_prefsKey, value);
+}
+
+void PrefsInt::ChangeValue(int delta) {
+    SetValue(*this + delta);
+}
+
+std::string PrefsInt::ToString() const {
+    return std::to_string(GetValue());
+}
+
+std::string PrefsInt::ToString(std::string_view format, const std::locale& formatProvider) const {
+    return FormatNumber(GetValue(), true, format, formatProvider, _prefsKey);
+}
+
+PrefsInt& PrefsInt::operator++() {
+    ChangeValue(1);
+    return *this;
+}
+
+PrefsInt& PrefsInt::operator--() {
+    ChangeValue(-1);
+    return *this;
+}
+
+PrefsInt& PrefsInt::Increment(PrefsInt& input, int value) {
+    input.ChangeValue(value);
+    return input;
+}
+
+int PrefsInt::operator+(int operand) const {
+    return Saturate(std::int64_t{GetValue()} + operand);
+}
+
+int PrefsInt::operator-(int operand) const {
+    return Saturate(std::int64_t{GetValue()} - operand);
+}
+
+// ---- PrefsFloat ----
+
+PrefsFloat::PrefsFloat(std::string prefsKey, float defaultValue) : PrefsValue(RequireKey(std::move(prefsKey)), 0.0f) {
+    _value = PrefsStore().GetFloat(_prefsKey, defaultValue);
+}
+
+void PrefsFloat::SetValue(float value) {
+    _value = value;
+    PrefsStore().SetFloat(_prefsKey, value);
+}
+
+void PrefsFloat::ChangeValue(float delta) {
+    SetValue(GetValue() + delta);
+}
+
+std::string PrefsFloat::ToString() const {
+    return ShortestText(GetValue());
+}
+
+std::string PrefsFloat::ToString(std::string_view format, const std::locale& formatProvider) const {
+    return FormatNumber(GetValue(), false, format, formatProvider, _prefsKey);
+}
+
+PrefsFloat& PrefsFloat::operator++() {
+    ChangeValue(1.0f);
+    return *this;
+}
+
+PrefsFloat& PrefsFloat::operator--() {
+    ChangeValue(-1.0f);
+    return *this;
+}
+
+PrefsFloat& PrefsFloat::Increment(PrefsFloat& input, float value) {
+    input.ChangeValue(value);
+    return input;
+}
+
+float PrefsFloat::operator+(int operand) const {
+    return GetValue() + static_cast<float>(operand);
+}
+
+float PrefsFloat::operator-(int operand) const {
+    return GetValue() - static_cast<float>(operand);
+}
+
+float PrefsFloat::operator+(float operand) const {
+    return GetValue() + operand;
+}
+
+float PrefsFloat::operator-(float operand) const {
+    return GetValue() - operand;
+}
+
+// ---- PrefsBool ----
+
+PrefsBool::PrefsBool(std::string prefsKey, bool defaultValue) : PrefsValue(std::move(prefsKey), defaultValue) {
+    _value = PrefsStore().GetInt(_prefsKey, defaultValue ? 1 : 0) == 1;
+}
+
+void PrefsBool::SetValue(bool value) {
+    _value = value;
+    PrefsStore().SetInt(_prefsKey, value ? 1 : 0);
+}
+
+std::string PrefsBool::ToString() const {
+    return GetValue() ? "true" : "false";
+}
+
+// ---- PrefsString ----
+
+PrefsString::PrefsString(std::string prefsKey, std::string defaultValue)
+    : PrefsValue(std::move(prefsKey), std::string()) {
+    _value = PrefsStore().GetString(_prefsKey, defaultValue);
+}
+
+void PrefsString::SetValue(std::string value) {
+    _value = std::move(value);
+    PrefsStore().SetString(_prefsKey, _value);
+}
+
+std::string PrefsString::ToString() const {
+    return GetValue();
+}
+
+// ---- PrefsDateTime ----
+
+PrefsDateTime::PrefsDateTime(std::string prefsKey) : PrefsDateTime(std::move(prefsKey), MinValue) {}
+
+PrefsDateTime::PrefsDateTime(std::string prefsKey, engine::DateTime defaultValue)
+    : PrefsValue(std::move(prefsKey), defaultValue) {
+    _value = LoadValue(_prefsKey, defaultValue);
+}
+
+engine::DateTime PrefsDateTime::LoadValue(const std::string& prefsKey, const engine::DateTime& defaultValue) {
+    const engine::KeyValueStore& store = PrefsStore();
+    if (!store.HasKey(prefsKey)) {
+        return defaultValue;
+    }
+    // An entry of another type reads as empty text, which does not parse either.
+    engine::DateTime parsed;
+    if (engine::DateTime::Parse(store.GetString(prefsKey), parsed)) {
+        return parsed;
+    }
+    engine::Log::Error("playerprefs value with key [" + prefsKey + "] is not match the type DateTime");
+    return defaultValue;
+}
+
+void PrefsDateTime::SetValue(engine::DateTime value) {
+    _value = value;
+    PrefsStore().SetString(_prefsKey, value.ToText());
+}
+
+std::string PrefsDateTime::ToString() const {
+    return GetValue().ToText();
+}
+
+// ---- PrefsCheatInt ----
+
+PrefsCheatInt::PrefsCheatInt(std::string prefsKey, int defaultValue)
+    : PrefsInt(std::move(prefsKey), defaultValue), _mask(RandomMask()) {
+    _value ^= _mask;
+}
+
+int PrefsCheatInt::GetValue() const {
+    return _value ^ _mask;
+}
+
+void PrefsCheatInt::SetValue(int value) {
+    _value = value ^ _mask;
+    PrefsStore().SetInt(_prefsKey, value);
+}
+
+}  // namespace Extend::PlayerPrefsValues

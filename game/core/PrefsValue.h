@@ -1,0 +1,152 @@
+#pragma once
+#include <locale>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Clock.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace Extend::PlayerPrefsValues {
+
+// The store every persisted value reads and writes: the running engine's, unless a
+// ScopedPrefsStore overrides it. Looked up on each access, so a value never holds on to the store
+// of an engine that has gone.
+engine::KeyValueStore& PrefsStore();
+
+// Test seam: while alive, PrefsStore() returns `store` (for example one on a temporary file).
+// Scopes nest; each restores the store that was in use before it.
+class ScopedPrefsStore {
+public:
+    explicit ScopedPrefsStore(engine::KeyValueStore& store);
+    ~ScopedPrefsStore();
+    ScopedPrefsStore(const ScopedPrefsStore&) = delete;
+    ScopedPrefsStore& operator=(const ScopedPrefsStore&) = delete;
+
+private:
+    engine::KeyValueStore* previous_;
+};
+
+// One persisted value bound to one store key. The key is read once, at construction (which never
+// writes); from then on the in-memory value is authoritative and every SetValue writes it through
+// to the store, changed or not. Flushing the store to disk is the application's job.
+// Not copyable: two objects on one key would silently overwrite each other.
+template <class T>
+class PrefsValue {
+public:
+    virtual ~PrefsValue() = default;
+    PrefsValue(const PrefsValue&) = delete;
+    PrefsValue& operator=(const PrefsValue&) = delete;
+
+    virtual T GetValue() const { return _value; }
+    virtual void SetValue(T value) { _value = std::move(value); }
+    virtual std::string ToString() const = 0;
+
+    operator T() const { return GetValue(); }
+    const std::string& PrefsKey() const { return _prefsKey; }
+
+protected:
+    PrefsValue(std::string prefsKey, T value) : _prefsKey(std::move(prefsKey)), _value(std::move(value)) {}
+
+    std::string _prefsKey;
+    T _value;
+};
+
+// A signed 32-bit value in an integer entry. Arithmetic saturates at the int range instead of
+// overflowing.
+class PrefsInt : public PrefsValue<int> {
+public:
+    // Throws std::invalid_argument for an empty key.
+    PrefsInt(std::string prefsKey, int defaultValue);
+
+    void SetValue(int value) override;
+    void ChangeValue(int delta);
+    std::string ToString() const override;
+    // `format`: "G" (or empty), "D<digits>", "F<decimals>" or "N<decimals>" (fixed with group
+    // separators); the locale supplies the decimal point and grouping. Throws std::invalid_argument
+    // for any other format.
+    virtual std::string ToString(std::string_view format, const std::locale& formatProvider) const;
+
+    PrefsInt& operator++();
+    PrefsInt& operator--();
+    static PrefsInt& Increment(PrefsInt& input, int value);
+    // The plain number; the stored value is left alone.
+    int operator+(int operand) const;
+    int operator-(int operand) const;
+};
+
+// A 32-bit float in a float entry.
+class PrefsFloat final : public PrefsValue<float> {
+public:
+    // Throws std::invalid_argument for an empty key.
+    PrefsFloat(std::string prefsKey, float defaultValue);
+
+    void SetValue(float value) override;
+    void ChangeValue(float delta);
+    // The shortest text that reads back as the same float.
+    std::string ToString() const override;
+    // As PrefsInt::ToString(format, formatProvider), without "D".
+    virtual std::string ToString(std::string_view format, const std::locale& formatProvider) const;
+
+    PrefsFloat& operator++();
+    PrefsFloat& operator--();
+    static PrefsFloat& Increment(PrefsFloat& input, float value);
+    // The plain number; the stored value is left alone.
+    float operator+(int operand) const;
+    float operator-(int operand) const;
+    float operator+(float operand) const;
+    float operator-(float operand) const;
+};
+
+// A bool in an integer entry: 1 for true, 0 for false. A stored integer reads as true only when it
+// is 1; an entry of another type reads as the default.
+class PrefsBool final : public PrefsValue<bool> {
+public:
+    PrefsBool(std::string prefsKey, bool defaultValue);
+
+    void SetValue(bool value) override;
+    std::string ToString() const override;  // "true" or "false"
+};
+
+// Text in a text entry.
+class PrefsString final : public PrefsValue<std::string> {
+public:
+    PrefsString(std::string prefsKey, std::string defaultValue);
+
+    void SetValue(std::string value) override;
+    std::string ToString() const override;
+};
+
+// A date-time in a text entry, as DateTime::ToText() writes it. Stored text that does not parse
+// reads as the default, is reported, and stays in the store until the next SetValue.
+class PrefsDateTime final : public PrefsValue<engine::DateTime> {
+public:
+    static constexpr engine::DateTime MinValue{1, 1, 1, 0, 0, 0};
+
+    explicit PrefsDateTime(std::string prefsKey);  // defaults to MinValue
+    PrefsDateTime(std::string prefsKey, engine::DateTime defaultValue);
+
+    void SetValue(engine::DateTime value) override;
+    std::string ToString() const override;
+
+private:
+    static engine::DateTime LoadValue(const std::string& prefsKey, const engine::DateTime& defaultValue);
+};
+
+// A PrefsInt whose in-memory copy is masked with a random key chosen per object, so the plain
+// number cannot be found by scanning memory. The store holds the plain number.
+class PrefsCheatInt final : public PrefsInt {
+public:
+    PrefsCheatInt(std::string prefsKey, int defaultValue);
+
+    int GetValue() const override;
+    void SetValue(int value) override;
+
+private:
+    int _mask;
+};
+
+}  // namespace Extend::PlayerPrefsValues

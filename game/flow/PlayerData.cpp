@@ -1,0 +1,186 @@
+#include "game/flow/PlayerData.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Const.h"
+#include "game/core/MessageCenter.h"
+
+using Extend::Event::MessageCenter;
+using Extend::Event::MessageID;
+
+engine::DateTime PlayerData::Now() { return engine::Engine::Current().Clock().Now(); }
+
+void PlayerData::Initialize() {
+    WeaponLv = std::make_unique<PrefsInt>("WeaponLv", Const::DefaultWeaponLv);
+    IncomeLv = std::make_unique<PrefsInt>("IncomeLv", Const::DefaultIncomeLv);
+    Coin = std::make_unique<PrefsInt>("Coin", 0);
+    GiftProgress = std::make_unique<PrefsFloat>("key_GiftProgress", 0.0f);
+    Quillo = std::make_unique<PrefsBool>("key_followQuillo", false);
+    ShowRouletteDate = std::make_unique<PrefsInt>("ShowRouletteDate", 0);
+    OpenBoxCount = std::make_unique<PrefsInt>("key_OpenBoxCount", 0);
+    BoxBestCount = std::make_unique<PrefsInt>("key_BoxBestCount", 0);
+    InitSignin();
+}
+
+void PlayerData::InitSignin() {
+    SignJD fresh;
+    fresh.StartTime = Now().ToShortDateText();
+    SignIn = std::make_unique<PrefsString>(key_Signin, ToJson(fresh));
+    _SigninData.reset();
+}
+
+float PlayerData::GetIncomeMultiple() const { return static_cast<float>(IncomeLv->GetValue()) * 10.0f; }
+
+void PlayerData::ChangeCoin(int num, bool needdelay) {
+    // Summed in 64 bits: a large award on a large balance must clamp, not wrap.
+    const int64_t sum = int64_t{Coin->GetValue()} + num;
+    const int balance = static_cast<int>(std::clamp<int64_t>(sum, 0, Const::MAXINT));
+    Coin->SetValue(balance);
+    if (!needdelay) MessageCenter::SendMessage(MessageID::UPDATE_COIN, balance);
+}
+
+void PlayerData::UpgradeWeaponLv() {
+    WeaponLv->SetValue(WeaponLv->GetValue() + 1);
+    const int level = WeaponLv->GetValue();
+    MessageCenter::SendMessage(MessageID::UPDATE_WEAPON_LV, level);
+    if (links_.analyticsEvent) links_.analyticsEvent("Upgrade", "Year", std::to_string(level));
+}
+
+void PlayerData::UpgradeIncomeLv() {
+    IncomeLv->SetValue(IncomeLv->GetValue() + 1);
+    const int level = IncomeLv->GetValue();
+    MessageCenter::SendMessage(MessageID::UPDATE_INCOME_LV, level);
+    if (links_.analyticsEvent) links_.analyticsEvent("Upgrade", "Income", std::to_string(level));
+}
+
+void PlayerData::ChangeGiftProgress() {
+    const float x = GiftProgress->GetValue() + Const::GiftAddProgree;
+    GiftProgress->SetValue(x > 0.9f ? 0.0f : x);
+}
+
+bool PlayerData::CanShowRoulette() const { return ShowRouletteDate->GetValue() != Now().day; }
+
+void PlayerData::HasShowRoulette() { ShowRouletteDate->SetValue(Now().day); }
+
+std::string PlayerData::ShareKeyFor(const engine::DateTime& day) const {
+    return "key_share_data_" + day.ToShortDateText();
+}
+
+bool PlayerData::GetShareState() const { return !engine::Engine::Current().Store().HasKey(ShareKeyFor(Now())); }
+
+void PlayerData::SetShareState() { engine::Engine::Current().Store().SetInt(ShareKeyFor(Now()), 1); }
+
+std::string PlayerData::ToJson(const SignJD& record) {
+    nlohmann::json j;
+    j["CurSignIn"] = record.CurSignIn;
+    j["StartTime"] = record.StartTime;
+    return j.dump();
+}
+
+bool PlayerData::FromJson(const std::string& text, SignJD& record, std::string& error) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    SignJD parsed;
+    if (j.contains("CurSignIn")) {
+        if (!j["CurSignIn"].is_array()) {
+            error = "member 'CurSignIn' is not an array";
+            return false;
+        }
+        for (const auto& d : j["CurSignIn"]) {
+            if (!d.is_string()) {
+                error = "member 'CurSignIn' holds a value that is not a text";
+                return false;
+            }
+            parsed.CurSignIn.push_back(d.get<std::string>());
+        }
+    }
+    if (j.contains("StartTime")) {
+        if (!j["StartTime"].is_string()) {
+            error = "member 'StartTime' is not a text";
+            return false;
+        }
+        parsed.StartTime = j["StartTime"].get<std::string>();
+    }
+    record = std::move(parsed);
+    return true;
+}
+
+SignJD PlayerData::GetSkinPackJD() {
+    SignJD record;
+    std::string error;
+    if (!FromJson(SignIn->GetValue(), record, error)) {
+        // The stored text stays as it is until the next claim writes a whole record.
+        engine::Log::Error(std::string("playerprefs value with key [") + key_Signin + "] is not a sign-in record (" +
+                           error + "); starting a fresh record");
+        record = SignJD{};
+        record.StartTime = Now().ToShortDateText();
+    }
+    return record;
+}
+
+SignJD& PlayerData::SigninData() {
+    if (!_SigninData) _SigninData = GetSkinPackJD();
+    return *_SigninData;
+}
+
+int PlayerData::GetSignDayIdx() { return static_cast<int>(SigninData().CurSignIn.size()); }
+
+bool PlayerData::CanGetSign() { return GetSignDayIdx() < static_cast<int>(Const::SignInCoin.size()); }
+
+bool PlayerData::CanGetSign(const engine::DateTime& datetime) {
+    const auto& days = SigninData().CurSignIn;
+    if (days.empty()) return true;
+    if (!CanGetSign()) return false;
+    const std::string today = datetime.ToShortDateText();
+    if (std::find(days.begin(), days.end(), today) != days.end()) return false;
+    engine::DateTime last;
+    if (!engine::DateTime::Parse(days.back(), last)) {
+        engine::Log::Error("sign-in record: the date \"" + days.back() + "\" cannot be read");
+        return false;
+    }
+    return last < datetime;
+}
+
+void PlayerData::GetSignAward(int multip) {
+    SignJD& record = SigninData();
+    const std::string today = Now().ToShortDateText();
+    if (!CanGetSign() || std::find(record.CurSignIn.begin(), record.CurSignIn.end(), today) != record.CurSignIn.end()) {
+        if (links_.showHint) links_.showHint("已领取");
+        else engine::Log::Info("hint: 已领取");
+        return;
+    }
+    const int d = GetSignDayIdx();
+    uint32_t skin = 0;
+    int64_t award = 0;
+    const int lastDay = static_cast<int>(Const::SignInCoin.size()) - 1;
+    if (d == lastDay) {
+        if (links_.anySkinLocked && links_.anySkinLocked()) {
+            if (!(links_.isSkinUnlocked && links_.isSkinUnlocked(Const::SKINID_SIGN))) {
+                skin = Const::SKINID_SIGN;
+                if (links_.unlockSkin) links_.unlockSkin(skin);
+            }
+            multip -= 1;
+        }
+        award = multip < 1 ? 0 : int64_t{multip} * Const::SignInCoin[static_cast<size_t>(d)];
+    } else {
+        award = int64_t{multip} * Const::SignInCoin[static_cast<size_t>(d)];
+    }
+    record.CurSignIn.push_back(today);
+    if (award >= 1) ChangeCoin(static_cast<int>(std::min<int64_t>(award, Const::MAXINT)), false);
+    if (skin != 0 && links_.showRewardSkin) links_.showRewardSkin(skin);
+    SaveSignJD();
+}
+
+void PlayerData::SaveSignJD() { SignIn->SetValue(ToJson(SigninData())); }
+
+void PlayerData::SetFollowQuillo() {
+    Quillo->SetValue(true);
+    MessageCenter::SendMessage(MessageID::UI_FollowQuillo);
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "game/core/PrefsValue.h"
+#include "game/core/Singleton.h"
+
+// The seven-day sign-in record, stored as JSON under "key_Signin".
+struct SignJD {
+    std::vector<std::string> CurSignIn;  // short date text of each claimed day, in claim order
+    std::string StartTime;               // short date text of the record's creation
+};
+
+// The services the player data hands work to. Each later subsystem fills its
+// entry when it starts; until then the defaults say "no skin locked", show
+// hints in the log and record nothing.
+struct PlayerDataLinks {
+    std::function<void(const std::string& text)> showHint;
+    std::function<bool()> anySkinLocked;
+    std::function<bool(uint32_t skinId)> isSkinUnlocked;
+    std::function<void(uint32_t skinId)> unlockSkin;
+    std::function<void(uint32_t skinId)> showRewardSkin;  // tells the reward screen and opens "RewardUI"
+    std::function<void(const std::string&, const std::string&, const std::string&)> analyticsEvent;
+};
+
+// The player's persistent progress: coins, upgrade levels, box counters, gift
+// bar, daily flags, follow flag and the sign-in record. Every change writes
+// through to the store; changes screens show are announced as messages.
+class PlayerData : public Extend::Singleton<PlayerData> {
+public:
+    using PrefsInt = Extend::PlayerPrefsValues::PrefsInt;
+    using PrefsFloat = Extend::PlayerPrefsValues::PrefsFloat;
+    using PrefsBool = Extend::PlayerPrefsValues::PrefsBool;
+    using PrefsString = Extend::PlayerPrefsValues::PrefsString;
+
+    static constexpr const char* key_Signin = "key_Signin";
+    static constexpr const char* key_share_data = "key_share_data_{0}";
+
+    void Initialize() override;
+
+    float GetIncomeMultiple() const;
+    void ChangeCoin(int num, bool needdelay);
+    void UpgradeWeaponLv();
+    void UpgradeIncomeLv();
+    void ChangeGiftProgress();
+    bool CanShowRoulette() const;
+    void HasShowRoulette();
+    bool GetShareState() const;
+    void SetShareState();
+
+    SignJD& SigninData();
+    int GetSignDayIdx();
+    bool CanGetSign();
+    bool CanGetSign(const engine::DateTime& datetime);
+    void GetSignAward(int multip);
+    void SaveSignJD();
+    void SetFollowQuillo();
+
+    static std::string ToJson(const SignJD& record);
+    // False (record untouched) when the text is not a sign-in record.
+    static bool FromJson(const std::string& text, SignJD& record, std::string& error);
+
+    PlayerDataLinks& Links() { return links_; }
+
+    std::unique_ptr<PrefsInt> WeaponLv;
+    std::unique_ptr<PrefsInt> IncomeLv;
+    std::unique_ptr<PrefsInt> Coin;
+    std::unique_ptr<PrefsFloat> GiftProgress;
+    std::unique_ptr<PrefsBool> Quillo;
+    std::unique_ptr<PrefsInt> ShowRouletteDate;
+    std::unique_ptr<PrefsInt> OpenBoxCount;
+    std::unique_ptr<PrefsInt> BoxBestCount;
+    std::unique_ptr<PrefsString> SignIn;
+
+private:
+    void InitSignin();
+    SignJD GetSkinPackJD();
+    std::string ShareKeyFor(const engine::DateTime& day) const;
+    static engine::DateTime Now();
+
+    std::optional<SignJD> _SigninData;
+    PlayerDataLinks links_;
+};
