@@ -99,38 +99,38 @@ std::string ShortestText(float value) {
 
 std::string FormatNumber(double value, bool integral, std::string_view format, const std::locale& provider,
                          const std::string& prefsKey) {
-    const NumberFormat spec = ParseNumberFormat(format, integral, prefsKey);
+    const NumberFormat layout = ParseNumberFormat(format, integral, prefsKey);
     const auto& punct = std::use_facet<std::numpunct<char>>(provider);
     // Large enough for the widest float in fixed notation with 99 decimals.
     char buffer[256];
     std::to_chars_result result{};
-    switch (spec.kind) {
+    switch (layout.kind) {
     case 'D': {
         const auto magnitude = static_cast<std::int64_t>(value < 0 ? -value : value);
         std::string digits = std::to_string(magnitude);
-        if (static_cast<int>(digits.size()) < spec.precision) {
-            digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        if (static_cast<int>(digits.size()) < layout.precision) {
+            digits.insert(0, static_cast<std::size_t>(layout.precision) - digits.size(), '0');
         }
         return value < 0 ? "-" + digits : digits;
     }
     case 'F':
     case 'N':
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                               spec.precision < 0 ? 2 : spec.precision);
+                               layout.precision < 0 ? 2 : layout.precision);
         break;
     default:  // 'G'
         if (integral) {
             result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
-        } else if (spec.precision <= 0) {
+        } else if (layout.precision <= 0) {
             result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
         } else {
             result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
-                                   std::chars_format::general, spec.precision);
+                                   std::chars_format::general, layout.precision);
         }
         break;
     }
     const std::string text(buffer, result.ptr);
-    if (spec.kind == 'N' && std::isfinite(value)) {
+    if (layout.kind == 'N' && std::isfinite(value)) {
         return LocalizeGrouped(text, punct);
     }
     return LocalizeDecimalPoint(text, punct);

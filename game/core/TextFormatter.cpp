@@ -33,12 +33,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads decimal digits from p on; the value saturates at INT_MAX instead of overflowing.
 int ReadDigits(const char*& p, const char* end) {
-    int value = 0;
-    for (; p < end && IsDigit(*p); ++p) {
-        const int digit = *p - '0';
-        value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
-    }
-    return value;
+    std::int64_t value = 0;  // at most INT_MAX * 10 + 9 before the cap
+    for (; p < end && IsDigit(*p); ++p) value = std::min<std::int64_t>(value * 10 + (*p - '0'), INT_MAX);
+    return static_cast<int>(value);
 }
 
 // Counts the run of c from p on, saturating at INT_MAX.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -179,6 +180,21 @@ TEST_F(KeyValueStoreTest, TypedValuesReadBackExactlyBeforeAndAfterReopen) {
         ExpectStored(reopened, c.name, c.value);
     }
     EXPECT_EQ(reopened.Keys().size(), cases.size());
+    EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(KeyValueStoreTest, FloatRowWithoutExactBitsReadsItsRealColumn) {
+    // Rows written before floats kept their bits carry the value in the REAL column only.
+    {
+        KeyValueStore store = Open();
+        store.SetFloat("plain", 2.5f);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(store.Flush());
+    }
+    RunSql(path_, "UPDATE entries SET ivalue = NULL;");
+    KeyValueStore reopened = Open();
+    EXPECT_EQ(reopened.GetFloat("plain"), 2.5f);
+    EXPECT_TRUE(std::isnan(reopened.GetFloat("nan", 0.0f)));
     EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

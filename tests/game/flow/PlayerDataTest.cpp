@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Const.h"
+#include "game/core/MessageCenter.h"
+#include "game/flow/PlayerData.h"
+#include "support/TestEngine.h"
+
+using Extend::Event::MakeCallback;
+using Extend::Event::MessageCenter;
+using Extend::Event::MessageID;
+using testing_support::TestEngine;
+
+namespace {
+
+struct CoinListener {
+    std::vector<int> seen;
+    void OnCoin(const int& v) { seen.push_back(v); }
+};
+
+class PlayerDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng->Clock().SetFixed(engine::DateTime{2026, 12, 22, 10, 0, 0});
+        PlayerData::ReleaseInstance();
+        PlayerData::Instance().Initialize();
+        MessageCenter::AddListener(MessageID::UPDATE_COIN, MakeCallback<&CoinListener::OnCoin>(&listener));
+    }
+    void TearDown() override {
+        MessageCenter::RemoveListener(MessageID::UPDATE_COIN, MakeCallback<&CoinListener::OnCoin>(&listener));
+        PlayerData::ReleaseInstance();
+    }
+    PlayerData& P() { return PlayerData::Instance(); }
+    void NextDay() {
+        eng->Clock().Advance(86400);
+    }
+
+    TestEngine eng;
+    CoinListener listener;
+};
+
+TEST_F(PlayerDataTest, FreshInstallDefaults) {
+    EXPECT_EQ(P().WeaponLv->GetValue(), 1);
+    EXPECT_EQ(P().IncomeLv->GetValue(), 1);
+    EXPECT_EQ(P().Coin->GetValue(), 0);
+    EXPECT_TRUE(P().SigninData().CurSignIn.empty());
+    EXPECT_EQ(P().SigninData().StartTime, "2026/12/22");
+    EXPECT_TRUE(P().CanGetSign(eng->Clock().Now()));
+    EXPECT_FLOAT_EQ(P().GetIncomeMultiple(), 10.0f);
+}
+
+TEST_F(PlayerDataTest, CoinBalanceStaysInRange) {
+    struct Case {
+        int start, change;
+        bool delay;
+        int expected;
+        bool sent;
+    };
+    const Case cases[] = {
+        {30, -50, false, 0, true},
+        {0, 100, true, 100, false},
+        {1999999000, 5000, false, 1999999999, true},
+        {1999999999, 2147483647, false, 1999999999, true},  // would overflow a 32-bit sum
+    };
+    for (const auto& c : cases) {
+        P().Coin->SetValue(c.start);
+        listener.seen.clear();
+        P().ChangeCoin(c.change, c.delay);
+        EXPECT_EQ(P().Coin->GetValue(), c.expected) << c.start << " + " << c.change;
+        EXPECT_EQ(eng->Store().GetInt("Coin"), c.expected);
+        EXPECT_EQ(listener.seen, c.sent ? std::vector<int>{c.expected} : std::vector<int>{});
+    }
+}
+
+TEST_F(PlayerDataTest, GiftProgressWrapsOnTheThirdStep) {
+    P().ChangeGiftProgress();
+    EXPECT_NEAR(P().GiftProgress->GetValue(), 0.33333334f, 1e-6f);
+    P().ChangeGiftProgress();
+    EXPECT_NEAR(P().GiftProgress->GetValue(), 0.6666667f, 1e-6f);
+    P().ChangeGiftProgress();
+    EXPECT_EQ(P().GiftProgress->GetValue(), 0.0f);
+}
+
+TEST_F(PlayerDataTest, DailyFlags) {
+    EXPECT_TRUE(P().CanShowRoulette());
+    P().HasShowRoulette();
+    EXPECT_FALSE(P().CanShowRoulette());
+    NextDay();
+    EXPECT_TRUE(P().CanShowRoulette());
+    EXPECT_TRUE(P().GetShareState());
+    P().SetShareState();
+    EXPECT_FALSE(P().GetShareState());
+    EXPECT_EQ(eng->Store().GetInt("key_share_data_2026/12/23"), 1);
+    NextDay();
+    EXPECT_TRUE(P().GetShareState());
+}
+
+TEST_F(PlayerDataTest, SignInOncePerDayForSevenDays) {
+    std::vector<std::string> hints;
+    P().Links().showHint = [&](const std::string& h) { hints.push_back(h); };
+    int expectedCoins = 0;
+    for (int day = 0; day < 6; ++day) {
+        EXPECT_TRUE(P().CanGetSign(eng->Clock().Now()));
+        P().GetSignAward(day % 2 == 0 ? 1 : 2);
+        expectedCoins += (day % 2 == 0 ? 1 : 2) * Const::SignInCoin[static_cast<size_t>(day)];
+        EXPECT_EQ(P().Coin->GetValue(), expectedCoins);
+        EXPECT_FALSE(P().CanGetSign(eng->Clock().Now())) << "claimed today";
+        P().GetSignAward(1);
+        EXPECT_EQ(hints.size(), static_cast<size_t>(day + 1));
+        NextDay();
+    }
+    // The record is written through and reads back in a fresh process state.
+    SignJD back;
+    std::string error;
+    ASSERT_TRUE(PlayerData::FromJson(eng->Store().GetString("key_Signin"), back, error));
+    EXPECT_EQ(back.CurSignIn.size(), 6u);
+    EXPECT_EQ(back.CurSignIn.front(), "2026/12/22");
+}
+
+TEST_F(PlayerDataTest, SeventhDayPaysTheSkinFirst) {
+    struct Case {
+        bool skinsLocked;
+        bool signSkinOwned;
+        int multip;
+        int coins;
+        uint32_t skinShown;
+    };
+    const Case cases[] = {
+        {true, false, 1, 0, 301},
+        {true, false, 2, 8888, 301},
+        {true, true, 2, 8888, 0},
+        {false, false, 1, 8888, 0},
+        {false, false, 2, 17776, 0},
+    };
+    for (const auto& c : cases) {
+        PlayerData::ReleaseInstance();
+        eng->Store().DeleteAll();
+        PlayerData::Instance().Initialize();
+        for (int d = 0; d < 6; ++d) P().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));
+        uint32_t unlocked = 0, shown = 0;
+        P().Links().anySkinLocked = [&] { return c.skinsLocked; };
+        P().Links().isSkinUnlocked = [&](uint32_t id) { return id == 301 && c.signSkinOwned; };
+        P().Links().unlockSkin = [&](uint32_t id) { unlocked = id; };
+        P().Links().showRewardSkin = [&](uint32_t id) { shown = id; };
+        P().GetSignAward(c.multip);
+        EXPECT_EQ(P().Coin->GetValue(), c.coins);
+        EXPECT_EQ(shown, c.skinShown);
+        EXPECT_EQ(unlocked, c.skinShown);
+        EXPECT_FALSE(P().CanGetSign());
+    }
+}
+
+TEST_F(PlayerDataTest, UnreadableSignInRecordIsReportedAndKept) {
+    eng->Store().SetString("key_Signin", "{not json");
+    PlayerData::ReleaseInstance();
+    PlayerData::Instance().Initialize();
+    engine::LogCapture log;
+    EXPECT_TRUE(P().SigninData().CurSignIn.empty());
+    EXPECT_TRUE(log.Contains("[key_Signin]"));
+    EXPECT_EQ(eng->Store().GetString("key_Signin"), "{not json") << "nothing is overwritten before a claim";
+}
+
+}  // namespace
