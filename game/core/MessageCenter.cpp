@@ -69,7 +69,7 @@ void MessageCenter::AddListenerCore(std::string_view msgName, const AnyCallback&
         return;
     }
     ListenerList& list = *found->second;
-    list.push_back(callback);
+    if (std::find(list.begin(), list.end(), callback) == list.end()) list.push_back(callback);
 }
 
 void MessageCenter::RemoveListenerCore(std::string_view msgName, const AnyCallback& callback) {

@@ -75,6 +75,49 @@ void ReadPicture(const char*& p, const char* end, FormatSpec& spec) {
     }
 }
 
+struct Placeholder {
+    int index = 0;
+    std::string_view number;  // the argument number as written, for the index error
+    FormatSpec spec;
+};
+
+// Reads the placeholder at p (on its "{") and moves p past its "}". Returns the error text of a
+// malformed placeholder, else an empty view.
+std::string_view ReadPlaceholder(const char*& p, const char* end, Placeholder& out) {
+    const char* q = p + 1;
+    if (end - q >= 2 && IsDigit(q[0]) && q[1] == '}') {  // "{0}", by far the most common form
+        out.index = q[0] - '0';
+        out.number = {q, 1};
+        p = q + 2;
+        return {};
+    }
+
+    const char* numberFirst = q;
+    const bool negativeIndex = q < end && *q == '-';
+    if (negativeIndex) ++q;
+    const char* digitsFirst = q;
+    const int index = ReadDigits(q, end);
+    const bool hasNumber = q != digitsFirst;
+    out.index = negativeIndex ? -index : index;
+    out.number = {numberFirst, static_cast<std::size_t>(q - numberFirst)};
+
+    if (q < end && *q == ',') {
+        ++q;
+        const bool negativeWidth = q < end && *q == '-';
+        if (negativeWidth) ++q;
+        const int width = ReadDigits(q, end);
+        out.spec.argWidth = negativeWidth ? -width : width;
+    }
+    if (q < end && *q == ':') {
+        ++q;
+        ReadPicture(q, end, out.spec);
+    }
+    while (q < end && *q != '}') ++q;  // anything else up to the brace is ignored
+    if (q == end) return kMissingBraceError;
+    p = q + 1;
+    return hasNumber ? std::string_view{} : kMissingIndexError;
+}
+
 // The first "{" or "}" from p on, or end. Eight bytes at a time while they last: a byte of the
 // word is a brace when it is zero after xor with that brace.
 const char* FindBrace(const char* p, const char* end) {
@@ -154,41 +197,18 @@ int TextFormatter::WritePacked(std::span<char> dst, int destIdx, std::string_vie
             continue;
         }
 
-        // A placeholder.
-        const char* q = p + 1;
-        const char* numberFirst = q;
-        const bool negativeIndex = q < formatEnd && *q == '-';
-        if (negativeIndex) ++q;
-        const char* digitsFirst = q;
-        const int index = ReadDigits(q, formatEnd);
-        const std::string_view number(numberFirst, static_cast<std::size_t>(q - numberFirst));
-        const bool hasNumber = q != digitsFirst;
-
-        FormatSpec spec;
-        if (q < formatEnd && *q == ',') {
-            ++q;
-            const bool negativeWidth = q < formatEnd && *q == '-';
-            if (negativeWidth) ++q;
-            const int width = ReadDigits(q, formatEnd);
-            spec.argWidth = negativeWidth ? -width : width;
-        }
-        if (q < formatEnd && *q == ':') {
-            ++q;
-            ReadPicture(q, formatEnd, spec);
-        }
-        while (q < formatEnd && *q != '}') ++q;
-        if (q == formatEnd) return Fail(kMissingBraceError);
-        p = q + 1;
-
-        if (!hasNumber) return Fail(kMissingIndexError);
-        const int position = negativeIndex ? -index : index;
+        Placeholder placeholder;
+        if (const std::string_view error = ReadPlaceholder(p, formatEnd, placeholder); !error.empty())
+            return Fail(error);
+        const int position = placeholder.index;
         if (position < 0 || static_cast<std::size_t>(position) >= args.size() ||
             args[static_cast<std::size_t>(position)].kind == Arg::Kind::None)
-            return FailIndex(number);
+            return FailIndex(placeholder.number);
         if (full) continue;
 
         const Arg& arg = args[static_cast<std::size_t>(position)];
         const Converter& converter = Converter::instance;
+        const FormatSpec& spec = placeholder.spec;
         switch (arg.kind) {
             case Arg::Kind::Signed: full = !converter.Convert(out, end, arg.number.i, spec); break;
             case Arg::Kind::Unsigned: full = !converter.Convert(out, end, arg.number.u, spec); break;

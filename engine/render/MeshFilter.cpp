@@ -1,0 +1,12 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/object/FieldCodec.h"
+
+namespace engine {
+
+namespace {
+const bool kRegistered =
+    RegisterComponent<MeshFilter>("MeshFilter", [](FieldList<MeshFilter>& f) { f.Field("mesh", &MeshFilter::mesh); });
+}  // namespace
+
+}  // namespace engine
