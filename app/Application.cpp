@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <vector>
 
@@ -36,7 +37,7 @@ int RunApplication(const AppOptions& options) {
     eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
     eo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     eo.headless = true;  // the window backend joins with the renderer
-    eo.seed = options.seed;
+    eo.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
     engine::Engine engine(eo);
 
     std::vector<std::string> errors;

@@ -17,11 +17,16 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& out
 }  // namespace
 
 std::string UsageText() {
-    return "usage: era-runner [--headless] [--frames N] [--seed N] [--content DIR] [--data-dir DIR]\n"
+    return "usage: era-runner [--headless] [--bot] [--levels N] [--frames N] [--seed N] [--scene N]\n"
+           "                  [--content DIR] [--data-dir DIR] [--report FILE]\n"
            "                  [--log-level error|warning|info] [--help]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
+           "  --bot              a built-in player steers through the real input path\n"
+           "  --levels N         stop after N played levels (default 1)\n"
            "  --frames N         stop after N frames\n"
-           "  --seed N           seed of the game's random source (default 1)\n"
+           "  --seed N           seed of the game's random source (default: from the clock)\n"
+           "  --scene N          the level scene (build index) to play; random otherwise\n"
+           "  --report FILE      write a JSON report of the run\n"
            "  --content DIR      the content folder (default: the project's content/)\n"
            "  --data-dir DIR     where the player's saved data lives\n"
            "                     (default: $XDG_DATA_HOME/era-runner or ~/.local/share/era-runner)\n"
@@ -59,6 +64,19 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             o.seed = static_cast<uint64_t>(seed);
+            o.seedGiven = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return std::nullopt;
+        } else if (a == "--scene" || a == "--levels") {
+            if (!value(v)) return std::nullopt;
+            int64_t n = 0;
+            if (!ParseNumber(v, 1, 1'000'000, n)) {
+                error = a + ": expected a whole number 1 or more, found \"" + v + "\"";
+                return std::nullopt;
+            }
+            (a == "--scene" ? o.scene : o.levels) = static_cast<int>(n);
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--data-dir") {

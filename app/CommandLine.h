@@ -13,6 +13,11 @@ struct AppOptions {
     std::string contentDir;
     std::string dataDir;
     std::string logLevel;  // empty: the game's own filter
+    bool seedGiven = false;  // without --seed the random source is seeded from the clock
+    bool bot = false;
+    std::string reportFile;
+    int scene = -1;        // level scene build index to play; -1: chosen at random
+    int levels = 1;        // settled levels to play before stopping (with --bot)
     bool help = false;
 };
 

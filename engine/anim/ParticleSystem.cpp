@@ -38,7 +38,7 @@ void ParticleSystem::ForSystems(bool withChildren, F&& f) {
 
 void ParticleSystem::Play(bool withChildren) {
     ForSystems(withChildren, [](ParticleSystem& ps) {
-        if (ps.state_ == State::Stopped) ps.time_ = 0.0f;
+        if (ps.state_ == State::Stopped) ps.time_ = 0.0;
         ps.state_ = State::Playing;
     });
 }
@@ -53,9 +53,7 @@ void ParticleSystem::Stop(bool withChildren) {
     ForSystems(withChildren, [](ParticleSystem& ps) { ps.state_ = State::Stopped; });
 }
 
-void ParticleSystem::Clear(bool) {
-    // No particles are simulated, so there is nothing to remove.
-}
+void ParticleSystem::Clear(bool) {}
 
 float ParticleSystem::PlaybackLength() const {
     const float delay = std::max(0.0f, main.startDelay.MaxValue());
@@ -66,19 +64,19 @@ float ParticleSystem::PlaybackLength() const {
 void ParticleSystem::OnEnable() {
     if (main.playOnAwake) {
         state_ = State::Playing;
-        time_ = 0.0f;
+        time_ = 0.0;
     }
 }
 
 void ParticleSystem::OnDisable() {
     state_ = State::Stopped;
-    time_ = 0.0f;
+    time_ = 0.0;
 }
 
 void ParticleSystem::Update() {
     if (state_ != State::Playing) return;
-    time_ += CurrentTime().deltaTime * main.simulationSpeed;
-    if (!main.loop && time_ >= PlaybackLength()) state_ = State::Stopped;
+    time_ += static_cast<double>(CurrentTime().deltaTime) * main.simulationSpeed;
+    if (!main.loop && time_ >= PlaybackLength() - 1e-6) state_ = State::Stopped;
 }
 
 }  // namespace engine

@@ -38,14 +38,15 @@ public:
     void Play(bool withChildren = true);
     void Pause(bool withChildren = true);
     void Stop(bool withChildren = true);
-    // Removes the particles alive now (the system keeps playing if it was).
+    // Removes the particles alive now. Particles are not simulated, so this
+    // changes nothing; effect code may still call it before replaying.
     void Clear(bool withChildren = true);
 
     bool IsPlaying() const { return state_ == State::Playing; }
     bool IsPaused() const { return state_ == State::Paused; }
     bool IsStopped() const { return state_ == State::Stopped; }
     // Playback seconds since the last Play from the stopped state.
-    float Time() const { return time_; }
+    float Time() const { return static_cast<float>(time_); }
     // When a non-looping system stops by itself: the largest start delay, the
     // cycle, and the longest particle life (when it emits at all).
     float PlaybackLength() const;
@@ -60,7 +61,7 @@ private:
     void ForSystems(bool withChildren, F&& f);
 
     State state_ = State::Stopped;
-    float time_ = 0.0f;
+    double time_ = 0.0;  // summed in double so round lengths end on the frame they should
 };
 
 }  // namespace engine

@@ -37,29 +37,17 @@ Contact BoxBox(const Aabb& a, const Aabb& b, const glm::vec3& motion, float tole
     if (!r.touching) return r;
     r.point = (lo + hi) * 0.5f;
 
-    // The axis a came in on: among the axes that were apart before the last move, the one
-    // that closed last. Without such an axis (already overlapping), the shallowest one.
-    int axis = -1;
-    float latest = -1.0f;
-    for (int k = 0; k < 3; ++k) {
-        if (motion[k] == 0.0f) continue;
-        const float before = std::min(a.max[k] - motion[k], b.max[k]) - std::max(a.min[k] - motion[k], b.min[k]);
-        if (before > 0.0f) continue;
-        const float entry = -before / std::abs(motion[k]);
-        if (entry > latest) {
-            latest = entry;
-            axis = k;
-        }
-    }
+    // Out along the shallowest axis: a box sliding over the seam between two road pieces is
+    // lifted, not stopped. The side is the one a came in from when it crossed onto that axis
+    // during the last move (a fast body deep in a thin wall goes back), else the nearer one.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (overlap[k] < overlap[axis]) axis = k;
+    const float before =
+        std::min(a.max[axis] - motion[axis], b.max[axis]) - std::max(a.min[axis] - motion[axis], b.min[axis]);
     float sign;
-    if (axis >= 0) {
-        sign = motion[axis] > 0.0f ? -1.0f : 1.0f;
-    } else {
-        axis = 0;
-        for (int k = 1; k < 3; ++k)
-            if (overlap[k] < overlap[axis]) axis = k;
-        sign = a.Center()[axis] >= b.Center()[axis] ? 1.0f : -1.0f;
-    }
+    if (motion[axis] != 0.0f && before <= 0.0f) sign = motion[axis] > 0.0f ? -1.0f : 1.0f;
+    else sign = a.Center()[axis] >= b.Center()[axis] ? 1.0f : -1.0f;
     r.normal = glm::vec3(0.0f);
     r.normal[axis] = sign;
     r.depth = overlap[axis];

@@ -126,11 +126,11 @@ private:
 
     // The step.
     void BeginBodies(float dt);
-    void BuildEntries();
+    void BuildEntries(float dt);
     void FindCandidates();
     int SubstepCount(float dt) const;
     void Substep(float subDt, int index, int count);
-    void Resolve(Candidate& cand, float subDt);
+    bool Resolve(Candidate& cand);
     void EndBodies(float dt);
     void ComparePairs();
     void Dispatch();

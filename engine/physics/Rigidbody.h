@@ -120,6 +120,7 @@ private:
     glm::vec3 position_{0.0f};
     glm::vec3 displacement_{0.0f};    // kinematic: the move of this step
     glm::vec3 stepVelocity_{0.0f};    // kinematic: displacement / dt
+    glm::vec3 subMove_{0.0f};         // the move of the current sub-step
     float minExtent_ = 0.0f;
 };
 

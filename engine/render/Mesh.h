@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Bounds.h"
+#include "engine/physics/Bounds.h"
 
 namespace engine {
 

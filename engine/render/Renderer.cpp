@@ -37,12 +37,15 @@ Bounds Renderer::WorldBounds() const {
     const Bounds local = LocalBounds();
     const glm::mat4& m = GetTransform().LocalToWorldMatrix();
     const glm::vec3 lo = local.Min(), hi = local.Max();
-    Bounds out{glm::vec3(m * glm::vec4(lo, 1.0f)), glm::vec3(0.0f)};
+    glm::vec3 outLo(m * glm::vec4(lo, 1.0f));
+    glm::vec3 outHi = outLo;
     for (int corner = 1; corner < 8; ++corner) {
         const glm::vec3 p{(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z};
-        out.Encapsulate(glm::vec3(m * glm::vec4(p, 1.0f)));
+        const glm::vec3 w(m * glm::vec4(p, 1.0f));
+        outLo = glm::min(outLo, w);
+        outHi = glm::max(outHi, w);
     }
-    return out;
+    return Bounds::FromMinMax(outLo, outHi);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/object/Component.h"
-#include "engine/render/Bounds.h"
+#include "engine/physics/Bounds.h"
 #include "engine/render/Material.h"
 
 namespace engine {

@@ -544,7 +544,11 @@ void World::Forget(Component& c) {
             *it = nullptr;
             listHasHoles_ = true;
         }
-        std::replace(pendingList_.begin(), pendingList_.end(), &c, static_cast<Component*>(nullptr));
+        if (auto p = std::find(pendingList_.begin(), pendingList_.end(), &c); p != pendingList_.end()) {
+            // Not sorted yet, so order does not matter.
+            *p = pendingList_.back();
+            pendingList_.pop_back();
+        }
         c.listed_ = false;
     }
     if (c.queuedForStart_) {

@@ -6,7 +6,13 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "game/config/ScriptConfigManager.h"
+#include "game/core/StringFormatter.h"
+#include "game/gameplay/Calculator.h"
+#include "game/gameplay/GateInfo.h"
+#include "game/core/Scheduler.h"
 
 engine::Random& CommonFunction::Random() { return engine::Engine::Current().Random(); }
 
@@ -98,6 +104,107 @@ std::string CommonFunction::RemoveCloneStr(const std::string& str) {
 void CommonFunction::SetLayer(engine::Transform& trans, int layer) {
     trans.GameObject().SetLayer(layer);
     for (engine::Transform* child : trans.Children()) SetLayer(*child, layer);
+}
+
+// ---- timed scene effects ----
+
+struct CommonFunction::EffectCloser {
+    engine::Ref<engine::SceneObject> effect;
+    void Close() {
+        if (engine::SceneObject* o = effect.Get()) o->SetActive(false);
+    }
+};
+
+namespace {
+std::vector<CommonFunction::EffectInstanceStruct>& EffectRecords() {
+    static std::vector<CommonFunction::EffectInstanceStruct> records;
+    return records;
+}
+}  // namespace
+
+const std::vector<CommonFunction::EffectInstanceStruct>& CommonFunction::EffectInstances() { return EffectRecords(); }
+
+engine::SceneObject* CommonFunction::PlayEffect(std::string_view name, engine::Transform* parent, float time) {
+    if (!parent) return nullptr;
+    const std::string path = "Effect/" + std::string(name);
+    const auto item = engine::Engine::Current().Resources().LoadTemplate(path);
+    if (!item) {
+        // A bad file has logged its own errors already; a missing one has not.
+        engine::Log::Error("PlayEffect: no usable effect template '" + path + "'");
+        return nullptr;
+    }
+    engine::SceneObject* effect = CreateSceneObject(item.get(), parent, true);
+    if (effect) PlayEffect(effect, time);
+    return effect;
+}
+
+void CommonFunction::PlayEffect(engine::SceneObject* effect, float time) {
+    if (!effect) return;
+    effect->SetActive(true);
+    auto closer = std::make_shared<EffectCloser>(EffectCloser{effect});
+    // Each record has its own target, so timers of two effects never compare equal.
+    const auto delayClose = Extend::Event::MakeCallback<&EffectCloser::Close>(closer.get());
+    Scheduler::Instance().AddTimer(time, false, delayClose);
+    EffectRecords().push_back(EffectInstanceStruct{effect, delayClose, std::move(closer)});
+}
+
+void CommonFunction::RecycleEffect(const engine::SceneObject* obj) {
+    auto& records = EffectRecords();
+    const auto it = std::find_if(records.begin(), records.end(),
+                                 [obj](const EffectInstanceStruct& r) { return obj && r.Gobj_effect.Get() == obj; });
+    if (it == records.end()) return;
+    const EffectInstanceStruct record = *it;
+    records.erase(it);
+    Scheduler::Instance().RemoveTimer(record.delayClose);
+    if (engine::SceneObject* o = record.Gobj_effect.Get()) o->SetActive(false);
+}
+
+void CommonFunction::RecycleAllEffect() {
+    auto& records = EffectRecords();
+    while (!records.empty()) {
+        // Taken off first: deactivating runs component code that may play or recycle effects.
+        const EffectInstanceStruct record = records.back();
+        records.pop_back();
+        Scheduler::Instance().RemoveTimer(record.delayClose);
+        if (engine::SceneObject* o = record.Gobj_effect.Get()) o->SetActive(false);
+    }
+}
+
+int CommonFunction::GetUpgradeCost(int curlv) {
+    return ScriptConfigManager::Instance().UpgradeCoinConfig.GetUpgradeCost(curlv);
+}
+
+// ---- year arithmetic ----
+
+std::unique_ptr<CalculatorBase> CommonFunction::CreateCalculator(const GateInfo& info) {
+    const int32_t number = info.TimeUnitType == ETimeUnitType::Month ? info.Number / 12 : info.Number;
+    std::unique_ptr<CalculatorBase> calculator;
+    switch (info.CalculateType) {
+        case ECalculateType::Addition: calculator = std::make_unique<Cal_Addition>(); break;
+        case ECalculateType::Subtraction: calculator = std::make_unique<Cal_Subtraction>(); break;
+        case ECalculateType::Multiplication: calculator = std::make_unique<Cal_Multiplication>(); break;
+        default: calculator = std::make_unique<Cal_Division>(); break;
+    }
+    calculator->Init(number);
+    return calculator;
+}
+
+bool CommonFunction::IsCalculatePositive(ECalculateType calculateType) {
+    return calculateType == ECalculateType::Addition || calculateType == ECalculateType::Multiplication;
+}
+
+std::string_view CommonFunction::GetCalculateSign(ECalculateType calculateType) {
+    switch (calculateType) {
+        case ECalculateType::Addition: return "+";
+        case ECalculateType::Subtraction: return "-";
+        case ECalculateType::Multiplication: return "X";
+        default: return "÷";
+    }
+}
+
+std::string CommonFunction::GetGateNumString(const GateInfo& info) {
+    return Extend::Formatter::StringFormatter::Format("{0}{1}\n{2}", GetCalculateSign(info.CalculateType), info.Number,
+                                                      GetTimeUnitString(static_cast<int>(info.TimeUnitType)));
 }
 
 // ---- MouseEvent ----

@@ -6,12 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/object/Object.h"
+#include "game/core/Callback.h"
+
 namespace engine {
 class Random;
 class SceneObject;
 class Template;
 class Transform;
 }  // namespace engine
+class CalculatorBase;
+struct GateInfo;
+enum class ECalculateType : int32_t;
 
 // Shared helpers of the game. The gate arithmetic and the timed scene effects
 // join this class with the subsystems that use them.
@@ -41,6 +47,38 @@ public:
     static std::string ListToString(const std::vector<int>& list, char factor);
     static std::string RemoveCloneStr(const std::string& str);
     static void SetLayer(engine::Transform& trans, int layer);
+    // The coin price of upgrading from level curlv (the UpgradeCoinConfig asset).
+    static int GetUpgradeCost(int curlv);
+
+    // ---- year arithmetic: what gates, pickups, enemies and obstacles do to the year ----
+    // The calculator of `info`, its operand in whole years (months divided by 12, truncated);
+    // an operation outside 1..4 divides.
+    static std::unique_ptr<CalculatorBase> CreateCalculator(const GateInfo& info);
+    // Addition and multiplication raise the year; everything else lowers it.
+    static bool IsCalculatePositive(ECalculateType calculateType);
+    // "+", "-", "X", and "÷" for every other value.
+    static std::string_view GetCalculateSign(ECalculateType calculateType);
+    // The gate label: sign and number as entered on the first line, "年" or "月" on the second.
+    static std::string GetGateNumString(const GateInfo& info);
+
+    // ---- timed scene effects: effect objects made from "Effect/<name>" templates ----
+    struct EffectCloser;  // the target of an effect's hide callback
+    struct EffectInstanceStruct {
+        engine::Ref<engine::SceneObject> Gobj_effect;
+        Extend::Event::Callback<> delayClose;  // the scheduler timer that hides it
+        std::shared_ptr<EffectCloser> closer;  // keeps the callback's target alive with the record
+    };
+    // Creates the template "Effect/<name>" under `parent` (keeping its local placement) and shows it
+    // for `time` seconds. Null when the template is missing (its loader logs why).
+    static engine::SceneObject* PlayEffect(std::string_view name, engine::Transform* parent, float time);
+    // Shows `effect` and hides it after `time` seconds of game time. The record stays listed after
+    // the timer fired, until RecycleEffect or RecycleAllEffect.
+    static void PlayEffect(engine::SceneObject* effect, float time);
+    // Cancels the timer of the record holding `obj`, hides `obj` and drops the record.
+    static void RecycleEffect(const engine::SceneObject* obj);
+    // The same for every record, newest first.
+    static void RecycleAllEffect();
+    static const std::vector<EffectInstanceStruct>& EffectInstances();
 };
 
 // Touch queries of the movement input: the first touch only.

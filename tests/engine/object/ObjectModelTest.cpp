@@ -402,3 +402,35 @@ TEST(ResourcePaths, AsyncTemplateLoadsCompleteNextFrame) {
     eng->Resources().UnloadUnused();
     EXPECT_EQ(eng->Resources().CachedCount(), 0u);
 }
+
+namespace {
+// Destroys another object and adds a component from inside its own callbacks.
+class Meddler : public Component {
+public:
+    Ref<SceneObject> victim;
+    void Update() override {
+        if (SceneObject* v = victim.Get()) GameObject().GetWorld().Destroy(v);
+        GameObject().GetWorld().Destroy(this);
+    }
+    void OnDestroy() override { GameObject().GetWorld().CreateObject("born-in-OnDestroy")->AddComponent<Probe>(); }
+};
+}  // namespace
+
+TEST_F(ObjectModel, DestroyAndCreateInsideCallbacks) {
+    SceneObject* a = W().CreateObject("a");
+    SceneObject* b = W().CreateObject("b");
+    b->AddComponent<Probe>();
+    a->AddComponent<Meddler>()->victim = b;
+    eng->Step(1 / 60.0f);
+    Take();
+    eng->Step(1 / 60.0f);
+    auto events = Take();
+    // b still updates in the frame it was destroyed, then goes at the end of that frame.
+    EXPECT_NE(std::find(events.begin(), events.end(), "b.OnDestroy"), events.end());
+    EXPECT_EQ(W().Find("b"), nullptr);
+    ASSERT_NE(W().Find("born-in-OnDestroy"), nullptr);
+    EXPECT_TRUE(a->Components().empty());
+    eng->Step(1 / 60.0f);
+    events = Take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "born-in-OnDestroy.Start"), events.end());
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/bridge/JavaObject.h"
+
+namespace engine {
+
+// A Java class reached over the bridge by name: static methods and static fields.
+//   JavaClass player("com.unity3d.player.UnityPlayer");
+//   JavaObject activity = player.GetStatic<JavaObject>("currentActivity");
+//   JavaObject vibrator = JavaClass("com.x.Vibrate").CallStatic<JavaObject>("getInstance", "Main");
+// Without an explicit Java side the class uses the running engine's bridge (BridgeSystem).
+class JavaClass {
+public:
+    explicit JavaClass(std::string className) : name_(std::move(className)) {}
+    JavaClass(std::string className, std::weak_ptr<JavaSide> side)
+        : name_(std::move(className)), side_(std::move(side)), explicitSide_(true) {}
+
+    const std::string& Name() const { return name_; }
+
+    template <int&... ExplicitArgumentBarrier, class... A>
+    JavaResult CallStatic(const std::string& method, A&&... args) const {
+        return Invoke(JavaCallKind::CallStatic, method, detail::JavaArgs(std::forward<A>(args)...), std::nullopt);
+    }
+    // The typed result, or T{} (an error logged) when the call failed.
+    template <class T, class... A>
+    T CallStatic(const std::string& method, A&&... args) const {
+        return Typed<T>(Invoke(JavaCallKind::CallStatic, method, detail::JavaArgs(std::forward<A>(args)...),
+                               detail::JavaTypeOf<T>()));
+    }
+
+    JavaResult GetStatic(const std::string& field) const {
+        return Invoke(JavaCallKind::GetStatic, field, {}, std::nullopt);
+    }
+    template <class T>
+    T GetStatic(const std::string& field) const {
+        return Typed<T>(Invoke(JavaCallKind::GetStatic, field, {}, detail::JavaTypeOf<T>()));
+    }
+
+private:
+    std::shared_ptr<JavaSide> Side() const;
+    JavaResult Invoke(JavaCallKind kind, const std::string& member, std::vector<JavaValue> args,
+                      std::optional<JavaType> returns) const;
+    template <class T>
+    T Typed(const JavaResult& r) const {
+        return JavaObject(Side(), {}).Extract<T>(r);
+    }
+
+    std::string name_;
+    std::weak_ptr<JavaSide> side_;
+    bool explicitSide_ = false;
+};
+
+}  // namespace engine

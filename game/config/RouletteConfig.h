@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/object/Component.h"
+
+namespace engine {
+template <class E>
+struct EnumEntry;
+template <class T>
+class FieldList;
+}  // namespace engine
+
+enum class EAwardType : int32_t {
+    Coin = 0,
+    Skin = 1,
+};
+std::span<const engine::EnumEntry<EAwardType>> EnumEntries(EAwardType);
+
+// One slot of the wheel: `Num` coins or the skin with id `Num`, drawn with relative chance `Weight`.
+struct RouletteItemInfo {
+    int Weight = 0;
+    EAwardType Type = EAwardType::Coin;
+    int Num = 0;
+
+    static void DescribeFields(engine::FieldList<RouletteItemInfo>& f);
+};
+
+// The roulette screen's contents.
+// Content: {"type": "RouletteConfig", "DeleteAfterSpin": false, "AwardSkinCount": 1,
+//           "RouletteItems": [{"Weight": 10, "Type": "Coin", "Num": 200}], "Color": ["#FF0000"]}
+class RouletteConfig : public engine::Component {
+public:
+    bool DeleteAfterSpin = false;
+    // How many skin slots the wheel gets when a skin can be offered.
+    int AwardSkinCount = 1;
+    // The wheel's default slots.
+    std::vector<RouletteItemInfo> RouletteItems;
+    // Slot colours.
+    std::vector<engine::Color> Color;
+};
+
+// Slot colours on their own. Content: {"type": "RouletteColorConfig", "Color": ["#FF0000", "#00FF00"]}
+class RouletteColorConfig : public engine::Component {
+public:
+    std::vector<engine::Color> Color;
+};

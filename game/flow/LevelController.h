@@ -1,0 +1,126 @@
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/Component.h"
+#include "engine/object/Object.h"
+#include "game/gameplay/GateInfo.h"
+
+class CalculatorBase;
+class Enemy;
+class LevelUnit;
+
+// What changed the year, as reported to level observers.
+struct YearChangeCause {
+    static constexpr std::string_view Gate = "gate";
+    static constexpr std::string_view Pickup = "pickup";
+    static constexpr std::string_view Enemy = "enemy";
+    static constexpr std::string_view Obstacle = "obstacle";
+    static constexpr std::string_view StartBonus = "startBonus";
+    static constexpr std::string_view Runout = "runout";
+    static constexpr std::string_view Upgrade = "upgrade";
+    static constexpr std::string_view Unspecified = "unspecified";
+};
+
+// Watches one level without taking part in it (run reports, tools). Every hook is called after
+// the controller has done the work it reports, and does nothing by default.
+class LevelObserver {
+public:
+    virtual ~LevelObserver() = default;
+    virtual void OnLevelInit(int /*weaponLv*/, int /*year*/) {}
+    virtual void OnLevelStarted(int /*year*/) {}
+    // `op` is the operation applied; for an upgrade before the start, the addition that
+    // takes the old starting year to the new one.
+    virtual void OnYearChanged(int /*yearBefore*/, int /*yearAfter*/, const GateInfo& /*op*/,
+                               std::string_view /*cause*/) {}
+    virtual void OnRoadFinished() {}
+    // One bonus block (or speed circle, or the end block with 0, 0) of the run-out.
+    virtual void OnBonusBlock(int /*num*/, float /*multiple*/, float /*bestMultiple*/, int /*coin*/) {}
+    virtual void OnCoinPicked(int /*coin*/, int /*defaultCoin*/) {}
+    virtual void OnLevelFinished(int /*coin*/) {}
+};
+
+// Where the level's result goes when the level ends. The level flow sets it; without it the
+// result is only logged.
+struct LevelFlowLink {
+    std::function<void(int coinNum)> finishLevel;
+};
+
+// One per level scene: owns the level's year and settlement coins and fans the level phases
+// out, first to the weapon root, then to every registered level unit in registration order.
+// It is created (and woken) before the scene's level units so that they find it.
+//
+// Content: {"type": "LevelController", "WeaponLv": 1}
+class LevelController : public engine::Component {
+public:
+    static constexpr int kExecutionOrder = -100;
+
+    // The controller of the current level scene; null when none is loaded.
+    static LevelController* Instance();
+    static LevelFlowLink& FlowLink();
+
+    int WeaponLv = 1;
+    // The level's score in years; at least 1 after any change.
+    int Score = 0;
+    // The year shown and dispatched: Score, except in the run-out where it drops on its own.
+    int WeaponYear = 0;
+    // Forward position of the finish point, for the progress bar.
+    float FinishPosZ = 0.0f;
+    // The settlement base: BASE_COIN plus every coin picked up in this level.
+    int default_coin = 0;
+    // The largest bonus multiple reached in the run-out.
+    float tempMultiple = 1.0f;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void AddListener(LevelUnit* unit);
+    void RemoveListener(LevelUnit* unit);
+
+    void InitLevel(int weaponLv);
+    // Before the run starts, an upgrade bought in the menu resets the starting year (no dispatch).
+    void OnWeaponLvChange(int weaponLv);
+    void StartLevel();
+    // Applies the calculator to Score, clamps to at least 1 and dispatches the year.
+    void ChangeScore(const CalculatorBase& calculator, std::string_view cause = YearChangeCause::Unspecified);
+    // The same through CommonFunction::CreateCalculator; observers see `info` as given.
+    void ChangeScore(const GateInfo& info, std::string_view cause = YearChangeCause::Unspecified);
+    void DispatchYearChange();
+    void FinishRoad();
+    void BonusSubtraction(int num, float multiple);
+    void FinishLevel();
+    void GotCoin(int coin);
+    void EnemyDie(Enemy* enemy);
+    // 0 at the start, 1 at the finish point; 0 while the finish position is unknown.
+    float GetLevelProgress() const;
+    // Shows the named effect on the weapon root for `duration` seconds.
+    void PlayEffect(std::string_view effectName, float duration);
+
+    int Coin() const { return _coin; }
+    int DieEnemyCount() const { return _dieEnemyCount; }
+    // The registered units in registration order (entries of destroyed units read as empty).
+    const std::vector<engine::Ref<LevelUnit>>& LevelUnits() const { return _levelUnits; }
+
+    // Observers are not owned; remove one before it goes.
+    void AddObserver(LevelObserver& observer);
+    void RemoveObserver(LevelObserver& observer);
+
+private:
+    void SetWeaponLv(int weaponLv);
+    void ApplyScore(int newScore, const GateInfo& op, std::string_view cause);
+    void SetCoinFromMultiple();
+    void FollowUpgrades(bool follow);
+    template <class F>
+    void ForEachUnit(F&& f);
+    template <class F>
+    void Notify(F&& f);
+
+    std::vector<engine::Ref<LevelUnit>> _levelUnits;
+    std::vector<LevelObserver*> _observers;
+    int _dieEnemyCount = 0;
+    int _coin = 0;
+    int _notifying = 0;  // depth of observer walks in progress
+    bool _followingUpgrades = false;
+};

@@ -1,0 +1,26 @@
+#include "game/flow/LevelUnit.h"
+
+#include "engine/core/Log.h"
+#include "engine/object/SceneObject.h"
+#include "game/core/CommonFunction.h"
+#include "game/flow/LevelController.h"
+
+LevelController* LevelUnit::Controller() const { return _controller.Get(); }
+
+void LevelUnit::OnRoadFinish() { CommonFunction::RecycleAllEffect(); }
+
+void LevelUnit::Awake() {
+    LevelController* controller = LevelController::Instance();
+    if (!controller) {
+        engine::Log::Error("LevelUnit '" + GameObject().Name() + "' (" + TypeName() +
+                           "): no LevelController in the loaded scenes; it takes no part in the level");
+        return;
+    }
+    _controller = controller;
+    controller->AddListener(this);
+}
+
+void LevelUnit::OnDestroy() {
+    if (LevelController* controller = _controller.Get()) controller->RemoveListener(this);
+    _controller.Reset();
+}

@@ -1,0 +1,48 @@
+#include "game/weapons/WeaponNode.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/SceneObject.h"
+#include "game/flow/Person.h"
+
+namespace {
+const bool kRegistered = engine::RegisterComponent<WeaponNode>(
+    "WeaponNode", [](engine::FieldList<WeaponNode>& f) { f.Field("Person", &WeaponNode::Person); });
+
+void SetLocalX(engine::Transform& t, float x) {
+    glm::vec3 p = t.LocalPosition();
+    p.x = x;
+    t.SetLocalPosition(p);
+}
+}  // namespace
+
+void WeaponNode::OnLoaded() {
+    _animator = GameObject().GetComponent<engine::Animator>();
+    _hasAnimator = static_cast<bool>(_animator);
+    SetOutSight();
+    if (::Person* figure = Person.Get()) figure->Hide();
+    for (::Person* figure : GameObject().GetComponentsInChildren<::Person>()) {
+        figure->OnLoaded();
+        if (figure->GameObject().ActiveInHierarchy()) Person = figure;
+    }
+}
+
+void WeaponNode::SetInSight() {
+    SetLocalX(GetTransform(), 0.0f);
+    if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
+}
+
+void WeaponNode::SetOutSight() {
+    if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(false);
+    SetLocalX(GetTransform(), kOutOfSightX);
+}
+
+void WeaponNode::OnStart() {
+    for (::Person* figure : GameObject().GetComponentsInChildren<::Person>()) figure->OnStart();
+}
+
+void WeaponNode::OnFinish() {
+    for (::Person* figure : GameObject().GetComponentsInChildren<::Person>()) figure->OnFinish();
+}
+
+void WeaponNode::RefreshWeapon() { Person = GameObject().GetComponentInChildren<::Person>(); }

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using app::ParseCommandLine;
+
+TEST(CommandLine, GoodFlags) {
+    std::string error;
+    auto o = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--content", "c", "--data-dir", "d",
+                               "--bot", "--report", "r.json", "--scene", "2", "--levels", "3", "--log-level", "info"},
+                              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 120);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_TRUE(o->seedGiven);
+    EXPECT_EQ(o->contentDir, "c");
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_TRUE(o->bot);
+    EXPECT_EQ(o->reportFile, "r.json");
+    EXPECT_EQ(o->scene, 2);
+    EXPECT_EQ(o->levels, 3);
+    EXPECT_FALSE(ParseCommandLine({}, error)->seedGiven);
+}
+
+TEST(CommandLine, BadFlagsSayWhy) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--nope"}, "unknown flag \"--nope\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "--frames: expected a whole number"},
+        {{"--frames", "12x"}, "--frames: expected a whole number"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--scene", "0"}, "--scene: expected a whole number 1 or more"},
+        {{"--log-level", "loud"}, "--log-level: expected error, warning or info"},
+        {{"--report", "--bot"}, "--report needs a value"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, error)) << args.front();
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    }
+}

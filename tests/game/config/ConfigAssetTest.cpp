@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "game/config/GunScoreConfig.h"
+#include "game/config/RouletteConfig.h"
+#include "game/config/ScriptConfigManager.h"
+#include "game/core/CommonFunction.h"
+#include "game/weapons/WeaponNode.h"
+#include "support/TestEngine.h"
+
+using testing_support::TestEngine;
+
+namespace {
+
+TEST(UpgradeCoinConfig, PricesClampToTheTable) {
+    const UpgradeCoinConfig config{{100, 200, 300}};
+    const std::pair<int, int> cases[] = {
+        {1, 100}, {2, 200}, {3, 300}, {7, 300}, {0, 100}, {-4, 100},
+        {std::numeric_limits<int>::min(), 100}, {std::numeric_limits<int>::max(), 300},
+    };
+    for (auto [level, price] : cases) EXPECT_EQ(config.GetUpgradeCost(level), price) << level;
+    EXPECT_EQ(UpgradeCoinConfig{}.GetUpgradeCost(1), 0) << "empty: no price rather than a fault";
+}
+
+TEST(EnemyClothesConfig, TheLastEntryReachedByTheYear) {
+    const EnemyClothesConfig config{{{0, 0, 7}, {1, 20, 8}, {2, 100, 9}}};
+    const std::pair<int, int> cases[] = {{19, 7}, {20, 8}, {99, 8}, {100, 9}, {5000, 9}, {-3, 7}};
+    for (auto [year, clothes] : cases) EXPECT_EQ(config.GetClothesData(year).ClothesIndex, clothes) << year;
+    // Nothing reaches a year below every entry: the first entry, whatever its year.
+    const EnemyClothesConfig late{{{0, 10, 4}, {0, 30, 5}}};
+    EXPECT_EQ(late.GetClothesData(2).ClothesIndex, 4);
+    EXPECT_EQ(EnemyClothesConfig{}.GetClothesData(3).ClothesIndex, 0);
+}
+
+TEST(GunScoreConfig, ModelsByYear) {
+    TestEngine eng;
+    auto* holder = eng->World().CreateObject("Holder")->AddComponent<GunScoreConfig>();
+    std::vector<WeaponNode*> nodes;
+    for (const char* name : {"Stone", "Bronze", "Iron"})
+        nodes.push_back(eng->World().CreateObject(name, &holder->GetTransform())->AddComponent<WeaponNode>());
+    holder->WeaponObjList = {{0, nodes[0]}, {10, nodes[1]}, {50, nodes[2]}};
+    const std::pair<int, int> cases[] = {{9, 0}, {10, 1}, {49, 1}, {50, 2}, {400, 2}, {-1, 0}};
+    for (auto [year, model] : cases) EXPECT_EQ(holder->GetWeaponObj(year), nodes[model]) << year;
+    EXPECT_EQ(holder->GetWeaponYearList(), (std::vector<int>{0, 10, 50}));
+
+    // The first entry is the fallback whatever its Score; it is never matched by its own.
+    holder->WeaponObjList = {{5, nodes[0]}, {3, nodes[1]}};
+    EXPECT_EQ(holder->GetWeaponObj(1), nodes[0]);
+    EXPECT_EQ(holder->GetWeaponObj(4), nodes[1]);
+    holder->WeaponObjList.clear();
+    EXPECT_EQ(holder->GetWeaponObj(4), nullptr);
+}
+
+class ScriptConfigLoading : public ::testing::Test {
+protected:
+    void SetUp() override { ScriptConfigManager::ReleaseInstance(); }
+    void TearDown() override { ScriptConfigManager::ReleaseInstance(); }
+    TestEngine eng;
+};
+
+TEST_F(ScriptConfigLoading, InitializeLoadsBothAssets) {
+    eng.Content().Write("EnemyClothesConfig.json",
+                        R"({"enemyClothesDatas": [{"Type": 0, "Year": 0, "ClothesIndex": 1},
+                                                  {"Type": 1, "Year": 20, "ClothesIndex": 2}]})");
+    eng.Content().Write("UpgradeCoinConfig.json", R"({"UpgradCoins": [100, 200, 300]})");
+    engine::LogCapture log;
+    ScriptConfigManager::Instance().Initialize();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    const ScriptConfigManager& m = ScriptConfigManager::Instance();
+    ASSERT_EQ(m.EnemyClothesConfig.enemyClothesDatas.size(), 2u);
+    EXPECT_EQ(m.EnemyClothesConfig.GetClothesData(25).ClothesIndex, 2);
+    EXPECT_EQ(m.EnemyClothesConfig.enemyClothesDatas[1].Type, 1);
+    EXPECT_EQ(CommonFunction::GetUpgradeCost(2), 200);
+    EXPECT_EQ(CommonFunction::GetUpgradeCost(9), 300);
+}
+
+TEST_F(ScriptConfigLoading, BadFilesAreReportedByFileAndFieldAndLeaveTheConfigEmpty) {
+    struct Case {
+        const char* name;
+        const char* enemyText;  // null: no file
+        const char* upgradeText;
+        std::vector<std::string> fragments;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, nullptr,
+         {"EnemyClothesConfig.json: missing", "UpgradeCoinConfig.json: missing"}},
+        {"not json", "{\"enemyClothesDatas\": [", "[1, 2",
+         {"EnemyClothesConfig.json: not valid JSON", "UpgradeCoinConfig.json: not valid JSON"}},
+        {"wrong types", R"({"enemyClothesDatas": [{"Year": 0}, {"Year": "ten"}]})", R"({"UpgradCoins": [100, 2.5]})",
+         {"EnemyClothesConfig.json: object 'EnemyClothesConfig': field 'enemyClothesDatas[1].Year': expected a whole number",
+          "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': field 'UpgradCoins[1]': expected a whole number"}},
+        {"unknown field", R"({"enemyClothesData": []})", R"({"UpgradCoins": [1], "Extra": 2})",
+         {"field 'enemyClothesData': unknown field", "field 'Extra': unknown field"}},
+        {"not an object", R"([1, 2])", R"("prices")",
+         {"EnemyClothesConfig.json: object 'EnemyClothesConfig': expected a record",
+          "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': expected a record"}},
+        {"empty", R"({"enemyClothesDatas": []})", R"({})",
+         {"field 'enemyClothesDatas': needs at least one entry", "field 'UpgradCoins': needs at least one price"}},
+        {"out of order", R"({"enemyClothesDatas": [{"Year": 20}, {"Year": 5}]})", R"({"UpgradCoins": [100, -1]})",
+         {"field 'enemyClothesDatas[1].Year': years must not decrease",
+          "field 'UpgradCoins[1]': a price cannot be negative"}},
+        {"out of range", R"({"enemyClothesDatas": [{"Year": 99999999999}]})", R"({"UpgradCoins": [1]})",
+         {"field 'enemyClothesDatas[0].Year': number out of range"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine local;
+        if (c.enemyText) local.Content().Write("EnemyClothesConfig.json", c.enemyText);
+        if (c.upgradeText) local.Content().Write("UpgradeCoinConfig.json", c.upgradeText);
+        ScriptConfigManager::ReleaseInstance();
+        engine::LogCapture log;
+        ScriptConfigManager::Instance().Initialize();
+        for (const std::string& fragment : c.fragments)
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, fragment)) << fragment;
+        const ScriptConfigManager& m = ScriptConfigManager::Instance();
+        EXPECT_TRUE(m.EnemyClothesConfig.enemyClothesDatas.empty());
+        if (std::string(c.name) != "out of range") EXPECT_TRUE(m.UpgradeCoinConfig.UpgradCoins.empty());
+        // Lookups on an empty config stay harmless.
+        EXPECT_EQ(m.EnemyClothesConfig.GetClothesData(10).ClothesIndex, 0);
+    }
+}
+
+TEST(ScriptConfigContent, TheShippedAssetsLoadCleanly) {
+    TestEngine eng(true);
+    std::vector<std::string> errors;
+    EnemyClothesConfig clothes;
+    UpgradeCoinConfig prices;
+    EXPECT_TRUE(ScriptConfigManager::LoadEnemyClothesConfig(eng->Resources(), ScriptConfigManager::kEnemyClothesPath,
+                                                            clothes, errors));
+    EXPECT_TRUE(ScriptConfigManager::LoadUpgradeCoinConfig(eng->Resources(), ScriptConfigManager::kUpgradeCoinPath,
+                                                           prices, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_FALSE(clothes.enemyClothesDatas.empty());
+    EXPECT_FALSE(prices.UpgradCoins.empty());
+}
+
+TEST(RouletteConfig, ReadsFromContent) {
+    TestEngine eng;
+    eng.Content().Write("Prefabs/Roulette.json", R"({"objects": [{"id": 1, "name": "Roulette", "components": [
+        {"type": "RouletteConfig", "DeleteAfterSpin": true,
+         "RouletteItems": [{"Weight": 10, "Type": "Coin", "Num": 200}, {"Weight": 1, "Type": "Skin", "Num": 301}],
+         "Color": ["#FF0000", [0, 1, 0]]},
+        {"type": "RouletteColorConfig", "Color": ["#0000FF"]}]}]})");
+    eng.Content().Write("Prefabs/BadRoulette.json", R"({"objects": [{"id": 1, "name": "Roulette", "components": [
+        {"type": "RouletteConfig", "RouletteItems": [{"Weight": 1, "Type": "Gem", "Num": 1}]}]}]})");
+    auto tmpl = eng->Resources().LoadTemplate("Prefabs/Roulette");
+    ASSERT_TRUE(tmpl);
+    engine::SceneObject* o = eng->World().Instantiate(*tmpl);
+    const RouletteConfig* config = o->GetComponent<RouletteConfig>();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(config->DeleteAfterSpin);
+    EXPECT_EQ(config->AwardSkinCount, 1) << "default";
+    ASSERT_EQ(config->RouletteItems.size(), 2u);
+    EXPECT_EQ(config->RouletteItems[1].Type, EAwardType::Skin);
+    EXPECT_EQ(config->RouletteItems[1].Num, 301);
+    EXPECT_EQ(config->Color.size(), 2u);
+    EXPECT_EQ(o->GetComponent<RouletteColorConfig>()->Color.size(), 1u);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(eng->Resources().LoadTemplate("Prefabs/BadRoulette"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RouletteItems[0].Type"));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/config/GateConfig.h"
+#include "game/flow/LevelTestKit.h"
+#include "game/gameplay/Gate.h"
+#include "game/gameplay/GateGreen.h"
+#include "game/gameplay/GateGroup.h"
+
+namespace {
+
+using T = ECalculateType;
+using U = ETimeUnitType;
+using level_test::Lines;
+
+class GateTest : public level_test::LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        red = std::make_shared<engine::Material>("Red");
+        blue = std::make_shared<engine::Material>("Blue");
+    }
+
+    // A panel with its label and quad as children, and (for the physics tests) a trigger box.
+    Gate* MakeGate(const std::string& name, GateInfo info, engine::Transform* parent = nullptr,
+                   glm::vec3 position = glm::vec3(0.0f)) {
+        engine::SceneObject* o = World().CreateObject(name, parent);
+        o->GetTransform().SetLocalPosition(position);
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = {1, 2, 0.2f};
+        Gate* gate = o->AddComponent<Gate>();
+        gate->GateInfo = info;
+        gate->Txt_Num = World().CreateObject("Txt", &o->GetTransform())->AddComponent<engine::TextMesh>();
+        gate->MR_Quad = World().CreateObject("Quad", &o->GetTransform())->AddComponent<engine::MeshRenderer>();
+        gate->Mat_Red = red;
+        gate->Mat_Blue = blue;
+        return gate;
+    }
+
+    GateGroup* MakePair(GateInfo left, GateInfo right, float z) {
+        engine::SceneObject* pair = World().CreateObject("Pair");
+        GateGroup* group = pair->AddComponent<GateGroup>();
+        group->Gates = {MakeGate("Left", left, &pair->GetTransform(), {-0.6f, 0, z}),
+                        MakeGate("Right", right, &pair->GetTransform(), {0.6f, 0, z})};
+        return group;
+    }
+
+    engine::BoxCollider* AnyCollider() {
+        if (!other) other = World().CreateObject("Player")->AddComponent<engine::BoxCollider>();
+        return other;
+    }
+
+    std::shared_ptr<engine::Material> red, blue;
+    engine::BoxCollider* other = nullptr;
+};
+
+TEST_F(GateTest, RefreshShowsTheOperationAndItsColour) {
+    Gate* gate = MakeGate("G", {T::Addition, U::Month, 18});
+    gate->RefreshGate();
+    EXPECT_EQ(gate->Txt_Num->text, "+18\n月");
+    EXPECT_EQ(gate->MR_Quad->sharedMaterial, blue);
+    gate->SetGate({T::Division, U::Year, 3});
+    EXPECT_EQ(gate->Txt_Num->text, "÷3\n年");
+    EXPECT_EQ(gate->MR_Quad->sharedMaterial, red);
+    gate->SetGate({static_cast<T>(0), U::Year, 2});
+    EXPECT_EQ(gate->MR_Quad->sharedMaterial, red) << "unknown operations are lowering";
+}
+
+TEST_F(GateTest, RefreshWithoutLabelOrPanelLogsInsteadOfFailing) {
+    Gate* gate = MakeGate("Bare", {T::Addition, U::Year, 1});
+    gate->Txt_Num = nullptr;
+    gate->MR_Quad = nullptr;
+    gate->RefreshGate();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Txt_Num'"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'MR_Quad'"));
+}
+
+TEST_F(GateTest, LevelInitArmsTheGroupAndRefreshesItsPanels) {
+    GateGroup* group = MakePair({T::Addition, U::Year, 5}, {T::Multiplication, U::Year, 3}, 0);
+    MakeController();
+    Gate* left = group->Gates[0].Get();
+    EXPECT_EQ(left->Txt_Num->text, "+5\n年");
+    EXPECT_TRUE(static_cast<bool>(left->OnGateTrigger));
+    EXPECT_FALSE(group->TriggerComplete());
+}
+
+TEST_F(GateTest, OnlyTheFirstPanelOfAGroupCountsUntilTheNextLevelInit) {
+    GateGroup* group = MakePair({T::Subtraction, U::Year, 3}, {T::Multiplication, U::Year, 3}, 0);
+    LevelController* c = MakeController();
+    c->Score = 10;
+    level_test::RecordingObserver observer;
+    c->AddObserver(observer);
+    Gate* left = group->Gates[0].Get();
+    Gate* right = group->Gates[1].Get();
+    // Two entries delivered back to back, as in one physics step.
+    left->OnTriggerEnter(*AnyCollider());
+    right->OnTriggerEnter(*AnyCollider());
+    left->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 7);
+    EXPECT_TRUE(group->badguy);
+    EXPECT_EQ(observer.lines, (Lines{"gate 10->7 CalculateType:Subtraction TimeUnitType:Year Number:3"}));
+
+    // The next level init re-arms it.
+    c->InitLevel(6);
+    c->Score = 10;
+    right->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 30);
+    EXPECT_FALSE(group->badguy);
+    c->RemoveObserver(observer);
+}
+
+TEST_F(GateTest, AGateOutsideAGroupDoesNothing) {
+    Gate* gate = MakeGate("Alone", {T::Addition, U::Year, 5});
+    LevelController* c = MakeController();
+    c->Score = 10;
+    gate->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 10);
+}
+
+TEST_F(GateTest, GreenPanelsLeaveTheYearAlone) {
+    GateGreen* green = World().CreateObject("Green")->AddComponent<GateGreen>();
+    LevelController* c = MakeController();
+    c->Score = 10;
+    green->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 10);
+    EXPECT_EQ(c->WeaponYear, 0);
+}
+
+// The runner drives through a pair with real trigger colliders: both panels are entered in
+// the same physics step, and only the first entry counts.
+TEST_F(GateTest, TwoPanelsEnteredInOnePhysicsStepCountOnce) {
+    engine::EnsurePhysics(*eng);
+    GateGroup* group = MakePair({T::Addition, U::Year, 5}, {T::Multiplication, U::Year, 3}, 2.0f);
+    LevelController* c = MakeController();
+    c->ChangeScore(GateInfo{T::Addition, U::Year, 10});
+    level_test::RecordingObserver observer;
+    c->AddObserver(observer);
+
+    engine::SceneObject* runner = World().CreateObject("Runner");
+    runner->SetTag("Player");
+    runner->AddComponent<engine::BoxCollider>();
+    auto* body = runner->AddComponent<engine::Rigidbody>();
+    body->useGravity = false;
+    body->SetVelocity({0, 0, 10});
+
+    int entries = 0;
+    for (const auto& g : group->Gates) {
+        const auto previous = g->OnGateTrigger;
+        g->OnGateTrigger = [&entries, previous](Gate& gate) {
+            ++entries;
+            previous(gate);
+        };
+    }
+    int entriesInFirstFrame = 0;
+    for (int frame = 0; frame < 30 && entries == 0; ++frame) {
+        eng->Step(1.0f / 60.0f);
+        entriesInFirstFrame = entries;
+    }
+    ASSERT_EQ(entriesInFirstFrame, 2) << "the runner reaches both panels in the same step";
+    eng->StepFrames(30);
+    EXPECT_EQ(entries, 2) << "each panel is entered once";
+    EXPECT_EQ(observer.lines.size(), 1u);
+    EXPECT_TRUE(c->Score == 15 || c->Score == 30) << c->Score;
+    EXPECT_TRUE(group->TriggerComplete());
+    c->RemoveObserver(observer);
+}
+
+TEST_F(GateTest, GateConfigWritesOneAllowedSetOntoItsGates) {
+    engine::SceneObject* road = World().CreateObject("Gates");
+    GateConfig* config = road->AddComponent<GateConfig>();
+    Gate* a = MakeGate("A", {}, &road->GetTransform());
+    Gate* b = MakeGate("B", {}, &road->GetTransform());
+    config->GetAllGates();
+    ASSERT_EQ(config->GateList.size(), 2u);
+    config->GateDatas = {
+        {1, {{T::Addition, U::Year, 1}, {T::Addition, U::Year, 2}}},
+        {5, {{T::Addition, U::Year, 5}, {T::Addition, U::Year, 6}}},
+        {3, {{T::Subtraction, U::Year, 3}, {T::Division, U::Year, 4}}},
+    };
+    PlayerData::Instance().WeaponLv->SetValue(3);
+    LevelController* c = MakeController();
+    ASSERT_EQ(c->WeaponLv, 3);
+    EXPECT_EQ(config->QualifyingSets(3), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(config->QualifyingSets(0), (std::vector<size_t>{0})) << "none qualifies: the first";
+
+    int seen1 = 0, seen3 = 0;
+    for (int i = 0; i < 200; ++i) {
+        c->InitLevel(3);
+        const int first = a->GateInfo.Number;
+        ASSERT_NE(first, 5) << "the set for weapon level 5 is never chosen";
+        if (first == 1) {
+            ++seen1;
+            EXPECT_EQ(b->GateInfo.Number, 2);
+        } else {
+            ++seen3;
+            EXPECT_EQ(b->GateInfo, (GateInfo{T::Division, U::Year, 4}));
+            EXPECT_EQ(b->Txt_Num->text, "÷4\n年") << "the gate refreshes its display";
+        }
+    }
+    EXPECT_GT(seen1, 50);
+    EXPECT_GT(seen3, 50);
+}
+
+TEST_F(GateTest, GateConfigWithTooFewValuesLeavesTheRestAndSaysSo) {
+    engine::SceneObject* road = World().CreateObject("Gates");
+    GateConfig* config = road->AddComponent<GateConfig>();
+    Gate* a = MakeGate("A", {T::Multiplication, U::Year, 9}, &road->GetTransform());
+    Gate* b = MakeGate("B", {T::Multiplication, U::Year, 9}, &road->GetTransform());
+    config->GateList = {a, b};
+    config->GateDatas = {{1, {{T::Addition, U::Year, 1}}}};
+    MakeController();
+    EXPECT_EQ(a->GateInfo.Number, 1);
+    EXPECT_EQ(b->GateInfo.Number, 9);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GateDatas[0].Info"));
+
+    config->GateDatas.clear();
+    log.Clear();
+    LevelController::Instance()->InitLevel(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'GateDatas' is empty"));
+}
+
+TEST_F(GateTest, SortGateIndexOrdersChildrenByForwardPosition) {
+    engine::SceneObject* road = World().CreateObject("Gates");
+    GateConfig* config = road->AddComponent<GateConfig>();
+    for (float z : {30.0f, 10.0f, 20.0f})
+        World().CreateObject("z" + std::to_string(static_cast<int>(z)), &road->GetTransform())
+            ->GetTransform()
+            .SetLocalPosition({0, 0, z});
+    config->SortGateIndex();
+    std::vector<std::string> names;
+    for (engine::Transform* t : road->GetTransform().Children()) names.push_back(t->GameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"z10", "z20", "z30"}));
+}
+
+}  // namespace
