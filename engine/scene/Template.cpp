@@ -138,6 +138,11 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
                     tc.type = type;
                     tc.fields = cj;
                     tc.fields.erase("type");
+                    if (tc.fields.contains("enabled")) {
+                        ctx.fieldPath = {typeName, "enabled"};
+                        FieldCodec<bool>::Read(tc.fields["enabled"], tc.enabled, ctx);
+                        tc.fields.erase("enabled");
+                    }
                     o.components.push_back(std::move(tc));
                 }
             } else {

@@ -14,7 +14,8 @@ namespace detail {
 
 struct TemplateComponent {
     const ComponentType* type = nullptr;
-    nlohmann::json fields;  // the field values by name, "type" removed
+    nlohmann::json fields;  // the field values by name, "type" and "enabled" removed
+    bool enabled = true;
 };
 
 struct TemplateObject {

@@ -97,6 +97,7 @@ std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::st
         for (const detail::TemplateComponent& tc : t.components) {
             auto c = tc.type->create();
             Component* raw = c.get();
+            raw->enabled_ = tc.enabled;
             o->Attach(std::move(c), typeid(*raw));
             ctx.fieldPath = {tc.type->name};
             ReadFieldsInto(tc.type->self(raw), tc.fields, ctx, tc.type->fields, "component");
@@ -221,6 +222,7 @@ Template World::Snapshot(const SceneObject& root) const {
             }
             detail::TemplateComponent tc;
             tc.type = c->Type();
+            tc.enabled = c->Enabled();
             tc.fields = nlohmann::json::object();
             for (const FieldDesc& f : c->Type()->fields) f.write(c->Type()->self(c.get()), tc.fields[f.name], wctx);
             t.components.push_back(std::move(tc));

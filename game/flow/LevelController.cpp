@@ -160,7 +160,7 @@ void LevelController::ChangeScore(const GateInfo& info, std::string_view cause) 
 }
 
 void LevelController::ApplyScore(int newScore, const GateInfo& op, std::string_view cause) {
-    const int before = WeaponYear;
+    const int before = Score;
     Score = std::max(1, newScore);
     WeaponYear = Score;
     DispatchYearChange();

@@ -30,8 +30,8 @@ public:
     virtual ~LevelObserver() = default;
     virtual void OnLevelInit(int /*weaponLv*/, int /*year*/) {}
     virtual void OnLevelStarted(int /*year*/) {}
-    // `op` is the operation applied; for an upgrade before the start, the addition that
-    // takes the old starting year to the new one.
+    // `yearBefore` is the year `op` was applied to (Score; the shown year in the run-out).
+    // For an upgrade before the start, `op` is the addition from the old starting year to the new.
     virtual void OnYearChanged(int /*yearBefore*/, int /*yearAfter*/, const GateInfo& /*op*/,
                                std::string_view /*cause*/) {}
     virtual void OnRoadFinished() {}

@@ -191,7 +191,7 @@ TEST_F(ObjectModel, TemplateInstancesRemapInternalReferences) {
         {"id": 1, "name": "Root", "components": [{"type": "Probe", "Value": 7, "Target": {"ref": 2},
                                                   "Peer": {"ref": 2, "component": "Probe"}, "List": [1, 2]}]},
         {"id": 2, "parent": 1, "name": "Child", "transform": {"position": [1, 2, 3]},
-         "components": [{"type": "Probe", "Label": "年"}]}
+         "components": [{"type": "Probe", "Label": "年"}, {"type": "Probe", "enabled": false}]}
     ]})");
     SceneObject* a = W().Instantiate(t);
     SceneObject* b = W().Instantiate(t);
@@ -206,6 +206,10 @@ TEST_F(ObjectModel, TemplateInstancesRemapInternalReferences) {
     EXPECT_EQ(pa->Peer->Label, "年");
     EXPECT_NE(pa->Peer.Get(), pb->Peer.Get());
     EXPECT_EQ(pa->Peer->GameObject().GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
+    auto probes = pa->Peer->GameObject().GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_FALSE(probes[1]->Enabled()) << "\"enabled\": false is kept";
+    EXPECT_FALSE(W().Instantiate(*a)->GetTransform().GetChild(0)->GameObject().GetComponents<Probe>()[1]->Enabled());
 }
 
 TEST_F(ObjectModel, CopyOfALiveObjectKeepsFieldsAndOutsideReferences) {
@@ -421,7 +425,6 @@ TEST_F(ObjectModel, DestroyAndCreateInsideCallbacks) {
     SceneObject* b = W().CreateObject("b");
     b->AddComponent<Probe>();
     a->AddComponent<Meddler>()->victim = b;
-    eng->Step(1 / 60.0f);
     Take();
     eng->Step(1 / 60.0f);
     auto events = Take();

@@ -118,7 +118,9 @@ TEST_F(ScriptConfigLoading, BadFilesAreReportedByFileAndFieldAndLeaveTheConfigEm
             EXPECT_TRUE(log.Contains(engine::LogLevel::Error, fragment)) << fragment;
         const ScriptConfigManager& m = ScriptConfigManager::Instance();
         EXPECT_TRUE(m.EnemyClothesConfig.enemyClothesDatas.empty());
-        if (std::string(c.name) != "out of range") EXPECT_TRUE(m.UpgradeCoinConfig.UpgradCoins.empty());
+        if (std::string(c.name) != "out of range") {
+            EXPECT_TRUE(m.UpgradeCoinConfig.UpgradCoins.empty());
+        }
         // Lookups on an empty config stay harmless.
         EXPECT_EQ(m.EnemyClothesConfig.GetClothesData(10).ClothesIndex, 0);
     }

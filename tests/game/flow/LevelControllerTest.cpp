@@ -106,6 +106,7 @@ TEST_F(LevelControllerTest, FinishRoadTellsUnitsSwitchesTheBendOffThenSendsTheMe
     };
     auto* probe = World().CreateObject("Probe")->AddComponent<BendProbe>();
     probe->bend = bend;
+    journal.clear();
     c->FinishRoad();
     EXPECT_EQ(journal, (Lines{"root road", "U road", "message road"}));
     EXPECT_TRUE(probe->onWhenTold);
@@ -299,6 +300,7 @@ TEST_F(LevelControllerTest, TheSceneControllerWakesBeforeItsUnitsWhateverTheFile
     ASSERT_TRUE(eng->LoadSceneNow(1));
     LevelController* first = LevelController::Instance();
     ASSERT_NE(first, nullptr);
+    const engine::Ref<LevelController> firstRef(first);
     ASSERT_EQ(first->LevelUnits().size(), 1u);
     EXPECT_NE(dynamic_cast<Gate*>(first->LevelUnits()[0].Get()), nullptr);
 
@@ -306,7 +308,7 @@ TEST_F(LevelControllerTest, TheSceneControllerWakesBeforeItsUnitsWhateverTheFile
     ASSERT_TRUE(eng->LoadSceneNow(2));
     LevelController* second = LevelController::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(firstRef) << "the first level scene is gone";
     EXPECT_EQ(second->LevelUnits().size(), 1u);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no LevelController"));
 }

@@ -82,8 +82,10 @@ TEST_F(GateTest, RefreshWithoutLabelOrPanelLogsInsteadOfFailing) {
 }
 
 TEST_F(GateTest, LevelInitArmsTheGroupAndRefreshesItsPanels) {
+    LevelController* c = MakeController(false);
     GateGroup* group = MakePair({T::Addition, U::Year, 5}, {T::Multiplication, U::Year, 3}, 0);
-    MakeController();
+    eng->Step(1.0f / 60.0f);
+    ASSERT_EQ(c->LevelUnits().size(), 3u);
     Gate* left = group->Gates[0].Get();
     EXPECT_EQ(left->Txt_Num->text, "+5\n年");
     EXPECT_TRUE(static_cast<bool>(left->OnGateTrigger));
@@ -91,8 +93,9 @@ TEST_F(GateTest, LevelInitArmsTheGroupAndRefreshesItsPanels) {
 }
 
 TEST_F(GateTest, OnlyTheFirstPanelOfAGroupCountsUntilTheNextLevelInit) {
+    LevelController* c = MakeController(false);
     GateGroup* group = MakePair({T::Subtraction, U::Year, 3}, {T::Multiplication, U::Year, 3}, 0);
-    LevelController* c = MakeController();
+    eng->Step(1.0f / 60.0f);
     c->Score = 10;
     level_test::RecordingObserver observer;
     c->AddObserver(observer);
@@ -116,16 +119,17 @@ TEST_F(GateTest, OnlyTheFirstPanelOfAGroupCountsUntilTheNextLevelInit) {
 }
 
 TEST_F(GateTest, AGateOutsideAGroupDoesNothing) {
+    LevelController* c = MakeController(false);
     Gate* gate = MakeGate("Alone", {T::Addition, U::Year, 5});
-    LevelController* c = MakeController();
+    eng->Step(1.0f / 60.0f);
     c->Score = 10;
     gate->OnTriggerEnter(*AnyCollider());
     EXPECT_EQ(c->Score, 10);
 }
 
 TEST_F(GateTest, GreenPanelsLeaveTheYearAlone) {
-    GateGreen* green = World().CreateObject("Green")->AddComponent<GateGreen>();
     LevelController* c = MakeController();
+    GateGreen* green = World().CreateObject("Green")->AddComponent<GateGreen>();
     c->Score = 10;
     green->OnTriggerEnter(*AnyCollider());
     EXPECT_EQ(c->Score, 10);
@@ -136,8 +140,9 @@ TEST_F(GateTest, GreenPanelsLeaveTheYearAlone) {
 // the same physics step, and only the first entry counts.
 TEST_F(GateTest, TwoPanelsEnteredInOnePhysicsStepCountOnce) {
     engine::EnsurePhysics(*eng);
+    LevelController* c = MakeController(false);
     GateGroup* group = MakePair({T::Addition, U::Year, 5}, {T::Multiplication, U::Year, 3}, 2.0f);
-    LevelController* c = MakeController();
+    eng->Step(1.0f / 60.0f);
     c->ChangeScore(GateInfo{T::Addition, U::Year, 10});
     level_test::RecordingObserver observer;
     c->AddObserver(observer);
@@ -172,6 +177,8 @@ TEST_F(GateTest, TwoPanelsEnteredInOnePhysicsStepCountOnce) {
 }
 
 TEST_F(GateTest, GateConfigWritesOneAllowedSetOntoItsGates) {
+    PlayerData::Instance().WeaponLv->SetValue(3);
+    LevelController* c = MakeController(false);
     engine::SceneObject* road = World().CreateObject("Gates");
     GateConfig* config = road->AddComponent<GateConfig>();
     Gate* a = MakeGate("A", {}, &road->GetTransform());
@@ -183,8 +190,7 @@ TEST_F(GateTest, GateConfigWritesOneAllowedSetOntoItsGates) {
         {5, {{T::Addition, U::Year, 5}, {T::Addition, U::Year, 6}}},
         {3, {{T::Subtraction, U::Year, 3}, {T::Division, U::Year, 4}}},
     };
-    PlayerData::Instance().WeaponLv->SetValue(3);
-    LevelController* c = MakeController();
+    eng->Step(1.0f / 60.0f);
     ASSERT_EQ(c->WeaponLv, 3);
     EXPECT_EQ(config->QualifyingSets(3), (std::vector<size_t>{0, 2}));
     EXPECT_EQ(config->QualifyingSets(0), (std::vector<size_t>{0})) << "none qualifies: the first";
@@ -208,13 +214,14 @@ TEST_F(GateTest, GateConfigWritesOneAllowedSetOntoItsGates) {
 }
 
 TEST_F(GateTest, GateConfigWithTooFewValuesLeavesTheRestAndSaysSo) {
+    MakeController(false);
     engine::SceneObject* road = World().CreateObject("Gates");
     GateConfig* config = road->AddComponent<GateConfig>();
     Gate* a = MakeGate("A", {T::Multiplication, U::Year, 9}, &road->GetTransform());
     Gate* b = MakeGate("B", {T::Multiplication, U::Year, 9}, &road->GetTransform());
     config->GateList = {a, b};
     config->GateDatas = {{1, {{T::Addition, U::Year, 1}}}};
-    MakeController();
+    eng->Step(1.0f / 60.0f);
     EXPECT_EQ(a->GateInfo.Number, 1);
     EXPECT_EQ(b->GateInfo.Number, 9);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GateDatas[0].Info"));

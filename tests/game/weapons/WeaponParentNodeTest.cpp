@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
@@ -32,7 +33,8 @@ using Lines = std::vector<std::string>;
 std::string Model(int id, const std::string& name, float speed, const std::vector<std::string>& effects) {
     const std::string node = std::to_string(id), figure = std::to_string(id + 1), holder = std::to_string(id + 2);
     std::string out = R"(,{"id": )" + node + R"(, "parent": 3, "name": ")" + name +
-                      R"(", "components": [{"type": "WeaponNode"}, {"type": "Animator", "states": ["run"]}]})" +
+                      R"(", "components": [{"type": "WeaponNode", "Person": {"ref": )" + figure +
+                      R"(, "component": "PlayerPerson"}}, {"type": "Animator", "states": ["run"]}]})" +
                       R"(,{"id": )" + figure + R"(, "parent": )" + node + R"(, "name": "Figure)" + name +
                       R"(", "components": [{"type": "PlayerPerson", "speed": )" + std::to_string(speed) +
                       R"(}, {"type": "BoxCollider", "size": [1, 1, 2]}]})" + R"(,{"id": )" + holder +
@@ -90,8 +92,10 @@ public:
 class WeaponModelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng.Content().Write("build.json", R"({"scenes": [], "layers": ["Default", "Level", "Player"]})");
+        eng.Content().Write("build.json", R"({"scenes": ["Boot"], "layers": ["Default", "Level", "Player"]})");
         eng.Content().Write("Prefabs/Runner.json", RunnerTemplate());
+        std::vector<std::string> errors;
+        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
         eng->World().CreateObject("Main");
         std::shared_ptr<const engine::Template> tmpl = eng->Resources().LoadTemplate("Prefabs/Runner");
         ASSERT_NE(tmpl, nullptr);
@@ -128,9 +132,11 @@ protected:
         return nullptr;
     }
     // Starts a level as the controller would, with no controller in the scene (year 0).
+    // The observer's record starts after it.
     void StartLevel() {
         root->OnLevelInit();
         root->OnLevelStart();
+        changes = {};
     }
 
     testing_support::TestEngine eng;
@@ -151,7 +157,7 @@ TEST_F(WeaponModelsTest, LoadingParksEveryModelAndHandsTheThresholdsToTheRoot) {
         EXPECT_FALSE(node->Person->mCollider->Enabled());
     }
     EXPECT_EQ(holder->CurWeapon.Get(), nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    for (const engine::LogRecord& r : log.Records()) ADD_FAILURE() << r.message;
 }
 
 TEST_F(WeaponModelsTest, TheModelShownForAYear) {
@@ -268,7 +274,7 @@ TEST_F(WeaponModelsTest, AnEffectNameTheModelLacksDoesNothing) {
     root->PlayEffect("no-such-effect", 1.0f);
     holder->PlayEffect("", 0.0f, false);
     EXPECT_TRUE(effects->Effects().empty());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    for (const engine::LogRecord& r : log.Records()) ADD_FAILURE() << r.message;
 }
 
 TEST_F(WeaponModelsTest, AnInactiveHolderShowsTheYearZeroModelAndIgnoresTheYear) {
@@ -355,7 +361,7 @@ TEST_F(WeaponModelsTest, ARoundThroughTheLevelController) {
     Frame();  // the controller's first frame prepares the level
     EXPECT_EQ(level->WeaponYear, 20);
     EXPECT_EQ(Shown(), "B") << "level init shows the model of the starting year";
-    EXPECT_TRUE(changes.lines.size() == 1 && changes.lines[0] == "->B -");
+    EXPECT_EQ(changes.lines, (Lines{"->B -"}));
 
     level->StartLevel();
     level->ChangeScore(GateInfo{ECalculateType::Multiplication, ETimeUnitType::Year, 5});

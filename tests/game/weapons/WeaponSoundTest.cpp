@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/feedback/SoundManager.h"
 #include "support/TestEngine.h"
@@ -16,6 +17,7 @@ namespace {
 
 TEST(WeaponSound, SoundsAskedForInOneFramePlayOnce) {
     testing_support::TestEngine eng;
+    engine::LogCapture log;  // the named effect sounds are not in this content folder
     eng->World().CreateObject("Main");
     SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
