@@ -7,7 +7,15 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/bridge/BridgeSystem.h"
+#include "engine/bridge/desktop/VibratorPlugin.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/feedback/VibratorTool.h"
 #include "engine/store/KeyValueStore.h"
 
 #ifndef ERA_CONTENT_DIR
@@ -39,6 +47,15 @@ int RunApplication(const AppOptions& options) {
     eo.headless = true;  // the window backend joins with the renderer
     eo.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
     engine::Engine engine(eo);
+    // Frame-loop systems in the order their hooks run.
+    engine::EnsurePhysics(engine);
+    engine::EnsureTweens(engine);
+    engine::EnsureRoutines(engine);
+    // The Java side a desktop answers with: the vibration plug-in counts pulses.
+    engine::EnsureBridge(engine).SetJavaSide(
+        std::make_shared<engine::VibratorPlugin>(std::string(VibratorTool::PluginClass)));
+    engine::EnsureAudio(engine);
+    engine::EnsureRender(engine);
 
     std::vector<std::string> errors;
     if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors)) {

@@ -4,6 +4,8 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Scheduler.h"
+#include "game/config/ScriptConfigManager.h"
+#include "game/feedback/SoundManager.h"
 #include "game/flow/PlayerData.h"
 
 void Main::Start() {
@@ -19,6 +21,8 @@ void Main::StartUp() {
     // ScriptConfigManager, PlayerData, SkinManager, LevelManager,
     // LoadLevelScene, SkillManager, InlandSdkTools, GameADManager,
     // GameAnalyticManager.
+    if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
+    ScriptConfigManager::Instance().Initialize();
     PlayerData::Instance().Initialize();
     LaunchGame();
 }

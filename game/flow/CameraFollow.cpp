@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
-#include "game/flow/LevelController.h"
 #include "game/weapons/WeaponRoot.h"
 
 void CameraFollow::OnLevelInit() {

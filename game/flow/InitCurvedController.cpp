@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
-#include "game/flow/LevelController.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/CurvedWorldController.h"
 #include "game/weapons/WeaponRoot.h"

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Writes the game's generated content: the runner template, the level scenes,
+the build list, materials and config assets. Deterministic: the same script
+gives the same files. Run from anywhere: python3 tools/gen_content.py
+(--check compares instead of writing and exits 1 on a difference)."""
+import json
+import os
+import random
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player"]
+LEVELS = ["Level1", "Level2", "Level3"]
+ROAD_WIDTH = 4.0
+
+PALETTE = {
+    "Road": "#5A5F66", "RoadEdge": "#E8E2D0", "Ground": "#6FA85A", "Finish": "#F2F2F2",
+    "Red": "#E0463C", "Blue": "#3C7BE0", "Green": "#3CC46A", "Gold": "#E8B83A",
+    "Wood": "#8B5A2B", "Stone": "#8D8D8D", "Bronze": "#B0793A", "Iron": "#6E7A86",
+    "Steel": "#B9C3CC", "Dark": "#2E3238", "Olive": "#5F6B3A", "White": "#F4F4F4",
+    "Skin": "#E9B98F", "Crate": "#B88A4A", "Laser": "#38E8F0", "Purple": "#8E5AD8",
+    "Orange": "#F08A32", "Pole": "#D8D8D8",
+}
+
+
+class Doc:
+    """One scene or template file: objects with local ids, parents first."""
+
+    def __init__(self):
+        self.objects = []
+
+    def add(self, name, parent=None, pos=None, rot=None, scale=None, tag=None, layer=None, active=None,
+            components=None):
+        oid = len(self.objects) + 1
+        o = {"id": oid, "name": name}
+        if parent is not None:
+            o["parent"] = parent
+        if tag:
+            o["tag"] = tag
+        if layer:
+            o["layer"] = layer
+        if active is not None:
+            o["active"] = active
+        t = {}
+        if pos is not None:
+            t["position"] = [round(v, 4) for v in pos]
+        if rot is not None:
+            t["rotation"] = [round(v, 4) for v in rot]
+        if scale is not None:
+            t["scale"] = [round(v, 4) for v in scale]
+        if t:
+            o["transform"] = t
+        o["components"] = list(components or [])
+        self.objects.append(o)
+        return oid
+
+    def comp(self, oid, component):
+        self.objects[oid - 1]["components"].append(component)
+
+    def json(self):
+        for o in self.objects:
+            if not o["components"]:
+                del o["components"]
+        return {"objects": self.objects}
+
+
+def ref(oid, component=None):
+    r = {"ref": oid}
+    if component:
+        r["component"] = component
+    return r
+
+
+def mat(name):
+    return "Materials/" + name
+
+
+def shape(doc, parent, name, prim, color, pos, scale, rot=None, layer=None):
+    """A visible primitive without a collider."""
+    return doc.add(name, parent, pos=pos, scale=scale, rot=rot, layer=layer, components=[
+        {"type": "MeshFilter", "mesh": prim},
+        {"type": "MeshRenderer", "material": mat(color)},
+    ])
+
+
+# ---------------------------------------------------------------- the runner
+
+# Weapon models by era: (name, first year, forward speed, parts).
+# Parts: (primitive, colour, position, scale[, rotation]).
+MODELS = [
+    ("Club", 0, 8.0, [("Cylinder", "Wood", (0, 0.9, 0), (0.25, 0.6, 0.25)), ("Sphere", "Wood", (0, 1.6, 0), (0.45, 0.45, 0.45))]),
+    ("StoneAxe", 6, 8.5, [("Cylinder", "Wood", (0, 0.9, 0), (0.2, 0.7, 0.2)), ("Cube", "Stone", (0.25, 1.55, 0), (0.6, 0.35, 0.2))]),
+    ("BronzeSword", 16, 9.0, [("Cube", "Bronze", (0, 1.3, 0), (0.15, 1.2, 0.08)), ("Cube", "Gold", (0, 0.65, 0), (0.5, 0.1, 0.12)), ("Cylinder", "Wood", (0, 0.4, 0), (0.1, 0.25, 0.1))]),
+    ("Spear", 30, 9.5, [("Cylinder", "Wood", (0, 1.1, 0), (0.1, 1.1, 0.1)), ("Cube", "Iron", (0, 2.35, 0), (0.18, 0.35, 0.05), (0, 0, 45))]),
+    ("Crossbow", 55, 10.0, [("Cube", "Wood", (0, 1.0, 0), (0.15, 0.15, 1.0)), ("Cube", "Iron", (0, 1.0, 0.4), (1.0, 0.08, 0.08)), ("Cube", "Dark", (0, 0.8, -0.3), (0.1, 0.3, 0.1))]),
+    ("Musket", 90, 10.5, [("Cylinder", "Iron", (0, 1.1, 0.3), (0.08, 0.7, 0.08), (90, 0, 0)), ("Cube", "Wood", (0, 1.0, -0.5), (0.18, 0.25, 0.6))]),
+    ("Rifle", 150, 11.0, [("Cylinder", "Dark", (0, 1.1, 0.3), (0.07, 0.8, 0.07), (90, 0, 0)), ("Cube", "Olive", (0, 1.0, -0.4), (0.16, 0.25, 0.7)), ("Cube", "Dark", (0, 1.3, -0.1), (0.08, 0.08, 0.3))]),
+    ("MachineGun", 250, 11.5, [("Cube", "Dark", (0, 1.05, 0), (0.3, 0.3, 1.1)), ("Cylinder", "Steel", (0, 1.05, 0.9), (0.09, 0.45, 0.09), (90, 0, 0)), ("Cube", "Dark", (0, 0.65, -0.1), (0.1, 0.5, 0.1))]),
+    ("Tank", 400, 12.0, [("Cube", "Olive", (0, 0.5, 0), (1.2, 0.6, 1.6)), ("Cube", "Olive", (0, 1.0, -0.1), (0.8, 0.4, 0.8)), ("Cylinder", "Dark", (0, 1.0, 0.9), (0.1, 0.6, 0.1), (90, 0, 0))]),
+    ("LaserCannon", 700, 13.0, [("Cube", "White", (0, 0.8, 0), (0.9, 0.5, 1.2)), ("Cylinder", "Laser", (0, 0.9, 1.0), (0.15, 0.5, 0.15), (90, 0, 0)), ("Sphere", "Purple", (0, 1.3, -0.2), (0.5, 0.5, 0.5))]),
+]
+
+EFFECTS = [  # (name, looping): level-up and pickup effects burst, skill effects loop
+    ("jiacheng", False), ("chongji", False), ("xishou", False), ("shouji", False), ("fangshe", False),
+    ("chongji_hong", False), ("BQ", True), ("XTS", True), ("FHZ", True), ("WY", True),
+]
+
+
+def particle(looping):
+    if looping:
+        return {"type": "ParticleSystem",
+                "main": {"duration": 1.0, "loop": True, "playOnAwake": True,
+                         "startLifetime": {"mode": "Constant", "constant": 0.6}},
+                "emission": {"enabled": True, "rateOverTime": {"mode": "Constant", "constant": 20}}}
+    return {"type": "ParticleSystem",
+            "main": {"duration": 0.5, "loop": False, "playOnAwake": True,
+                     "startDelay": {"mode": "Constant", "constant": 0.0},
+                     "startLifetime": {"mode": "TwoConstants", "constantMin": 0.4, "constantMax": 0.8}},
+            "emission": {"enabled": True, "rateOverTime": {"mode": "Constant", "constant": 0}}}
+
+
+def build_person_parent():
+    d = Doc()
+    root = d.add("PersonParent", components=[{"type": "DontDestroy"}])
+    runner = d.add("Runner", root, pos=(0, 0.5, 0), layer="Player")
+    bottom = d.add("Bottom", runner, pos=(0, 0.05, 0), layer="Player")
+    holder = d.add("Models", runner, layer="Player")
+    model_ids = []
+    for i, (name, year, speed, parts) in enumerate(MODELS):
+        # Hidden models wait at local x = 100; the holder brings the current one back.
+        m = d.add(name, holder, pos=(0 if i == 0 else 100, 0, 0), tag="Player", layer="Player")
+        d.comp(m, {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [1.0, 1.2, 1.0]})
+        d.comp(m, {"type": "PlayerPerson", "speed": speed, "BeAttackSound": "Sound/BeHit"})
+        d.comp(m, {"type": "WeaponNode", "Person": ref(m, "PlayerPerson")})
+        for j, p in enumerate(parts):
+            prim, color, pos, scale = p[:4]
+            shape(d, m, "Part%d" % j, prim, color, pos, scale, rot=p[4] if len(p) > 4 else None, layer="Player")
+        fx = d.add("Effect", m, pos=(0, 1.0, 0), layer="Player")
+        for fname, looping in EFFECTS:
+            d.add(fname, fx, active=False, layer="Player", components=[particle(looping)])
+        model_ids.append((m, year))
+    d.comp(holder, {"type": "GunScoreConfig",
+                    "WeaponObjList": [{"Score": year, "Node": ref(m, "WeaponNode")} for m, year in model_ids]})
+    d.comp(holder, {"type": "WeaponParentNode", "Config": ref(holder, "GunScoreConfig")})
+    d.comp(runner, {"type": "Rigidbody", "mass": 1.0, "useGravity": True, "isKinematic": True,
+                    "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]})
+    d.comp(runner, {"type": "WeaponRoot", "TransRoot": ref(runner), "OriginalPos": [0, 0.5, 0]})
+    d.comp(runner, {"type": "MoveInput", "InputRatio": 0.5})
+    d.comp(runner, {"type": "MoveControl", "MoveSpeed": 8, "RoadWidth": ROAD_WIDTH, "MoveWidthSpeed": 12,
+                    "normalIncreaseDuration": 1.0, "skillIncreaseDuration": 0.5, "reduceIncreaseDuration": 1.0,
+                    "defaultStartSpeed": 4.0, "trans_bottom": ref(bottom), "distance": 0.4})
+    d.comp(runner, {"type": "RotateControl", "MaxRotation": 10, "RecoverSpeed": 20, "RotateFactor": 8, "Speed": 10})
+    return d
+
+
+# ---------------------------------------------------------------- levels
+
+def gate_info(op, unit, number):
+    return {"CalculateType": op, "TimeUnitType": unit, "Number": number}
+
+
+# Per level: gate rows as pairs of (left, right) operations; None marks a GateConfig row.
+GATE_ROWS = {
+    "Level1": [
+        (("Addition", "Year", 10), ("Subtraction", "Year", 5)),
+        (("Multiplication", "Year", 2), ("Addition", "Year", 4)),
+        None,
+        (("Division", "Year", 2), ("Addition", "Month", 60)),
+        (("Multiplication", "Year", 3), ("Subtraction", "Year", 10)),
+        (("Addition", "Year", 40), ("Division", "Year", 3)),
+        (("Subtraction", "Month", 120), ("Multiplication", "Year", 2)),
+        (("Addition", "Year", 80), ("Multiplication", "Year", 2)),
+        (("Division", "Year", 4), ("Addition", "Year", 120)),
+    ],
+    "Level2": [
+        (("Subtraction", "Year", 3), ("Addition", "Year", 12)),
+        (("Addition", "Month", 96), ("Multiplication", "Year", 2)),
+        (("Multiplication", "Year", 3), ("Division", "Year", 2)),
+        None,
+        (("Subtraction", "Year", 20), ("Addition", "Year", 30)),
+        (("Multiplication", "Year", 2), ("Addition", "Year", 50)),
+        (("Division", "Month", 24), ("Addition", "Year", 60)),
+        (("Addition", "Year", 100), ("Subtraction", "Year", 40)),
+        (("Multiplication", "Year", 2), ("Division", "Year", 2)),
+    ],
+    "Level3": [
+        (("Addition", "Year", 8), ("Multiplication", "Year", 2)),
+        None,
+        (("Multiplication", "Year", 4), ("Subtraction", "Year", 8)),
+        (("Addition", "Month", 240), ("Division", "Year", 2)),
+        (("Subtraction", "Year", 30), ("Multiplication", "Year", 2)),
+        (("Addition", "Year", 70), ("Addition", "Year", 20)),
+        (("Division", "Year", 2), ("Multiplication", "Year", 3)),
+        (("Addition", "Year", 150), ("Subtraction", "Month", 600)),
+        (("Multiplication", "Year", 2), ("Addition", "Year", 90)),
+        (("Subtraction", "Year", 100), ("Addition", "Year", 200)),
+    ],
+}
+
+# Sets for the GateConfig rows, by lowest weapon level: weaker weapons get kinder gates.
+GATE_CONFIG_SETS = [
+    (1, [("Addition", "Year", 20), ("Multiplication", "Year", 2)]),
+    (4, [("Multiplication", "Year", 2), ("Subtraction", "Year", 10)]),
+    (8, [("Addition", "Year", 30), ("Division", "Year", 2)]),
+]
+
+
+def add_gate_panel(d, group, x, info, side):
+    panel = d.add("Gate" + side, group, pos=(x, 0, 0), layer="Default")
+    quad = shape(d, panel, "Quad", "Quad", "Blue", (0, 1.5, 0), (ROAD_WIDTH / 2 - 0.1, 3, 1))
+    label = d.add("Label", panel, pos=(0, 1.6, -0.05), components=[
+        {"type": "TextMesh", "text": "", "color": "#FFFFFF", "characterSize": 0.35, "fontSize": 48,
+         "anchor": "MiddleCenter", "alignment": "Center"}])
+    d.comp(panel, {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [ROAD_WIDTH / 2 - 0.1, 3, 0.2]})
+    good = info[0] in ("Addition", "Multiplication")
+    d.comp(panel, {"type": "Gate", "GateInfo": gate_info(*info), "EnterSound": "Sound/" + ("GateGood" if good else "GateBad"),
+                   "Txt_Num": ref(label, "TextMesh"), "MR_Quad": ref(quad, "MeshRenderer"),
+                   "Mat_Red": mat("Red"), "Mat_Blue": mat("Blue")})
+    return panel
+
+
+def build_level(name, index):
+    rnd = random.Random(1000 + index)
+    d = Doc()
+    controller = d.add("LevelController", components=[{"type": "LevelController"}])
+    finish_z = [300.0, 340.0, 380.0][index]
+    road_len = finish_z + 120.0
+    road = d.add("Road", pos=(0, -0.5, road_len / 2 - 10), layer="Level", tag="Road", components=[
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Road")},
+        {"type": "BoxCollider", "size": [1, 1, 1]}], scale=(ROAD_WIDTH + 1.0, 1, road_len))
+    for side in (-1, 1):
+        shape(d, None, "Edge%s" % ("L" if side < 0 else "R"), "Cube", "RoadEdge",
+              (side * (ROAD_WIDTH / 2 + 0.6), -0.05, road_len / 2 - 10), (0.2, 0.2, road_len))
+    shape(d, None, "Ground", "Plane", "Ground", (0, -1.05, road_len / 2 - 10), (8, 1, road_len / 10 + 2))
+    cam = d.add("Main Camera", pos=(0, 7.5, -9), rot=(28, 0, 0), tag="MainCamera", components=[
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 250},
+        {"type": "CameraFollow", "xFollow": False}])
+    d.add("CurveCtl", tag="CurveCtl", components=[
+        {"type": "CurvedWorldController", "bendVertical": -0.0015, "bendHorizontal": 0.0, "bendStartDistance": 10},
+        {"type": "InitCurvedController"}])
+    z = 30.0
+    rows = GATE_ROWS[name]
+    spacing = (finish_z - 60.0) / len(rows)
+    for r, row in enumerate(rows):
+        group = d.add("GateGroup%d" % (r + 1), pos=(0, 0, z))
+        if row is None:
+            left = add_gate_panel(d, group, -ROAD_WIDTH / 4, GATE_CONFIG_SETS[0][1][0], "L")
+            right = add_gate_panel(d, group, ROAD_WIDTH / 4, GATE_CONFIG_SETS[0][1][1], "R")
+            d.comp(group, {"type": "GateConfig", "GateList": [ref(left, "Gate"), ref(right, "Gate")],
+                           "GateDatas": [{"WeaponLv": lv, "Info": [gate_info(*i) for i in infos]}
+                                         for lv, infos in GATE_CONFIG_SETS]})
+        else:
+            left = add_gate_panel(d, group, -ROAD_WIDTH / 4, row[0], "L")
+            right = add_gate_panel(d, group, ROAD_WIDTH / 4, row[1], "R")
+        d.comp(group, {"type": "GateGroup", "Gates": [ref(left, "Gate"), ref(right, "Gate")]})
+        z += spacing
+    # A feedback-only green arch before the finish.
+    green = d.add("GateGreen", pos=(0, 0, finish_z - 15), components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [ROAD_WIDTH, 3, 0.2]},
+        {"type": "GateGreen", "EnterSound": "Sound/GateGood"}])
+    shape(d, green, "Arch", "Cube", "Green", (0, 3.2, 0), (ROAD_WIDTH + 0.4, 0.3, 0.3))
+    fin = d.add("FinishPoint", pos=(0, 0, finish_z), components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [ROAD_WIDTH + 2, 4, 1]},
+        {"type": "FinishPoint"}])
+    shape(d, fin, "Line", "Cube", "Finish", (0, 0.01, 0), (ROAD_WIDTH + 1, 0.02, 1.0))
+    for side in (-1, 1):
+        shape(d, fin, "Pole%s" % ("L" if side < 0 else "R"), "Cylinder", "Pole", (side * (ROAD_WIDTH / 2 + 0.8), 2, 0), (0.2, 2, 0.2))
+    # Loose crates beside and on the road: asleep once the runner has passed.
+    for k in range(6):
+        cz = 45 + k * (finish_z - 80) / 6 + rnd.uniform(0, 10)
+        cx = rnd.choice([-1, 1]) * rnd.uniform(ROAD_WIDTH / 2 + 1.2, ROAD_WIDTH / 2 + 2.5)
+        crate = d.add("Crate%d" % (k + 1), pos=(cx, 0.5, cz), components=[
+            {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Crate")},
+            {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody", "mass": 2.0}])
+        d.comp(crate, {"type": "DisableOutSightRig", "Rigid": ref(crate, "Rigidbody")})
+    # The run-out after the finish line: numbered blocks come with the bonus rules; an end wall stops the runner.
+    for b in range(10):
+        shape(d, None, "RunOutMark%d" % (b + 1), "Cube", ["Gold", "Orange", "Purple", "Blue", "Green"][b % 5],
+              (0, 0.02, finish_z + 8 + b * 9), (ROAD_WIDTH + 0.6, 0.04, 1.2))
+    d.add("RunOutEnd", pos=(0, 1.5, finish_z + 105), components=[
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Dark")},
+        {"type": "BoxCollider", "size": [1, 1, 1]}], scale=(ROAD_WIDTH + 2, 3, 1))
+    del controller, road, cam
+    return d
+
+
+# ---------------------------------------------------------------- assets
+
+def config_assets():
+    clothes = {"enemyClothesDatas": [
+        {"Type": 0, "Year": 0, "ClothesIndex": 0},
+        {"Type": 0, "Year": 30, "ClothesIndex": 1},
+        {"Type": 0, "Year": 150, "ClothesIndex": 2},
+        {"Type": 0, "Year": 400, "ClothesIndex": 3},
+    ]}
+    upgrade = {"UpgradCoins": [100, 150, 220, 320, 450, 620, 850, 1150, 1500, 2000, 2600, 3400, 4400]}
+    return clothes, upgrade
+
+
+def files():
+    out = {}
+    out["build.json"] = {"scenes": ["Boot"] + LEVELS, "layers": LAYERS}
+    out["PersonParent.json"] = build_person_parent().json()
+    for i, name in enumerate(LEVELS):
+        out["Scenes/%s.json" % name] = build_level(name, i).json()
+    for name, color in PALETTE.items():
+        out["Materials/%s.json" % name] = {"name": name, "color": color}
+    out["Gray/MatGray.json"] = {"name": "MatGray", "color": "#808080"}
+    clothes, upgrade = config_assets()
+    out["EnemyClothesConfig.json"] = clothes
+    out["UpgradeCoinConfig.json"] = upgrade
+    return {k: json.dumps(v, ensure_ascii=False, indent=1) + "\n" for k, v in out.items()}
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    differ = []
+    for rel, text in sorted(files().items()):
+        path = os.path.join(ROOT, rel)
+        if check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() != text:
+                        differ.append(rel)
+            except FileNotFoundError:
+                differ.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    if check and differ:
+        print("generated content differs from tools/gen_content.py: " + ", ".join(differ))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
