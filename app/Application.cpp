@@ -1,5 +1,12 @@
 #include "app/Application.h"
 
+#include <chrono>
+#include <memory>
+
+#include "app/Bot.h"
+#include "app/LevelDriver.h"
+#include "app/RunReport.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -52,8 +59,8 @@ int RunApplication(const AppOptions& options) {
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
     // The Java side a desktop answers with: the vibration plug-in counts pulses.
-    engine::EnsureBridge(engine).SetJavaSide(
-        std::make_shared<engine::VibratorPlugin>(std::string(VibratorTool::PluginClass)));
+    auto vibrator = std::make_shared<engine::VibratorPlugin>(std::string(VibratorTool::PluginClass));
+    engine::EnsureBridge(engine).SetJavaSide(vibrator);
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
 
@@ -64,11 +71,31 @@ int RunApplication(const AppOptions& options) {
     }
     if (!engine.LoadSceneNow(0)) return kExitContent;
 
+    std::unique_ptr<RunReport> report;
+    if (!options.reportFile.empty()) report = std::make_unique<RunReport>(eo.seed);
+    LevelDriverOptions driverOptions;
+    driverOptions.scene = options.scene;
+    driverOptions.levels = options.levels;
+    LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
+    if (options.bot) engine.AddSystem<Bot>(engine, driver);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const bool limited = options.frames >= 0 || !options.bot;
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
-    for (int64_t f = 0; f < frames && !engine.QuitRequested(); ++f) engine.StepFrames(1);
+    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) engine.StepFrames(1);
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
     engine.NotifyQuit();
     engine.Store().Flush();
+    if (report) {
+        std::string error;
+        if (!report->WriteFile(options.reportFile, engine.Time().frameCount, wallMs, error)) {
+            std::cerr << "era-runner: " << error << '\n';
+            return kExitContent;
+        }
+    }
+    if (driver.Failed()) return kExitContent;
     return kExitOk;
 }
 

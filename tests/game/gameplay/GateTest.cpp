@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/resources/Resources.h"
 #include "game/config/GateConfig.h"
 #include "game/flow/LevelTestKit.h"
 #include "game/gameplay/Gate.h"
@@ -174,6 +175,47 @@ TEST_F(GateTest, TwoPanelsEnteredInOnePhysicsStepCountOnce) {
     EXPECT_TRUE(c->Score == 15 || c->Score == 30) << c->Score;
     EXPECT_TRUE(group->TriggerComplete());
     c->RemoveObserver(observer);
+}
+
+TEST_F(GateTest, APairFromContent) {
+    eng.Content().Write("Materials/Red.json", R"({"name": "Red", "color": "#FF0000"})");
+    eng.Content().Write("Materials/Blue.json", R"({"name": "Blue", "color": "#0000FF"})");
+    const auto panel = [](int label, int quad) {
+        return R"("Txt_Num": {"ref": )" + std::to_string(label) + R"(, "component": "TextMesh"}, "MR_Quad": {"ref": )" +
+               std::to_string(quad) + R"(, "component": "MeshRenderer"}, "Mat_Red": "Materials/Red",
+               "Mat_Blue": "Materials/Blue")";
+    };
+    eng.Content().Write("Prefabs/GatePair.json", R"({"objects": [
+        {"id": 1, "name": "Pair", "components": [{"type": "GateGroup",
+            "Gates": [{"ref": 2, "component": "Gate"}, {"ref": 3, "component": "Gate"}]}]},
+        {"id": 2, "parent": 1, "name": "Left", "components": [{"type": "Gate",
+            "GateInfo": {"CalculateType": "Division", "TimeUnitType": "Month", "Number": 24}, )" + panel(4, 5) + R"(}]},
+        {"id": 3, "parent": 1, "name": "Right", "components": [{"type": "Gate",
+            "GateInfo": {"CalculateType": "Addition", "Number": 2}, )" + panel(6, 7) + R"(}]},
+        {"id": 4, "parent": 2, "name": "Label", "components": [{"type": "TextMesh"}]},
+        {"id": 5, "parent": 2, "name": "Quad", "components": [{"type": "MeshRenderer"}]},
+        {"id": 6, "parent": 3, "name": "Label", "components": [{"type": "TextMesh"}]},
+        {"id": 7, "parent": 3, "name": "Quad", "components": [{"type": "MeshRenderer"}]}
+    ]})");
+    eng.Content().Write("Prefabs/BadGate.json", R"({"objects": [{"id": 1, "name": "G", "components": [
+        {"type": "Gate", "GateInfo": {"CalculateType": "Modulo"}}]}]})");
+
+    LevelController* c = MakeController(false);
+    auto pair = eng->Resources().LoadTemplate("Prefabs/GatePair");
+    ASSERT_TRUE(pair);
+    auto* group = World().Instantiate(*pair)->GetComponent<GateGroup>();
+    eng->Step(1.0f / 60.0f);
+    ASSERT_EQ(group->Gates.size(), 2u);
+    Gate* left = group->Gates[0].Get();
+    EXPECT_EQ(left->GateInfo, (GateInfo{T::Division, U::Month, 24}));
+    EXPECT_EQ(left->Txt_Num->text, "÷24\n月");
+    EXPECT_EQ(left->MR_Quad->sharedMaterial->name, "Red");
+    c->Score = 9;
+    left->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 4) << "24 months divide by 2";
+
+    EXPECT_FALSE(eng->Resources().LoadTemplate("Prefabs/BadGate"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GateInfo.CalculateType"));
 }
 
 TEST_F(GateTest, GateConfigWritesOneAllowedSetOntoItsGates) {

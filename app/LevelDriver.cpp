@@ -1,0 +1,165 @@
+#include "app/LevelDriver.h"
+
+#include "app/RunReport.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/bridge/desktop/VibratorPlugin.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/core/CommonFunction.h"
+#include "game/core/Main.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/PlayerData.h"
+#include "game/weapons/WeaponParentNode.h"
+#include "game/weapons/WeaponRoot.h"
+
+namespace app {
+
+namespace {
+// Frames between the figure's creation and the level load, as the level flow waits.
+constexpr int kFigureFrames = 5;
+// Frames the level waits on its start screen before the run begins.
+constexpr int kMenuFrames = 30;
+// Until the run-out has its end block, a level ends this long after the road end.
+constexpr int kRunOutFrames = 8 * 60;
+// A level that never reaches its end is stopped after this long.
+constexpr int kLevelFrameLimit = 150 * 60;
+}  // namespace
+
+LevelDriver::LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
+                         std::shared_ptr<engine::VibratorPlugin> vibrator)
+    : engine_(engine), options_(options), report_(report), vibrator_(std::move(vibrator)) {
+    LevelController::FlowLink().finishLevel = [this](int) { finished_ = true; };
+}
+
+LevelDriver::~LevelDriver() { LevelController::FlowLink().finishLevel = nullptr; }
+
+int LevelDriver::ChooseScene() {
+    const int count = engine_.Scenes().SceneCount();
+    if (options_.scene > 0) return options_.scene;
+    return count > 1 ? CommonFunction::Next(1, count) : 0;
+}
+
+void LevelDriver::LoadNextScene() {
+    scene_ = ChooseScene();
+    if (scene_ <= 0 || scene_ >= engine_.Scenes().SceneCount()) {
+        engine::Log::Error("level driver: there is no level scene " + std::to_string(scene_) + " in build.json");
+        failed_ = true;
+        state_ = State::Done;
+        engine_.RequestQuit();
+        return;
+    }
+    loading_ = engine_.Scenes().LoadSceneAsync(scene_);
+    state_ = State::Loading;
+}
+
+void LevelDriver::OnLevelLoaded() {
+    LevelController* controller = LevelController::Instance();
+    if (!controller) {
+        engine::Log::Error("level driver: scene " + std::to_string(scene_) + " has no LevelController");
+        failed_ = true;
+        state_ = State::Done;
+        engine_.RequestQuit();
+        return;
+    }
+    finished_ = false;
+    roadFinishFrame_ = -1;
+    levelStartFrame_ = engine_.Time().frameCount;
+    controller->AddObserver(*this);
+    if (report_) {
+        report_->BeginLevel(levelsPlayed_ + 1, scene_, engine_.Time().frameCount);
+        controller->AddObserver(*report_);
+        if (WeaponRoot* root = WeaponRoot::Instance())
+            if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->AddModelObserver(report_);
+    }
+    if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) soundStart_ = rec->Plays().size();
+    pulseStart_ = vibrator_ ? vibrator_->PulseCount() : 0;
+    controller->InitLevel(PlayerData::Instance().WeaponLv->GetValue());
+    wait_ = kMenuFrames;
+    state_ = State::Menu;
+}
+
+void LevelDriver::EndLevel() {
+    ++levelsPlayed_;
+    if (report_) {
+        if (LevelRecord* r = report_->Current()) {
+            r->frames = engine_.Time().frameCount - r->startFrame;
+            if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
+                const auto& plays = rec->Plays();
+                for (size_t i = soundStart_; i < plays.size(); ++i)
+                    if (plays[i].oneShot || !plays[i].loop) ++r->sounds[plays[i].clip];
+            }
+            if (vibrator_) r->vibrationPulses = vibrator_->PulseCount() - pulseStart_;
+        }
+        if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*report_);
+    }
+    if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*this);
+    if (report_) {
+        if (WeaponRoot* root = WeaponRoot::Instance())
+            if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
+    }
+    if (levelsPlayed_ >= options_.levels) {
+        state_ = State::Done;
+        engine_.RequestQuit();
+        return;
+    }
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
+    LoadNextScene();
+}
+
+void LevelDriver::OnRoadFinished() {
+    if (roadFinishFrame_ < 0) roadFinishFrame_ = engine_.Time().frameCount;
+}
+
+void LevelDriver::EndFrame() {
+    switch (state_) {
+        case State::WaitStartUp: {
+            engine::SceneObject* mainObject = engine_.World().Find("/Main");
+            Main* main = mainObject ? mainObject->GetComponent<Main>() : nullptr;
+            if (!main || !main->StartedUp()) return;
+            auto figure = engine_.Resources().LoadTemplate("PersonParent");
+            if (!figure || !engine_.World().Instantiate(*figure)) {
+                engine::Log::Error("level driver: the player figure \"PersonParent\" cannot be created");
+                failed_ = true;
+                state_ = State::Done;
+                engine_.RequestQuit();
+                return;
+            }
+            wait_ = kFigureFrames;
+            state_ = State::WaitFigure;
+            return;
+        }
+        case State::WaitFigure:
+            if (--wait_ <= 0) LoadNextScene();
+            return;
+        case State::Loading:
+            if (!loading_ || !loading_->isDone) return;
+            if (!loading_->error.empty()) {
+                failed_ = true;
+                state_ = State::Done;
+                engine_.RequestQuit();
+                return;
+            }
+            loading_.reset();
+            OnLevelLoaded();
+            return;
+        case State::Menu:
+            if (!options_.autoStart || --wait_ > 0) return;
+            if (LevelController* controller = LevelController::Instance()) controller->StartLevel();
+            state_ = State::Running;
+            return;
+        case State::Running: {
+            const int64_t now = engine_.Time().frameCount;
+            const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
+            const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
+            if (finished_ || runOutOver || tooLong) EndLevel();
+            return;
+        }
+        case State::Done:
+            return;
+    }
+}
+
+}  // namespace app

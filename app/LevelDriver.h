@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "game/flow/LevelController.h"
+
+namespace engine {
+class AsyncOperation;
+class VibratorPlugin;
+}  // namespace engine
+
+namespace app {
+
+class RunReport;
+
+struct LevelDriverOptions {
+    int scene = -1;   // build index; -1: random level scene
+    int levels = 1;   // levels to play, then quit
+    bool autoStart = true;
+};
+
+// Plays levels from the command line until the level flow and its screens
+// exist: after start-up it creates the player figure "PersonParent", loads a
+// level scene, prepares and starts the level through its controller and,
+// when the controller hands the finished level over, moves on or quits.
+class LevelDriver : public engine::EngineSystem, private LevelObserver {
+public:
+    LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
+                std::shared_ptr<engine::VibratorPlugin> vibrator);
+    ~LevelDriver() override;
+
+    void EndFrame() override;
+
+    bool LevelRunning() const { return state_ == State::Running; }
+    int LevelsPlayed() const { return levelsPlayed_; }
+    bool Failed() const { return failed_; }
+
+private:
+    enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Done };
+    void LoadNextScene();
+    void OnLevelLoaded();
+    void EndLevel();
+    int ChooseScene();
+    void OnRoadFinished() override;
+    int64_t levelStartFrame_ = 0;
+
+    engine::Engine& engine_;
+    LevelDriverOptions options_;
+    RunReport* report_;
+    std::shared_ptr<engine::VibratorPlugin> vibrator_;
+    State state_ = State::WaitStartUp;
+    int wait_ = 0;
+    int scene_ = 0;
+    int levelsPlayed_ = 0;
+    bool finished_ = false;
+    bool failed_ = false;
+    int64_t roadFinishFrame_ = -1;
+    size_t soundStart_ = 0;
+    uint64_t pulseStart_ = 0;
+    std::shared_ptr<engine::AsyncOperation> loading_;
+};
+
+}  // namespace app

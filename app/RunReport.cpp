@@ -1,0 +1,129 @@
+#include "app/RunReport.h"
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+
+namespace app {
+
+int64_t RunReport::Frame() { return engine::Engine::Current().Time().frameCount; }
+
+LevelRecord& RunReport::BeginLevel(int level, int scene, int64_t frame) {
+    LevelRecord r;
+    r.level = level;
+    r.scene = scene;
+    r.startFrame = frame;
+    levels_.push_back(std::move(r));
+    return levels_.back();
+}
+
+void RunReport::OnLevelStarted(int year) {
+    if (LevelRecord* r = Current()) r->startYear = year;
+}
+
+void RunReport::OnYearChanged(int, int yearAfter, const GateInfo& op, std::string_view cause) {
+    LevelRecord* r = Current();
+    if (!r) return;
+    r->yearChanges.push_back({Frame(), std::string(cause), ToString(op.CalculateType), ToString(op.TimeUnitType),
+                              op.Number, yearAfter});
+    if (cause == YearChangeCause::Gate) ++r->gatesPassed;
+}
+
+void RunReport::OnRoadFinished() {
+    if (LevelRecord* r = Current(); r && r->roadFinishFrame < 0) r->roadFinishFrame = Frame();
+}
+
+void RunReport::OnBonusBlock(int num, float, float bestMultiple, int) {
+    LevelRecord* r = Current();
+    if (!r) return;
+    if (num > 0) ++r->blocksPassed;
+    r->bestMultiplier = std::max(r->bestMultiplier, bestMultiple);
+}
+
+void RunReport::OnCoinPicked(int, int) {
+    if (LevelRecord* r = Current()) ++r->coinsPicked;
+}
+
+void RunReport::OnLevelFinished(int coin) {
+    LevelRecord* r = Current();
+    if (!r) return;
+    r->finishLevelFrame = Frame();
+    r->settlementCoins = coin;
+}
+
+void RunReport::OnWeaponModelChanged(const WeaponModelChange& change) {
+    LevelRecord* r = Current();
+    // Resets at level start carry no effect: they are not changes the player saw.
+    if (!r || change.effect.empty() && change.fromModel.empty()) return;
+    if (change.fromModel == change.toModel) return;
+    r->modelChanges.push_back(
+        {change.frame, std::string(change.fromModel), std::string(change.toModel), std::string(change.effect)});
+}
+
+std::string RunReport::ToJson(int64_t frames, double wallMs) const {
+    using nlohmann::json;
+    json doc = json::object();
+    doc["seed"] = seed_;
+    doc["frames"] = frames;
+    doc["wallMs"] = std::round(wallMs * 10.0) / 10.0;
+    doc["peakRssKb"] = PeakRssKb();
+    json levels = json::array();
+    for (const LevelRecord& r : levels_) {
+        json l = json::object();
+        l["level"] = r.level;
+        l["scene"] = r.scene;
+        l["startYear"] = r.startYear;
+        l["frames"] = r.frames;
+        json changes = json::array();
+        for (const auto& c : r.yearChanges)
+            changes.push_back({{"frame", c.frame}, {"cause", c.cause}, {"op", c.op}, {"unit", c.unit},
+                               {"number", c.number}, {"year", c.year}});
+        l["yearChanges"] = std::move(changes);
+        json models = json::array();
+        for (const auto& m : r.modelChanges)
+            models.push_back({{"frame", m.frame}, {"from", m.from}, {"to", m.to}, {"effect", m.effect}});
+        l["modelChanges"] = std::move(models);
+        l["gatesPassed"] = r.gatesPassed;
+        if (r.roadFinishFrame >= 0) l["roadFinishFrame"] = r.roadFinishFrame;
+        l["coinsPicked"] = r.coinsPicked;
+        l["vibrationPulses"] = r.vibrationPulses;
+        l["sounds"] = r.sounds;
+        if (r.blocksPassed > 0) {
+            l["blocksPassed"] = r.blocksPassed;
+            l["bestMultiplier"] = r.bestMultiplier;
+        }
+        if (r.finishLevelFrame >= 0) {
+            l["finishLevelFrame"] = r.finishLevelFrame;
+            l["settlementCoins"] = r.settlementCoins;
+        }
+        levels.push_back(std::move(l));
+    }
+    doc["levels"] = std::move(levels);
+    return doc.dump(2) + "\n";
+}
+
+bool RunReport::WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write the report file " + path;
+        return false;
+    }
+    out << ToJson(frames, wallMs);
+    out.close();
+    if (!out) {
+        error = "writing the report file " + path + " failed";
+        return false;
+    }
+    return true;
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/flow/LevelController.h"
+#include "game/weapons/WeaponModelObserver.h"
+
+namespace app {
+
+// What one played level did, as the run report lists it.
+struct LevelRecord {
+    struct YearChange {
+        int64_t frame;
+        std::string cause, op, unit;
+        int number, year;
+    };
+    struct ModelChange {
+        int64_t frame;
+        std::string from, to, effect;
+    };
+    int level = 0;
+    int scene = 0;
+    int startYear = 0;
+    int64_t startFrame = 0;
+    int64_t frames = 0;
+    std::vector<YearChange> yearChanges;
+    std::vector<ModelChange> modelChanges;
+    int gatesPassed = 0;
+    int64_t roadFinishFrame = -1;
+    int64_t finishLevelFrame = -1;
+    int coinsPicked = 0;
+    int blocksPassed = 0;
+    float bestMultiplier = 0.0f;
+    int settlementCoins = -1;
+    uint64_t vibrationPulses = 0;
+    std::map<std::string, int> sounds;
+};
+
+// Collects the run report by watching the level controller and the model holder; watching
+// changes nothing in the game.
+class RunReport : public LevelObserver, public WeaponModelObserver {
+public:
+    explicit RunReport(uint64_t seed) : seed_(seed) {}
+
+    LevelRecord& BeginLevel(int level, int scene, int64_t frame);
+    LevelRecord* Current() { return levels_.empty() ? nullptr : &levels_.back(); }
+    const std::vector<LevelRecord>& Levels() const { return levels_; }
+
+    void OnLevelStarted(int year) override;
+    void OnYearChanged(int yearBefore, int yearAfter, const GateInfo& op, std::string_view cause) override;
+    void OnRoadFinished() override;
+    void OnBonusBlock(int num, float multiple, float bestMultiple, int coin) override;
+    void OnCoinPicked(int coin, int defaultCoin) override;
+    void OnLevelFinished(int coin) override;
+    void OnWeaponModelChanged(const WeaponModelChange& change) override;
+
+    // The whole report as JSON text; wall time and memory are the only figures that vary between runs.
+    std::string ToJson(int64_t frames, double wallMs) const;
+    bool WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const;
+
+private:
+    static int64_t Frame();
+    uint64_t seed_;
+    std::vector<LevelRecord> levels_;
+};
+
+// Peak resident memory of this process in KiB (0 when unknown).
+long PeakRssKb();
+
+}  // namespace app
