@@ -57,7 +57,7 @@ void RunReport::OnLevelFinished(int coin) {
 void RunReport::OnWeaponModelChanged(const WeaponModelChange& change) {
     LevelRecord* r = Current();
     // Resets at level start carry no effect: they are not changes the player saw.
-    if (!r || change.effect.empty() && change.fromModel.empty()) return;
+    if (!r || (change.effect.empty() && change.fromModel.empty())) return;
     if (change.fromModel == change.toModel) return;
     r->modelChanges.push_back(
         {change.frame, std::string(change.fromModel), std::string(change.toModel), std::string(change.effect)});

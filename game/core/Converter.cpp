@@ -143,11 +143,11 @@ bool WriteNumber(char*& dst, char* end, const NumberText& n, const FormatSpec& s
     if (n.negative) *dst++ = '-';
     std::memset(dst, spec.leadingZero ? '0' : ' ', static_cast<std::size_t>(integerPad));
     dst += integerPad;
-    std::memcpy(dst, n.integer.data(), n.integer.size());
+    if (!n.integer.empty()) std::memcpy(dst, n.integer.data(), n.integer.size());
     dst += digits;
     if (n.point) {
         *dst++ = '.';
-        std::memcpy(dst, n.fraction.data(), n.fraction.size());
+        if (!n.fraction.empty()) std::memcpy(dst, n.fraction.data(), n.fraction.size());
         dst += n.fraction.size();
         std::memset(dst, '0', static_cast<std::size_t>(n.fractionZeros));
         dst += n.fractionZeros;
@@ -215,7 +215,7 @@ bool CopyText(char*& dst, char* end, std::string_view text) {
         n = room;
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     }
-    std::memcpy(dst, text.data(), n);
+    if (n > 0) std::memcpy(dst, text.data(), n);  // an empty view may hold a null pointer
     dst += n;
     return n == text.size();
 }
