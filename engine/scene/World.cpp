@@ -136,15 +136,24 @@ std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::st
     return roots;
 }
 
-void World::DiscardDetached(SceneObject& root) {
+namespace {
+// The tree below root, root first, depth first in child order.
+std::vector<SceneObject*> TreeOf(SceneObject& root) {
     std::vector<SceneObject*> all;
     std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         all.push_back(o);
-        for (Transform* c : o->transform_.Children()) stack.push_back(&c->GameObject());
+        const auto& kids = o->GetTransform().Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->GameObject());
     }
+    return all;
+}
+}  // namespace
+
+void World::DiscardDetached(SceneObject& root) {
+    const std::vector<SceneObject*> all = TreeOf(root);
     for (SceneObject* o : all) {
         for (const auto& c : o->components_) Forget(*c);
         o->transform_.children_.clear();
@@ -508,13 +517,9 @@ void World::BroadcastQuit() {
 
 void World::Destroy(SceneObject* object) {
     if (!object || object->IsDestroying()) return;
-    std::vector<SceneObject*> stack{object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    for (SceneObject* o : TreeOf(*object)) {
         o->MarkDestroying();
         for (const auto& c : o->components_) c->MarkDestroying();
-        for (Transform* t : o->transform_.Children()) stack.push_back(&t->GameObject());
     }
     destroyQueue_.emplace_back(object);
 }
@@ -574,16 +579,10 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(SceneObject& root) {
     // Every object and component of the tree is told first, then the tree is taken apart.
-    std::vector<SceneObject*> all;
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        all.push_back(o);
+    const std::vector<SceneObject*> all = TreeOf(root);
+    for (SceneObject* o : all) {
         o->MarkDestroying();
         for (const auto& c : o->components_) c->MarkDestroying();
-        const auto& kids = o->transform_.Children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->GameObject());
     }
     for (SceneObject* o : all) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
