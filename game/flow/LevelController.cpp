@@ -192,7 +192,11 @@ void LevelController::BonusSubtraction(int num, float multiple) {
     DispatchYearChange();
     tempMultiple = std::max(tempMultiple, multiple);
     SetCoinFromMultiple();
-    if (WeaponRoot* root = WeaponRoot::Instance()) root->BonusUseUpYear();
+    // Only a spent year (down to 1) is used up: the runner then brakes to a stop, and the stop
+    // ends the level with the multiple reached so far.
+    if (WeaponYear <= 1) {
+        if (WeaponRoot* root = WeaponRoot::Instance()) root->BonusUseUpYear();
+    }
     const GateInfo op{ECalculateType::Subtraction, ETimeUnitType::Year, num};
     Notify([&](LevelObserver& o) {
         o.OnYearChanged(before, WeaponYear, op, YearChangeCause::Runout);
@@ -225,7 +229,30 @@ void LevelController::GotCoin(int coin) {
     Notify([&](LevelObserver& o) { o.OnCoinPicked(coin, default_coin); });
 }
 
-void LevelController::EnemyDie(Enemy* /*enemy*/) { ++_dieEnemyCount; }
+void LevelController::EnemyDie(Enemy* /*enemy*/) {
+    ++_dieEnemyCount;
+    Notify([this](LevelObserver& o) { o.OnEnemyHit(_dieEnemyCount); });
+}
+
+void LevelController::ReportPickupCollected(bool lowering, const GateInfo& op) {
+    Notify([&](LevelObserver& o) { o.OnPickupCollected(lowering, op); });
+}
+
+void LevelController::ReportObstacleHit(const GateInfo& op) {
+    Notify([&](LevelObserver& o) { o.OnObstacleHit(op); });
+}
+
+void LevelController::ReportKnockAway(float speed) {
+    Notify([speed](LevelObserver& o) { o.OnKnockAway(speed); });
+}
+
+void LevelController::SkillStarted(std::string_view type, float effectTime) {
+    Notify([&](LevelObserver& o) { o.OnSkillStarted(type, effectTime); });
+}
+
+void LevelController::SkillEnded(std::string_view type) {
+    Notify([&](LevelObserver& o) { o.OnSkillEnded(type); });
+}
 
 float LevelController::GetLevelProgress() const {
     const WeaponRoot* root = WeaponRoot::Instance();

@@ -38,7 +38,19 @@ public:
     // One bonus block (or speed circle, or the end block with 0, 0) of the run-out.
     virtual void OnBonusBlock(int /*num*/, float /*multiple*/, float /*bestMultiple*/, int /*coin*/) {}
     virtual void OnCoinPicked(int /*coin*/, int /*defaultCoin*/) {}
+    // An enemy was hit (each enemy once); `enemiesHit` counts the hits of this level so far.
+    virtual void OnEnemyHit(int /*enemiesHit*/) {}
     virtual void OnLevelFinished(int /*coin*/) {}
+    // Road content, each after its own work (a pickup's or obstacle's year change is reported
+    // before, through OnYearChanged). `lowering`: the pickup's operation lowers the year.
+    virtual void OnPickupCollected(bool /*lowering*/, const GateInfo& /*op*/) {}
+    virtual void OnObstacleHit(const GateInfo& /*op*/) {}
+    // A loose object knocked away at `speed` (units per second).
+    virtual void OnKnockAway(float /*speed*/) {}
+    // A timed skill started (a pickup of a running one starts it again) or ended; `type` is
+    // the skill's name ("Speed", "Magnet", "Invincible", "AcceleratedSpeed").
+    virtual void OnSkillStarted(std::string_view /*type*/, float /*effectTime*/) {}
+    virtual void OnSkillEnded(std::string_view /*type*/) {}
 };
 
 // Where the level's result goes when the level ends. The level flow sets it; without it the
@@ -93,6 +105,13 @@ public:
     void FinishLevel();
     void GotCoin(int coin);
     void EnemyDie(Enemy* enemy);
+    // Road content tells observers what it did; nothing in the level changes.
+    void ReportPickupCollected(bool lowering, const GateInfo& op);
+    void ReportObstacleHit(const GateInfo& op);
+    void ReportKnockAway(float speed);
+    // The skill service tells observers about skills; nothing in the level changes.
+    void SkillStarted(std::string_view type, float effectTime);
+    void SkillEnded(std::string_view type);
     // 0 at the start, 1 at the finish point; 0 while the finish position is unknown.
     float GetLevelProgress() const;
     // Shows the named effect on the weapon root for `duration` seconds.

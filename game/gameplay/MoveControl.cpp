@@ -12,6 +12,9 @@
 
 namespace {
 constexpr const char* kGroundLayer = "Level";
+// Braking from a crawl still needs a deceleration, or a runner latched while nearly still
+// would never come to rest.
+constexpr float kMinBrakeFromSpeed = 1.0f;
 }  // namespace
 
 void MoveControl::OnLoaded() {
@@ -32,6 +35,7 @@ void MoveControl::OnLoaded() {
 
 void MoveControl::OnLevelStart() {
     _isDecreasing = false;
+    stopped_ = false;
     if (engine::Rigidbody* body = _rigidbody.Get()) {
         body->isKinematic = false;
         body->SetVelocity({0.0f, 0.0f, defaultStartSpeed});
@@ -75,13 +79,26 @@ void MoveControl::FrameUpdate(float deltaTime) {
         t.SetPosition(p);
     }
 
-    tempSpeed = isActiveAcceleration ? skillAcceleration : defaultSpeed;
-    // The magnitude: a model slower than the start speed gives a negative mass × Δv / T,
-    // which as a signed push would drive the runner away from its target.
-    const float force = std::abs(defaultForce);
     const glm::vec3 forward = t.Forward();
-    if (body->Velocity().z < tempSpeed) body->AddForce(forward * force);
-    if (body->Velocity().z > tempSpeed) body->AddForce(-forward * force);
+    if (_isDecreasing) {
+        // The year is spent: brake, and hold still once less speed is left than one frame of
+        // braking takes away (a full push past zero would rock the runner back and forth).
+        tempSpeed = 0.0f;
+        const glm::vec3 v = body->Velocity();
+        if (v.z <= brakeForce_ / GetMass() * deltaTime) {
+            body->SetVelocity({v.x, v.y, 0.0f});
+            stopped_ = true;
+        } else {
+            body->AddForce(-forward * brakeForce_);
+        }
+    } else {
+        tempSpeed = isActiveAcceleration ? skillAcceleration : defaultSpeed;
+        // The magnitude: a model slower than the start speed gives a negative mass × Δv / T,
+        // which as a signed push would drive the runner away from its target.
+        const float force = std::abs(defaultForce);
+        if (body->Velocity().z < tempSpeed) body->AddForce(forward * force);
+        if (body->Velocity().z > tempSpeed) body->AddForce(-forward * force);
+    }
 
     body->SetAngularVelocity(glm::vec3(0.0f));
     const glm::vec3 v = body->Velocity();
@@ -135,6 +152,9 @@ void MoveControl::OnYearUseup() {
     if (_isDecreasing) return;
     _isDecreasing = true;
     _decreaseSpeed = FinishDecreaseSpeed;
+    // A steady deceleration of `_decreaseSpeed` × the speed now: the stop comes about
+    // 1 / `_decreaseSpeed` seconds later whatever the model's speed.
+    brakeForce_ = GetMass() * _decreaseSpeed * std::max(GetUpdateSpeed(), kMinBrakeFromSpeed);
 }
 
 namespace {

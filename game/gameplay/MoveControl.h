@@ -70,7 +70,9 @@ public:
     float GetMass() const;
     // Gravity is on exactly while the runner is off the ground.
     void RoadStateCheck(bool isGround);
-    // The year ran out in the run-out: latched once, read by nothing yet.
+    // The run-out has used the year up: latched once. From then on the runner brakes to a
+    // stop (losing `_decreaseSpeed` × its speed at the latch per second) whatever a model or a
+    // speed skill asks for; the stopped runner ends the level (BonusEndComponent).
     void OnYearUseup();
 
     // --- read-only state (the bot and tests look at it) ---
@@ -81,6 +83,8 @@ public:
     float SidewaysTarget() const;
     bool IsDecreasing() const { return _isDecreasing; }
     float DecreaseSpeed() const { return _decreaseSpeed; }
+    // Braked to a standstill since the latch (cleared when a level starts).
+    bool IsStopped() const { return stopped_; }
     // The last ground probe's result (false before the first driven frame).
     bool IsGrounded() const { return grounded_; }
     engine::Rigidbody* Body() const;
@@ -95,6 +99,8 @@ private:
     engine::Ref<engine::Rigidbody> _rigidbody;
     bool _isDecreasing = false;
     float _decreaseSpeed = 0.0f;
+    float brakeForce_ = 0.0f;  // fixed when the latch is set
+    bool stopped_ = false;
     uint32_t groundMask_ = 0;
     bool grounded_ = false;
 };

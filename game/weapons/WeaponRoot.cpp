@@ -7,6 +7,7 @@
 #include "engine/object/FieldCodec.h"
 #include "game/feedback/EffectManager.h"
 #include "game/gameplay/MoveControl.h"
+#include "game/gameplay/SkillManager.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponUnit.h"
 
@@ -29,6 +30,11 @@ engine::Transform& WeaponRoot::GetTransRoot() const {
 }
 
 WeaponParentNode* WeaponRoot::GetWeaponParentNode() const { return mWeaponParentNode.Get(); }
+
+WeaponSkillSeam* WeaponRoot::SkillSeam() const {
+    if (skillSeam_) return skillSeam_;
+    return SkillManager::Instance();
+}
 
 void WeaponRoot::Start() { EnsureLoaded(); }
 
@@ -60,7 +66,7 @@ void WeaponRoot::OnLevelStart() {
     EnsureLoaded();
     _levelStart = true;
     ForEachUnit(_weaponUnits, [](WeaponUnit& u) { u.OnLevelStart(); });
-    if (skillSeam_) skillSeam_->OnLevelStart();
+    if (WeaponSkillSeam* skills = SkillSeam()) skills->OnLevelStart();
     if (EffectManager* effects = EffectManager::Instance()) effects->OnLevelStart();
 }
 
@@ -68,7 +74,7 @@ void WeaponRoot::OnLevelFinish() {
     EnsureLoaded();
     _levelStart = false;
     ForEachUnit(_weaponUnits, [](WeaponUnit& u) { u.OnLevelFinish(); });
-    if (skillSeam_) skillSeam_->OnLevelEnd();
+    if (WeaponSkillSeam* skills = SkillSeam()) skills->OnLevelEnd();
     if (EffectManager* effects = EffectManager::Instance()) effects->OnLevelEnd();
 }
 
@@ -117,7 +123,7 @@ void WeaponRoot::ChangeSpeedBySkill(float speed, bool isAdd) {
 
 void WeaponRoot::EndSpeedSkill() {
     if (MoveControl* move = _moveControl.Get()) move->EndSpeedSkill();
-    if (skillSeam_ && skillSeam_->HasInvincibleSkill()) return;
+    if (const WeaponSkillSeam* skills = SkillSeam(); skills && skills->HasInvincibleSkill()) return;
     if (WeaponParentNode* holder = mWeaponParentNode.Get()) holder->SetColliderState(false);
 }
 

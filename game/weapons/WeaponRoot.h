@@ -68,12 +68,15 @@ public:
     const std::vector<engine::Ref<WeaponUnit>>& WeaponUnits() const { return _weaponUnits; }
 
     // Where level start/end and the invincibility query reach the skill service. The seam is
-    // not owned; its owner sets nullptr before it goes. nullptr: no skill service.
+    // not owned; its owner sets nullptr before it goes. nullptr (the default): the
+    // SkillManager service.
     void SetSkillSeam(WeaponSkillSeam* seam) { skillSeam_ = seam; }
 
 private:
     // Collects the units on the first frame, or at the first lifecycle call if that comes earlier.
     void EnsureLoaded();
+    // The seam set, else the SkillManager service (null only when there is none to be had).
+    WeaponSkillSeam* SkillSeam() const;
 
     std::vector<engine::Ref<WeaponUnit>> _weaponUnits;
     engine::Ref<WeaponParentNode> mWeaponParentNode;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The runner's three calls into the skill service. That service is built later; until it
-// hands the weapon root an implementation (WeaponRoot::SetSkillSeam), level start and end
-// reach no skill service and no skill counts as running.
+// The runner's three calls into the skill service. SkillManager implements it, and the weapon
+// root reaches that service unless another implementation is set (WeaponRoot::SetSkillSeam).
 class WeaponSkillSeam {
 public:
     virtual ~WeaponSkillSeam() = default;

@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+class FrameRenderer;
+enum class BackendKind;
+
+// What the application wants to see.
+struct DisplayOptions {
+    bool headless = true;        // no window and no audio device
+    int width = 720;             // frame size in pixels (portrait by default)
+    int height = 1280;
+    std::string fontFile;        // empty: a CJK font found on the system
+    std::string screenshotDir;   // with screenshotEvery > 0: PNG files written there
+    int screenshotEvery = 0;     // frames between screenshots (frame counts divisible by it)
+    bool debugOverlay = false;   // frame rate and the overlay text in the corner (F3 toggles it)
+    std::string title = "Era Runner";
+};
+
+// The display of a running engine: the frame renderer with the backend the options call
+// for, and, in windowed runs, the window's events fed into the engine's Input (the mouse
+// is the finger, Escape the back key), frames paced to the target frame rate and the
+// SDL2_mixer audio device. Closing the window asks the engine to quit.
+//
+// The backend: a window when not headless and a display can be opened; otherwise an
+// offscreen surface when screenshots are asked for; otherwise the null backend. A headless
+// run never touches the video driver, so SDL_VIDEODRIVER or a missing display cannot
+// break it; a windowed run without a display falls back to headless drawing with a warning.
+class Display : public EngineSystem {
+public:
+    Display(Engine& engine, FrameRenderer& renderer, bool windowed);
+
+    BackendKind Kind() const;
+    bool Windowed() const { return windowed_; }
+    FrameRenderer& Renderer() { return renderer_; }
+    // The overlay's second line, filled each frame while the overlay shows.
+    void SetOverlayText(std::function<void(std::string&)> provider);
+    // The window was closed (the engine was asked to quit).
+    bool Closed() const { return closed_; }
+
+    void EndFrame() override;
+
+private:
+    void PumpEvents();
+    void Pace();
+
+    Engine& engine_;
+    FrameRenderer& renderer_;
+    bool windowed_;
+    bool closed_ = false;
+    bool fingerDown_ = false;
+    bool minimised_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
+};
+
+// Adds the display to the engine (after the systems whose frame work it should show) and
+// sets the engine's screen size. Null with `error` for options that cannot work: a size
+// outside 1..8192, a font file that is not a readable font, a screenshot folder that cannot
+// be made, or a screenshot interval without a folder (or the reverse).
+Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::string& error);
+
+}  // namespace engine

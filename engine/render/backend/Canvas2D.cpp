@@ -1,0 +1,61 @@
+#include "engine/render/backend/Canvas2D.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Canvas2D::PushAlpha(float alpha) { alpha_.push_back(CurrentAlpha() * std::clamp(alpha, 0.0f, 1.0f)); }
+
+void Canvas2D::PopAlpha() {
+    if (!alpha_.empty()) alpha_.pop_back();
+}
+
+float Canvas2D::CurrentAlpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+
+Canvas2D::Command& Canvas2D::Add(Kind kind, const Rect2D& rect, const Color& color) {
+    Command& c = commands_[static_cast<int>(layer_)].emplace_back();
+    c.kind = kind;
+    c.rect = rect;
+    c.color = color.WithAlpha(std::clamp(color.a, 0.0f, 1.0f) * CurrentAlpha());
+    return c;
+}
+
+void Canvas2D::SetText(Command& c, std::string_view text) {
+    c.textOffset = static_cast<uint32_t>(text_.size());
+    c.textLength = static_cast<uint32_t>(text.size());
+    text_.append(text);
+}
+
+void Canvas2D::FillRect(const Rect2D& rect, const Color& color) { Add(Kind::Rect, rect, color); }
+
+void Canvas2D::DrawImage(std::string_view sprite, const Rect2D& rect, const Color& tint, const ImageFill& fill) {
+    Command& c = Add(sprite.empty() ? Kind::Rect : Kind::Sprite, rect, tint);
+    c.fill = fill;
+    c.fill.amount = std::clamp(fill.amount, 0.0f, 1.0f);
+    SetText(c, sprite);
+}
+
+void Canvas2D::DrawRawImage(const RenderTexture& texture, const Rect2D& rect, const Color& tint) {
+    Command& c = Add(Kind::RawImage, rect, tint);
+    c.texture = &texture;
+}
+
+void Canvas2D::DrawText(std::string_view text, const Rect2D& rect, const TextStyle& style) {
+    if (text.empty()) return;
+    Command& c = Add(Kind::Text, rect, style.color);
+    c.style = style;
+    SetText(c, text);
+}
+
+bool Canvas2D::Empty() const {
+    return std::all_of(std::begin(commands_), std::end(commands_), [](const auto& v) { return v.empty(); });
+}
+
+void Canvas2D::Clear() {
+    for (auto& v : commands_) v.clear();
+    alpha_.clear();
+    text_.clear();
+    layer_ = CanvasLayer::Bottom;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/backend/Rasterizer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/SceneView.h"
+#include "engine/render/backend/TextRenderer.h"
+
+namespace engine {
+
+class Camera;
+class RenderTexture;
+
+// Draws each frame (the engine's Render hook): every enabled camera in ascending depth
+// (into its targetTexture when it has one, else onto the screen), then the canvases the
+// painters record, then the debug overlay; screenshots are written every N frames.
+class FrameRenderer : public EngineSystem {
+public:
+    using Painter = std::function<void(Canvas2D&)>;
+    // Fills the overlay's second line (e.g. the year); called only while the overlay shows.
+    using OverlayText = std::function<void(std::string&)>;
+
+    FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> backend);
+    ~FrameRenderer() override;
+
+    BackendKind Kind() const { return backend_->Kind(); }
+    RenderBackend& Backend() { return *backend_; }
+    TextRenderer& Text() { return text_; }
+
+    // Painters record into the canvas each frame, in the order they were added.
+    int AddPainter(Painter painter);
+    void RemovePainter(int id);
+
+    void SetDebugOverlay(bool on) { overlay_ = on; }
+    bool DebugOverlay() const { return overlay_; }
+    void SetOverlayText(OverlayText provider) { overlayText_ = std::move(provider); }
+
+    // From now on every `every` frames (frame counts divisible by it) the frame is written to
+    // dir/shot-NNNNNN.png. `every` <= 0 stops it.
+    void SetScreenshots(std::filesystem::path dir, int every);
+    int ScreenshotsWritten() const { return screenshots_; }
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) { return backend_->SavePng(file, error); }
+
+    // The last drawn frame as 24-bit RGB (black from the null backend, which returns false).
+    bool ReadScreen(RenderTexture& out) { return backend_->ReadScreen(out); }
+    // Draws `camera` into its targetTexture now (a camera without one draws nothing); false
+    // for the null backend.
+    bool RenderCamera(const Camera& camera);
+
+    // Draws a frame now (tests and tools; the frame loop calls Render()).
+    void DrawFrame();
+    const SceneView::Stats& Stats() const { return view_.LastStats(); }
+
+    void Render() override;
+    void EndFrame() override;
+
+private:
+    struct PainterEntry {
+        int id;
+        Painter paint;
+    };
+    void DrawToTexture(const Camera& camera, RenderTexture& target);
+    void DrawOverlay();
+
+    Engine& engine_;
+    std::unique_ptr<RenderBackend> backend_;
+    TextRenderer text_;  // after the backend: its textures go first
+    SceneView view_;
+    Rasterizer raster_;
+    Canvas2D canvas_;
+    std::vector<PainterEntry> painters_;
+    std::vector<PainterEntry> addedWhilePainting_;
+    int nextPainter_ = 1;
+    bool painting_ = false;
+    std::vector<uint32_t> targetPixels_;
+    bool overlay_ = false;
+    OverlayText overlayText_;
+    std::string overlayLine_;
+    std::string overlayUser_;
+    std::filesystem::path shotDir_;
+    int shotEvery_ = 0;
+    int screenshots_ = 0;
+    bool shotFailed_ = false;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    double frameMs_ = 0.0;  // smoothed wall time between frames
+    double drawMs_ = 0.0;   // smoothed time spent drawing
+};
+
+// The frame renderer of the engine; null when no display was attached.
+FrameRenderer* FindFrameRenderer(Engine& engine);
+
+}  // namespace engine

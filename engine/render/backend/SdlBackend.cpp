@@ -1,0 +1,417 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+const char* BackendName(BackendKind kind) {
+    switch (kind) {
+        case BackendKind::Null: return "null";
+        case BackendKind::Offscreen: return "offscreen";
+        case BackendKind::Window: return "window";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Raw-image textures not drawn for this many frames are freed.
+constexpr int kRawTextureAge = 120;
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// ---------------------------------------------------------------------------------------
+class NullBackend final : public RenderBackend {
+public:
+    NullBackend(int w, int h) : RenderBackend(w, h) {}
+    BackendKind Kind() const override { return BackendKind::Null; }
+    PixelTarget BeginFrame() override { return {}; }
+    void DrawCanvas(const Canvas2D&, TextRenderer&) override {}
+    void FinishFrame() override {}
+    bool ReadScreen(RenderTexture& out) override {
+        out = RenderTexture(width_, height_);
+        return false;
+    }
+    bool SavePng(const std::filesystem::path& file, std::string& error) override {
+        error = file.string() + ": the null display draws no pictures";
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// Composes frames on a software-renderer surface.
+class SurfaceBackend : public RenderBackend {
+public:
+    SurfaceBackend(int w, int h, Resources* resources) : RenderBackend(w, h), resources_(resources) {}
+    ~SurfaceBackend() override {
+        for (auto& [path, tex] : sprites_)
+            if (tex) SDL_DestroyTexture(tex);
+        for (auto& [ptr, raw] : raw_)
+            if (raw.texture) SDL_DestroyTexture(raw.texture);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+
+    bool Init(std::string& error) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) {
+            error = std::string("cannot make a ") + std::to_string(width_) + "x" + std::to_string(height_) +
+                    " frame surface: " + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            error = std::string("cannot make the software renderer: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_FillRect(surface_, nullptr, 0xFF000000u);
+        return true;
+    }
+
+    BackendKind Kind() const override { return BackendKind::Offscreen; }
+    SDL_Renderer* CanvasRenderer() override { return renderer_; }
+
+    PixelTarget BeginFrame() override {
+        SDL_RenderFlush(renderer_);
+        ++frame_;
+        return {static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4};
+    }
+
+    void DrawCanvas(const Canvas2D& canvas, TextRenderer& text) override {
+        for (int layer = 0; layer < kCanvasLayerCount; ++layer)
+            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) Execute(canvas, c, text);
+    }
+
+    void FinishFrame() override {
+        SDL_RenderFlush(renderer_);
+        hasFrame_ = true;
+        // Raw images whose picture has not been drawn lately are let go.
+        for (auto it = raw_.begin(); it != raw_.end();) {
+            if (frame_ - it->second.lastUsed > kRawTextureAge) {
+                SDL_DestroyTexture(it->second.texture);
+                it = raw_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    bool ReadScreen(RenderTexture& out) override {
+        if (out.Width() != width_ || out.Height() != height_) out = RenderTexture(width_, height_);
+        if (!hasFrame_) {
+            out.Fill(Color::Black());
+            return false;
+        }
+        SDL_RenderFlush(renderer_);
+        uint8_t* dst = out.Pixels().data();
+        for (int y = 0; y < height_; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                                                 static_cast<ptrdiff_t>(height_ - 1 - y) * surface_->pitch);
+            for (int x = 0; x < width_; ++x) {
+                const uint32_t p = row[x];
+                *dst++ = static_cast<uint8_t>(p >> 16);
+                *dst++ = static_cast<uint8_t>(p >> 8);
+                *dst++ = static_cast<uint8_t>(p);
+            }
+        }
+        return true;
+    }
+
+    bool SavePng(const std::filesystem::path& file, std::string& error) override {
+        SDL_RenderFlush(renderer_);
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+        if (!rgb) {
+            error = file.string() + ": " + SDL_GetError();
+            return false;
+        }
+        const int rc = IMG_SavePNG(rgb, file.string().c_str());
+        SDL_FreeSurface(rgb);
+        if (rc != 0) {
+            error = file.string() + ": cannot write the PNG file (" + IMG_GetError() + ")";
+            return false;
+        }
+        return true;
+    }
+
+protected:
+    SDL_Surface* surface_ = nullptr;
+
+private:
+    struct RawTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    // Screen rectangle (y up) to SDL's (y down).
+    SDL_FRect ToSdlRect(const Rect2D& r) const {
+        return {r.x, static_cast<float>(height_) - (r.y + r.height), r.width, r.height};
+    }
+
+    SDL_Texture* Sprite(std::string_view path) {
+        if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+        SDL_Texture* tex = nullptr;
+        const std::string name(path);
+        const auto file = resources_ ? resources_->Resolve(name, ".png") : std::nullopt;
+        if (!file) {
+            Log::Error("render", "sprite '" + name + "' not found (no file " + name + ".png inside the content folder)");
+        } else if (SDL_Surface* s = IMG_Load(file->string().c_str())) {
+            tex = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+            if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        } else {
+            Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" + IMG_GetError() + ")");
+        }
+        sprites_.emplace(name, tex);  // failures are remembered: one error per sprite
+        return tex;
+    }
+
+    SDL_Texture* Raw(const RenderTexture& picture) {
+        RawTexture& raw = raw_[&picture];
+        if (raw.texture && (raw.width != picture.Width() || raw.height != picture.Height())) {
+            SDL_DestroyTexture(raw.texture);
+            raw.texture = nullptr;
+        }
+        if (!raw.texture) {
+            raw.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                            picture.Width(), picture.Height());
+            raw.width = picture.Width();
+            raw.height = picture.Height();
+            if (raw.texture) SDL_SetTextureBlendMode(raw.texture, SDL_BLENDMODE_BLEND);
+        }
+        if (raw.texture) SDL_UpdateTexture(raw.texture, nullptr, picture.Pixels().data(), picture.Width() * 3);
+        raw.lastUsed = frame_;
+        return raw.texture;
+    }
+
+    static void Modulate(SDL_Texture* t, const Color& c) {
+        const SDL_Color s = ToSdl(c);
+        SDL_SetTextureColorMod(t, s.r, s.g, s.b);
+        SDL_SetTextureAlphaMod(t, s.a);
+    }
+
+    // A filled image (or plain rectangle when `tex` is null) showing `fill.amount` of itself.
+    void DrawFilled(SDL_Texture* tex, const Rect2D& rect, const Color& color, const ImageFill& fill) {
+        if (fill.amount <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
+        int tw = 1, th = 1;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (fill.method == FillMethod::Radial360 && fill.amount < 1.0f) {
+            DrawRadial(tex, rect, color, fill);
+            return;
+        }
+        Rect2D part = rect;
+        float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;  // v from the top of the image
+        if (fill.method == FillMethod::Horizontal) {
+            part.width = rect.width * fill.amount;
+            if (fill.fromEnd) {
+                part.x = rect.x + rect.width - part.width;
+                u0 = 1.0f - fill.amount;
+            } else {
+                u1 = fill.amount;
+            }
+        } else if (fill.method == FillMethod::Vertical) {
+            part.height = rect.height * fill.amount;
+            if (fill.fromEnd) part.y = rect.y + rect.height - part.height;
+            // Growing from the bottom shows the lower part of the picture.
+            if (fill.fromEnd) v1 = fill.amount;
+            else v0 = 1.0f - fill.amount;
+        }
+        const SDL_FRect dst = ToSdlRect(part);
+        if (!tex) {
+            const SDL_Color s = ToSdl(color);
+            SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                           std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+        Modulate(tex, color);
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    }
+
+    // A pie from twelve o'clock, clockwise (or not), as a fan reaching the rectangle's edges.
+    void DrawRadial(SDL_Texture* tex, const Rect2D& rect, const Color& color, const ImageFill& fill) {
+        const SDL_FRect r = ToSdlRect(rect);
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
+        const float end = fill.amount * 2.0f * kPi;
+        // Angles clockwise from straight up, in screen space; the corners keep the edges straight.
+        std::array<float, 7> angles{};
+        size_t n = 0;
+        angles[n++] = 0.0f;
+        const float a = std::atan2(hw, hh);
+        for (float corner : {a, kPi - a, kPi + a, 2.0f * kPi - a})
+            if (corner < end) angles[n++] = corner;
+        angles[n++] = end;
+        const SDL_Color col = ToSdl(color);
+        std::array<SDL_Vertex, 8> v{};
+        v[0] = {{cx, cy}, col, {0.5f, 0.5f}};
+        for (size_t i = 0; i < n; ++i) {
+            const float s = std::sin(angles[i]) * (fill.clockwise ? 1.0f : -1.0f), c = std::cos(angles[i]);
+            const float t = std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
+            const float px = cx + s * t, py = cy - c * t;
+            v[i + 1] = {{px, py}, col, {(px - r.x) / r.w, (py - r.y) / r.h}};
+        }
+        std::array<int, 18> idx{};
+        size_t m = 0;
+        for (size_t i = 1; i < n; ++i) {
+            idx[m++] = 0;
+            idx[m++] = static_cast<int>(i);
+            idx[m++] = static_cast<int>(i + 1);
+        }
+        if (tex) Modulate(tex, Color::White());
+        SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(n + 1), idx.data(), static_cast<int>(m));
+    }
+
+    void DrawTextRun(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
+        const TextRenderer::Run* run = text.Get(canvas.TextOf(c), c.style.size, c.style.hAlign);
+        if (!run) return;
+        SDL_Texture* tex = text.TextureOf(*run);
+        if (!tex) return;
+        const SDL_FRect box = ToSdlRect(c.rect);
+        const float w = static_cast<float>(run->image.width), h = static_cast<float>(run->image.height);
+        const float x = c.style.hAlign == TextHAlign::Left     ? box.x
+                        : c.style.hAlign == TextHAlign::Center ? box.x + (box.w - w) * 0.5f
+                                                               : box.x + box.w - w;
+        const float y = c.style.vAlign == TextVAlign::Top      ? box.y
+                        : c.style.vAlign == TextVAlign::Middle ? box.y + (box.h - h) * 0.5f
+                                                               : box.y + box.h - h;
+        const SDL_FRect dst{std::round(x), std::round(y), w, h};
+        Modulate(tex, c.color);
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+
+    void Execute(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
+        if (c.color.a <= 0.0f) return;
+        switch (c.kind) {
+            case Canvas2D::Kind::Rect: DrawFilled(nullptr, c.rect, c.color, c.fill); break;
+            case Canvas2D::Kind::Sprite:
+                if (SDL_Texture* tex = Sprite(canvas.TextOf(c))) DrawFilled(tex, c.rect, c.color, c.fill);
+                break;
+            case Canvas2D::Kind::RawImage:
+                if (c.texture && !c.texture->Empty())
+                    if (SDL_Texture* tex = Raw(*c.texture)) {
+                        const SDL_FRect dst = ToSdlRect(c.rect);
+                        Modulate(tex, c.color);
+                        // The picture's rows run from the bottom.
+                        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
+                    }
+                break;
+            case Canvas2D::Kind::Text: DrawTextRun(canvas, c, text); break;
+        }
+    }
+
+    Resources* resources_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<std::string, SDL_Texture*, std::less<>> sprites_;
+    std::map<const RenderTexture*, RawTexture> raw_;
+    uint64_t frame_ = 0;
+    bool hasFrame_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The composed surface shown in a window through an accelerated renderer.
+class WindowBackend final : public SurfaceBackend {
+public:
+    WindowBackend(int w, int h, Resources* resources) : SurfaceBackend(w, h, resources) {}
+    ~WindowBackend() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (present_) SDL_DestroyRenderer(present_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(const std::string& title, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display for a window: ") + SDL_GetError();
+            return false;
+        }
+        videoStarted_ = true;
+        if (!Init(error)) return false;
+        // 720x1280 does not fit most desktops: shrink the window, keep the frame size.
+        int ww = width_, wh = height_;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+            const float scale = std::min({1.0f, 0.92f * static_cast<float>(usable.h) / static_cast<float>(height_),
+                                          0.92f * static_cast<float>(usable.w) / static_cast<float>(width_)});
+            ww = std::max(1, static_cast<int>(static_cast<float>(width_) * scale));
+            wh = std::max(1, static_cast<int>(static_cast<float>(height_) * scale));
+        }
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        present_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!present_) present_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!present_) {
+            error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+            return false;
+        }
+        // Mouse events arrive in frame pixels whatever the window's size.
+        SDL_RenderSetLogicalSize(present_, width_, height_);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        texture_ = SDL_CreateTexture(present_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (!texture_) {
+            error = std::string("cannot make the window's frame texture: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(present_, &info) == 0)
+            Log::Info("render", std::string("window renderer: ") + (info.name ? info.name : "?"));
+        return true;
+    }
+
+    BackendKind Kind() const override { return BackendKind::Window; }
+
+    void Present() override {
+        SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
+        SDL_SetRenderDrawColor(present_, 0, 0, 0, 255);
+        SDL_RenderClear(present_);
+        SDL_RenderCopy(present_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(present_);
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* present_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool videoStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeNullBackend(int width, int height) {
+    return std::make_unique<NullBackend>(width, height);
+}
+
+std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resources* resources, std::string& error) {
+    auto b = std::make_unique<SurfaceBackend>(width, height, resources);
+    if (!b->Init(error)) return nullptr;
+    return b;
+}
+
+std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title,
+                                                 Resources* resources, std::string& error) {
+    auto b = std::make_unique<WindowBackend>(width, height, resources);
+    if (!b->Open(title, error)) return nullptr;
+    return b;
+}
+
+}  // namespace engine

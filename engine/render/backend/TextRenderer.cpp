@@ -1,0 +1,218 @@
+#include "engine/render/backend/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Where fonts-wqy-microhei and its relatives put their files.
+constexpr const char* kFontCandidates[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
+
+// A frame-count age after which an unused run may go once the cache is over its size.
+constexpr uint64_t kStaleAge = 120;
+
+}  // namespace
+
+TextRenderer::TextRenderer() {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) Log::Error("render", std::string("SDL_ttf cannot start: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, run] : runs_) DropTexture(run);
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (ttfReady_) TTF_Quit();
+}
+
+std::string TextRenderer::FindSystemFont() {
+    std::error_code ec;
+    for (const char* path : kFontCandidates)
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    return {};
+}
+
+bool TextRenderer::Open(const std::string& fontFile, std::string& error) {
+    if (!ttfReady_) {
+        error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
+        return false;
+    }
+    std::ifstream in(fontFile, std::ios::binary);
+    if (!in) {
+        error = "font file '" + fontFile + "' cannot be read";
+        return false;
+    }
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty()) {
+        error = "font file '" + fontFile + "' is empty";
+        return false;
+    }
+    // Opening one size proves the file is a font before anything depends on it.
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    TTF_Font* probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    if (!probe) {
+        error = "font file '" + fontFile + "' is not a font SDL_ttf can read (" + TTF_GetError() + ")";
+        return false;
+    }
+    for (auto& [key, run] : runs_) DropTexture(run);
+    runs_.clear();
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    fontData_ = std::move(data);
+    fontFile_ = fontFile;
+    TTF_CloseFont(probe);  // it read the old buffer address; reopen per size from the kept one
+    return true;
+}
+
+TTF_Font* TextRenderer::FontAt(int pixelSize) {
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!font) {
+        Log::Error("render", "font '" + fontFile_ + "' cannot be opened at size " + std::to_string(pixelSize) + ": " +
+                                 TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    fonts_.emplace(pixelSize, font);
+    return font;
+}
+
+bool TextRenderer::Rasterise(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing, Run& out) {
+    TTF_Font* font = FontAt(pixelSize);
+    if (!font) return false;
+    struct Line {
+        SDL_Surface* surface = nullptr;
+        int width = 0;
+    };
+    std::vector<Line> lines;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        line.assign(text.substr(start, end - start));
+        Line l;
+        if (!line.empty()) {
+            l.surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (l.surface && l.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* converted = SDL_ConvertSurfaceFormat(l.surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(l.surface);
+                l.surface = converted;
+            }
+            if (l.surface) l.width = l.surface->w;
+        }
+        lines.push_back(l);
+        start = end + 1;
+    }
+    const int height = TTF_FontHeight(font);
+    const int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * std::max(lineSpacing, 0.0f))));
+    int width = 0;
+    for (const Line& l : lines) width = std::max(width, l.width);
+    const int totalHeight = height + skip * static_cast<int>(lines.size() - 1);
+    bool drew = false;
+    if (width > 0 && totalHeight > 0) {
+        out.image.width = width;
+        out.image.height = totalHeight;
+        out.image.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(totalHeight), 0);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SDL_Surface* s = lines[i].surface;
+            if (!s) continue;
+            const int x0 = align == TextHAlign::Left ? 0 : align == TextHAlign::Center ? (width - s->w) / 2 : width - s->w;
+            const int y0 = static_cast<int>(i) * skip;
+            SDL_LockSurface(s);
+            for (int y = 0; y < s->h && y0 + y < totalHeight; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                uint8_t* dst = out.image.alpha.data() + static_cast<size_t>(y0 + y) * width + x0;
+                for (int x = 0; x < s->w; ++x) dst[x] = std::max(dst[x], static_cast<uint8_t>(row[x] >> 24));
+            }
+            SDL_UnlockSurface(s);
+            drew = true;
+        }
+    }
+    for (Line& l : lines)
+        if (l.surface) SDL_FreeSurface(l.surface);
+    out.lineHeight = skip;
+    out.pixelSize = pixelSize;
+    ++rasterised_;
+    return drew;
+}
+
+const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing) {
+    if (!HasFont() || text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    const int spacing = static_cast<int>(std::lround(std::clamp(lineSpacing, 0.0f, 10.0f) * 100.0f));
+    const KeyView view{pixelSize, static_cast<int>(align), spacing, text};
+    auto it = runs_.find(view);
+    if (it == runs_.end()) {
+        Run run;
+        // A run with nothing to draw is remembered too, so it is not tried every frame.
+        Rasterise(text, pixelSize, align, static_cast<float>(spacing) / 100.0f, run);
+        it = runs_.emplace(Key{pixelSize, static_cast<int>(align), spacing, std::string(text)}, std::move(run)).first;
+    }
+    it->second.lastUsed = clock_;
+    return it->second.image.width > 0 ? &it->second : nullptr;
+}
+
+SDL_Texture* TextRenderer::TextureOf(const Run& constRun) {
+    Run& run = const_cast<Run&>(constRun);  // the texture is a cache of the run's own picture
+    if (run.texture || !renderer_ || run.image.width <= 0) return run.texture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, run.image.width,
+                                       run.image.height);
+    if (!t) return nullptr;
+    std::vector<uint32_t>& px = lineScratch_;
+    px.resize(run.image.alpha.size());
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t{run.image.alpha[i]} << 24) | 0x00FFFFFFu;
+    SDL_UpdateTexture(t, nullptr, px.data(), run.image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    run.texture = t;
+    return t;
+}
+
+void TextRenderer::SetRenderer(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    for (auto& [key, run] : runs_) DropTexture(run);
+    renderer_ = renderer;
+}
+
+void TextRenderer::DropTexture(Run& run) {
+    if (run.texture) SDL_DestroyTexture(run.texture);
+    run.texture = nullptr;
+}
+
+void TextRenderer::EndFrame() {
+    ++clock_;
+    if (runs_.size() <= kMaxRuns) return;
+    // Over the limit: drop what has not been used lately; if that is not enough, the oldest.
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        if (clock_ - it->second.lastUsed > kStaleAge) {
+            DropTexture(it->second);
+            it = runs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (runs_.size() > kMaxRuns) {
+        auto oldest = std::min_element(runs_.begin(), runs_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        DropTexture(oldest->second);
+        runs_.erase(oldest);
+    }
+}
+
+}  // namespace engine

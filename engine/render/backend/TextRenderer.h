@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/backend/Rasterizer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace engine {
+
+// Text with SDL2_ttf: one font file (a CJK-capable one, so "年" and "月" show), opened at
+// the pixel sizes asked for, and a cache of rasterised runs so steady frames do not
+// rasterise unchanged labels again. Runs unused for a while are dropped.
+class TextRenderer {
+public:
+    struct Run {
+        AlphaImage image;        // white text coverage, lines laid out and aligned
+        int lineHeight = 0;      // pixels from one line to the next
+        int pixelSize = 0;
+        SDL_Texture* texture = nullptr;  // for the 2D canvas, made on first use
+        uint64_t lastUsed = 0;
+    };
+
+    // Runs beyond this many are dropped, least recently used first.
+    static constexpr size_t kMaxRuns = 512;
+    static constexpr int kMinPixelSize = 4;
+    static constexpr int kMaxPixelSize = 256;
+
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The first font of the usual places that has CJK glyphs; empty when none is installed.
+    static std::string FindSystemFont();
+
+    // Reads the font file; false with `error` naming it when it is missing or not a font.
+    bool Open(const std::string& fontFile, std::string& error);
+    bool HasFont() const { return !fontData_.empty(); }
+    const std::string& FontFile() const { return fontFile_; }
+
+    // The run of `text` at `pixelSize` (clamped to the limits); null without a font or for
+    // text that has nothing to draw. Valid until the next EndFrame.
+    const Run* Get(std::string_view text, int pixelSize, TextHAlign align = TextHAlign::Left, float lineSpacing = 1.0f);
+    // The 2D canvas texture of a run (made through `renderer` and kept with the run).
+    SDL_Texture* TextureOf(const Run& run);
+    // Textures are made through this renderer; changing it drops every texture.
+    void SetRenderer(SDL_Renderer* renderer);
+
+    // Advances the use clock and trims the cache.
+    void EndFrame();
+    size_t CachedRuns() const { return runs_.size(); }
+    uint64_t Rasterised() const { return rasterised_; }
+
+private:
+    struct Key {
+        int size;
+        int align;
+        int spacing;  // line spacing in hundredths
+        std::string text;
+    };
+    struct KeyView {
+        int size;
+        int align;
+        int spacing;
+        std::string_view text;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.size, a.align, a.spacing) < std::tie(b.size, b.align, b.spacing) ||
+                   (std::tie(a.size, a.align, a.spacing) == std::tie(b.size, b.align, b.spacing) &&
+                    std::string_view(a.text) < std::string_view(b.text));
+        }
+    };
+
+    _TTF_Font* FontAt(int pixelSize);
+    bool Rasterise(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing, Run& out);
+    void DropTexture(Run& run);
+
+    std::string fontFile_;
+    std::vector<uint8_t> fontData_;
+    std::map<int, _TTF_Font*> fonts_;
+    std::map<Key, Run, KeyLess> runs_;
+    SDL_Renderer* renderer_ = nullptr;
+    uint64_t clock_ = 1;
+    uint64_t rasterised_ = 0;
+    bool ttfReady_ = false;
+    std::vector<uint32_t> lineScratch_;
+};
+
+}  // namespace engine

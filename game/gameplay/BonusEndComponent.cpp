@@ -1,0 +1,69 @@
+#include "game/gameplay/BonusEndComponent.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "game/core/Const.h"
+#include "game/flow/LevelController.h"
+#include "game/gameplay/MoveControl.h"
+#include "game/weapons/WeaponRoot.h"
+
+namespace {
+const bool kRegistered = engine::RegisterComponent<BonusEndComponent>("BonusEndComponent");
+
+std::string TimeText(double seconds) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(seconds));
+    return std::string(buffer, result.ptr);
+}
+
+// The runner, when there is one; never creates one.
+WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }
+
+// A level runs unless the runner says otherwise (the end reached twice in one physics step,
+// by two colliders or by both paths, must not end the level twice).
+bool LevelRunning() {
+    const WeaponRoot* root = Root();
+    return !root || root->IsLevelStart();
+}
+}  // namespace
+
+bool BonusEndComponent::ReachEnd() {
+    if (!LevelRunning()) return false;
+    LevelController* level = LevelController::Instance();
+    if (!level) {
+        engine::Log::Error("BonusEndComponent '" + GetTransform().Path() + "': no level controller; the level does not end");
+        return false;
+    }
+    level->BonusSubtraction(0, 0.0f);
+    level->FinishLevel();
+    return true;
+}
+
+void BonusEndComponent::OnTriggerEnter(engine::Collider& other) {
+    if (other.GameObject().Tag() != Const::Tags::Player || !LevelRunning()) return;
+    engine::Log::Info("末尾Trigger 已执行 :" + TimeText(engine::CurrentTime().time));
+    ReachEnd();
+}
+
+void BonusEndComponent::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || collision.gameObject->Tag() != Const::Tags::Player) return;
+    ReachEnd();
+}
+
+void BonusEndComponent::Update() {
+    WeaponRoot* root = Root();
+    if (!root || !root->IsLevelStart()) return;
+    MoveControl* move = runnerMove_.Get();
+    if (!move) {
+        move = root->GameObject().GetComponent<MoveControl>();
+        if (!move) return;
+        runnerMove_ = move;
+    }
+    if (move->IsStopped()) ReachEnd();
+}

@@ -1,0 +1,61 @@
+#include "game/gameplay/BonusSpeedCicleComponent.h"
+
+#include <string>
+
+#include "engine/audio/AudioFields.h"
+#include "engine/core/Log.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/TextMesh.h"
+#include "game/core/Const.h"
+#include "game/core/MessageCenter.h"
+#include "game/core/StringFormatter.h"
+#include "game/feedback/SoundManager.h"
+#include "game/flow/LevelController.h"
+#include "game/gameplay/BonusSubtraction.h"
+#include "game/gameplay/SkillManager.h"
+
+using Extend::Event::MessageCenter;
+using Extend::Event::MessageID;
+
+namespace {
+const bool kRegistered = engine::RegisterComponent<BonusSpeedCicleComponent>(
+    "BonusSpeedCicleComponent", [](engine::FieldList<BonusSpeedCicleComponent>& f) {
+        f.Field("Multiple", &BonusSpeedCicleComponent::Multiple)
+            .Field("speedParam", &BonusSpeedCicleComponent::speedParam)
+            .Field("effectTime", &BonusSpeedCicleComponent::effectTime)
+            .Field("sound", &BonusSpeedCicleComponent::sound);
+    });
+}  // namespace
+
+void BonusSpeedCicleComponent::Awake() {
+    _color = BonusSubtraction::ReadPieceColor(*this);
+    const engine::Transform* parent = GetTransform().Parent();
+    txt_mutil = parent ? parent->GameObject().GetComponentInChildren<engine::TextMesh>() : nullptr;
+    if (engine::TextMesh* label = txt_mutil.Get())
+        label->text = Extend::Formatter::StringFormatter::Format("x{0:N1}", Multiple);
+    else
+        engine::Log::Error("BonusSpeedCicleComponent '" + GetTransform().Path() +
+                           "': no TextMesh below its parent; the circle shows no multiple");
+}
+
+void BonusSpeedCicleComponent::OnTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& entering = other.GameObject();
+    if (entering.Tag() != Const::Tags::Player) return;
+    if (SkillManager* skills = SkillManager::Instance())
+        skills->ItemTrigger(ESkillType::Speed, &entering, {speedParam, effectTime});
+    // Counted once: with the collider off nothing enters again.
+    if (engine::Collider* own = GameObject().GetComponent<engine::Collider>()) own->SetEnabled(false);
+    if (sound)
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayOneShot(sound);
+    LevelController* level = LevelController::Instance();
+    if (!level) {
+        engine::Log::Error("BonusSpeedCicleComponent '" + GetTransform().Path() +
+                           "': no level controller; the circle counts for nothing");
+        return;
+    }
+    const bool pays = BonusSubtraction::YearPays(level->WeaponYear, 0);
+    level->BonusSubtraction(0, pays ? Multiple : 0.0f);
+    if (pays) MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
+}

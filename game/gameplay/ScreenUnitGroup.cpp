@@ -1,0 +1,8 @@
+#include "game/gameplay/ScreenUnitGroup.h"
+
+#include "engine/object/FieldCodec.h"
+
+namespace {
+const bool kRegistered = engine::RegisterComponent<ScreenUnitGroup>(
+    "ScreenUnitGroup", [](engine::FieldList<ScreenUnitGroup>& f) { f.Inherit<RoadUnitGroup>(); });
+}  // namespace
