@@ -86,7 +86,7 @@ void PatrolComponent::OnWaypoint(int index) {
     }
     // Index 0 is the start: it faces the first edge; reaching point k it faces the next one.
     if (index < 0 || static_cast<size_t>(index) >= path.size()) return;
-    TurnToward(path[static_cast<size_t>(index + 1) % path.size()]);
+    TurnToward(path[static_cast<size_t>(index)]);
 }
 
 void PatrolComponent::TurnToward(const glm::vec3& localTarget) {

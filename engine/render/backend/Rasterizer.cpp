@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -40,6 +43,32 @@ uint32_t BlendOver(uint32_t dst, uint32_t src, uint32_t alpha255) {
     const uint32_t g = Lerp8((dst >> 8) & 0xFF, (src >> 8) & 0xFF, alpha255);
     const uint32_t b = Lerp8(dst & 0xFF, src & 0xFF, alpha255);
     return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// An opaque span: each pixel nearer than what is there takes the colour and its depth.
+void FillSpan(uint32_t* px, float* zb, int count, float depth, float step, uint32_t argb) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time; this loop is where a frame spends most of its time.
+    const __m128 lanes = _mm_setr_ps(0.0f, step, 2.0f * step, 3.0f * step);
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(argb));
+    for (; x + 4 <= count; x += 4) {
+        const __m128 d = _mm_add_ps(_mm_set1_ps(depth + step * static_cast<float>(x)), lanes);
+        const __m128 old = _mm_loadu_ps(zb + x);
+        const __m128i nearer = _mm_castps_si128(_mm_cmpgt_ps(d, old));
+        _mm_storeu_ps(zb + x, _mm_max_ps(d, old));
+        auto* p = reinterpret_cast<__m128i*>(px + x);
+        const __m128i was = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(nearer, colour), _mm_andnot_si128(nearer, was)));
+    }
+#endif
+    for (; x < count; ++x) {
+        const float d = depth + step * static_cast<float>(x);
+        if (d > zb[x]) {
+            zb[x] = d;
+            px[x] = argb;
+        }
+    }
 }
 
 // Attribute plane over the screen: value = base + dx * (x - x0) + dy * (y - y0).
@@ -200,12 +229,7 @@ void Rasterizer::FillTriangle(const glm::vec4& a, const glm::vec4& b, const glm:
         uint32_t* px = target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch;
         float* zb = depth_.data() + static_cast<ptrdiff_t>(y) * target_.width;
         if (opaque) {
-            for (int x = x0; x < x1; ++x, d += dd) {
-                if (d > zb[x]) {
-                    zb[x] = d;
-                    px[x] = argb;
-                }
-            }
+            FillSpan(px + x0, zb + x0, x1 - x0, d, dd, argb);
         } else {
             for (int x = x0; x < x1; ++x, d += dd)
                 if (d > zb[x]) px[x] = BlendOver(px[x], argb, alpha);

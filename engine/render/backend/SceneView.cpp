@@ -88,10 +88,13 @@ void SceneView::Collect(World& world) {
     labels_.clear();
     effects_.clear();
     trails_.clear();
-    curve_ = CurvedWorldController::Find(world);
+    curve_ = nullptr;
+    curveSeen_ = false;
     for (Scene* scene : world.LoadedScenes())
         for (SceneObject* root : scene->Roots()) Visit(*root);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Few cameras: an insertion sort keeps scene order among equal depths and needs no buffer.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void SceneView::Visit(SceneObject& rootObject) {
@@ -101,6 +104,11 @@ void SceneView::Visit(SceneObject& rootObject) {
         SceneObject* o = stack_.back();
         stack_.pop_back();
         if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
+        // The first active object tagged for the bend holds the controller, as Find() has it.
+        if (!curveSeen_ && o->Tag() == CurvedWorldController::kTag) {
+            curveSeen_ = true;
+            curve_ = o->GetComponent<CurvedWorldController>();
+        }
         for (const auto& c : o->Components()) {
             Component* comp = c.get();
             if (comp->IsDestroying() || !comp->Enabled()) continue;

@@ -81,6 +81,7 @@ private:
     std::vector<glm::vec3> bent_;
     std::vector<glm::vec4> clip_;
     const CurvedWorldController* curve_ = nullptr;
+    bool curveSeen_ = false;
     Stats stats_;
 };
 
