@@ -22,8 +22,8 @@ namespace {
 constexpr int kFigureFrames = 5;
 // Frames the level waits on its start screen before the run begins.
 constexpr int kMenuFrames = 30;
-// Until the run-out has its end block, a level ends this long after the road end.
-constexpr int kRunOutFrames = 8 * 60;
+// A run-out that never reaches its end block (a content fault) is stopped after this long.
+constexpr int kRunOutFrames = 40 * 60;
 // A level that never reaches its end is stopped after this long.
 constexpr int kLevelFrameLimit = 150 * 60;
 }  // namespace

@@ -36,10 +36,10 @@ void RunReport::OnRoadFinished() {
     if (LevelRecord* r = Current(); r && r->roadFinishFrame < 0) r->roadFinishFrame = Frame();
 }
 
-void RunReport::OnBonusBlock(int num, float, float bestMultiple, int) {
+void RunReport::OnBonusBlock(int, float multiple, float bestMultiple, int) {
     LevelRecord* r = Current();
     if (!r) return;
-    if (num > 0) ++r->blocksPassed;
+    if (multiple > 0.0f) ++r->blocksPassed;  // paid for with years (unpaid ones report 0)
     r->bestMultiplier = std::max(r->bestMultiplier, bestMultiple);
 }
 
@@ -52,6 +52,37 @@ void RunReport::OnLevelFinished(int coin) {
     if (!r) return;
     r->finishLevelFrame = Frame();
     r->settlementCoins = coin;
+}
+
+void RunReport::OnEnemyHit(int) {
+    if (LevelRecord* r = Current()) ++r->enemiesHit;
+}
+
+void RunReport::OnPickupCollected(bool lowering, const GateInfo&) {
+    if (LevelRecord* r = Current()) ++(lowering ? r->pickupsLowering : r->pickupsRaising);
+}
+
+void RunReport::OnObstacleHit(const GateInfo&) {
+    if (LevelRecord* r = Current()) ++r->obstaclesHit;
+}
+
+void RunReport::OnKnockAway(float) {
+    if (LevelRecord* r = Current()) ++r->knockAways;
+}
+
+void RunReport::OnSkillStarted(std::string_view type, float) {
+    if (LevelRecord* r = Current()) r->skills.push_back({std::string(type), Frame(), -1});
+}
+
+void RunReport::OnSkillEnded(std::string_view type) {
+    LevelRecord* r = Current();
+    if (!r) return;
+    // A re-pickup starts the same skill again: the latest open start is the one that ends.
+    for (auto it = r->skills.rbegin(); it != r->skills.rend(); ++it)
+        if (it->type == type && it->endFrame < 0) {
+            it->endFrame = Frame();
+            return;
+        }
 }
 
 void RunReport::OnWeaponModelChanged(const WeaponModelChange& change) {
@@ -89,9 +120,20 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         l["gatesPassed"] = r.gatesPassed;
         if (r.roadFinishFrame >= 0) l["roadFinishFrame"] = r.roadFinishFrame;
         l["coinsPicked"] = r.coinsPicked;
+        l["pickups"] = {{"raising", r.pickupsRaising}, {"lowering", r.pickupsLowering}};
+        l["enemiesHit"] = r.enemiesHit;
+        l["obstaclesHit"] = r.obstaclesHit;
+        l["knockAways"] = r.knockAways;
+        json skills = json::array();
+        for (const auto& k : r.skills) {
+            json one = {{"type", k.type}, {"startFrame", k.startFrame}};
+            if (k.endFrame >= 0) one["endFrame"] = k.endFrame;
+            skills.push_back(std::move(one));
+        }
+        l["skills"] = std::move(skills);
         l["vibrationPulses"] = r.vibrationPulses;
         l["sounds"] = r.sounds;
-        if (r.blocksPassed > 0) {
+        if (r.roadFinishFrame >= 0) {
             l["blocksPassed"] = r.blocksPassed;
             l["bestMultiplier"] = r.bestMultiplier;
         }

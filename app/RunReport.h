@@ -30,7 +30,14 @@ struct LevelRecord {
     int gatesPassed = 0;
     int64_t roadFinishFrame = -1;
     int64_t finishLevelFrame = -1;
+    struct Skill {
+        std::string type;
+        int64_t startFrame, endFrame;
+    };
     int coinsPicked = 0;
+    int pickupsRaising = 0, pickupsLowering = 0;
+    int enemiesHit = 0, obstaclesHit = 0, knockAways = 0;
+    std::vector<Skill> skills;
     int blocksPassed = 0;
     float bestMultiplier = 0.0f;
     int settlementCoins = -1;
@@ -54,6 +61,12 @@ public:
     void OnBonusBlock(int num, float multiple, float bestMultiple, int coin) override;
     void OnCoinPicked(int coin, int defaultCoin) override;
     void OnLevelFinished(int coin) override;
+    void OnEnemyHit(int enemiesHit) override;
+    void OnPickupCollected(bool lowering, const GateInfo& op) override;
+    void OnObstacleHit(const GateInfo& op) override;
+    void OnKnockAway(float speed) override;
+    void OnSkillStarted(std::string_view type, float effectTime) override;
+    void OnSkillEnded(std::string_view type) override;
     void OnWeaponModelChanged(const WeaponModelChange& change) override;
 
     // The whole report as JSON text; wall time and memory are the only figures that vary between runs.

@@ -141,7 +141,6 @@ void BM_LevelFrameOffscreen(benchmark::State& state) {
     }
     for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);  // every label rasterised, caches warm
     renderer.DrawFrame();
-    if (const char* shot = std::getenv("TMP_SHOT")) renderer.SaveScreenshot(shot, error);
 
     std::vector<double> frames;
     frames.reserve(100000);

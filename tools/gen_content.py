@@ -156,6 +156,42 @@ def build_person_parent():
 
 # ---------------------------------------------------------------- levels
 
+SKILL_LOOK = {"SpeedUnitComponent": "Laser", "MagnetComponent": "Red", "InvincibleComponent": "Gold",
+              "AcceleratedSpeedUnitComponent": "Orange"}
+
+# The run-out: blocks paid while years last (Number, Multiple), a speed circle in the middle,
+# then the end block. The numbers make every multiplier reachable by the years the gates give.
+RUN_OUT = [(10, 1.2), (20, 1.5), (40, 1.8), (60, 2.0), ("circle", 2.2), (100, 2.5), (170, 3.0),
+           (250, 3.5), (350, 4.0), (500, 4.5), (800, 5.0)]
+RUN_OUT_COLOURS = ["Green", "Blue", "Purple", "Orange", "Gold"]
+
+
+def add_run_out(d, finish_z):
+    for k, (number, multiple) in enumerate(RUN_OUT):
+        z = finish_z + 4 + 6 * k
+        box = d.add("Bonus%d" % (k + 1), pos=(0, 0, z))
+        shape(d, box, "Bonus_1", "Cube", RUN_OUT_COLOURS[k % len(RUN_OUT_COLOURS)], (0, 0.02, 0), (ROAD_WIDTH + 0.6, 0.04, 1.2))
+        d.add("Label", box, pos=(0, 2.2, 0), components=[
+            {"type": "TextMesh", "text": "x%.1f" % multiple, "color": "#FFFFFF", "characterSize": 0.4, "fontSize": 48,
+             "anchor": "MiddleCenter", "alignment": "Center"}])
+        trigger = {"type": "BoxCollider", "isTrigger": True, "size": [ROAD_WIDTH + 1, 3, 0.4], "center": [0, 1.5, 0]}
+        if number == "circle":
+            d.add("Ring", box, components=[trigger, {"type": "BonusSpeedCicleComponent", "Multiple": multiple,
+                                                     "speedParam": 16, "effectTime": 1.5, "sound": "Sound/BonusCircle"}])
+            shape(d, box, "Hoop", "Cylinder", "Laser", (0, 1.5, 0), (3.2, 0.05, 3.2), rot=(90, 0, 0))
+        else:
+            d.add("Pass", box, components=[trigger, {"type": "BonusSubtraction", "Number": number, "Multiple": multiple,
+                                                     "Sound": "Sound/BonusBlock"}])
+    d.add("RunOutEnd", pos=(0, 1.5, finish_z + 72), components=[
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Dark")},
+        {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BonusEndComponent"}], scale=(ROAD_WIDTH + 2, 3, 1))
+
+
+def add_skill_item(d, component, z):
+    d.add(component["type"].replace("Component", ""), pos=(0, 0.5, z), components=[
+        {"type": "MeshFilter", "mesh": "Sphere"}, {"type": "MeshRenderer", "material": mat(SKILL_LOOK[component["type"]])},
+        {"type": "BoxCollider", "isTrigger": True, "size": [ROAD_WIDTH + 1, 2, 1]}, component])
+
 def gate_info(op, unit, number):
     return {"CalculateType": op, "TimeUnitType": unit, "Number": number}
 
@@ -225,7 +261,7 @@ def build_level(name, index):
     d = Doc()
     controller = d.add("LevelController", components=[{"type": "LevelController"}])
     finish_z = [300.0, 340.0, 380.0][index]
-    road_len = finish_z + 120.0
+    road_len = finish_z + 90.0
     road = d.add("Road", pos=(0, -0.5, road_len / 2 - 10), layer="Level", tag="Road", components=[
         {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Road")},
         {"type": "BoxCollider", "size": [1, 1, 1]}], scale=(ROAD_WIDTH + 1.0, 1, road_len))
@@ -274,15 +310,55 @@ def build_level(name, index):
             {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Crate")},
             {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody", "mass": 2.0}])
         d.comp(crate, {"type": "DisableOutSightRig", "Rigid": ref(crate, "Rigidbody")})
-    # The run-out after the finish line: numbered blocks come with the bonus rules; an end wall stops the runner.
-    for b in range(10):
-        shape(d, None, "RunOutMark%d" % (b + 1), "Cube", ["Gold", "Orange", "Purple", "Blue", "Green"][b % 5],
-              (0, 0.02, finish_z + 8 + b * 9), (ROAD_WIDTH + 0.6, 0.04, 1.2))
-    d.add("RunOutEnd", pos=(0, 1.5, finish_z + 105), components=[
-        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Dark")},
-        {"type": "BoxCollider", "size": [1, 1, 1]}], scale=(ROAD_WIDTH + 2, 3, 1))
+    add_run_out(d, finish_z)
+    # Skill items across the whole road, and enemies between the gate rows.
+    for share, comp in ((0.23, {"type": "SpeedUnitComponent", "speedParam": 16, "effectTime": 2}),
+                        (0.42, {"type": "MagnetComponent", "radius": 6, "effectTime": 5}),
+                        (0.58, {"type": "InvincibleComponent", "effectTime": 4}),
+                        (0.87, {"type": "AcceleratedSpeedUnitComponent", "speedParam": 5, "effectTime": 3})):
+        add_skill_item(d, comp, 30 + share * (finish_z - 60) + spacing * 0.5)
+    for k, (share, patrol, number) in enumerate(((0.15, False, 5), (0.5, True, 8), (0.75, False, 12))):
+        ez = 30 + share * (finish_z - 60) + spacing * 0.3
+        add_enemy(d, "Enemy%d" % (k + 1), (-1 if k % 2 == 0 else 1) * 1.0, ez, patrol, number)
     del controller, road, cam
     return d
+
+
+# Enemy outfits, worn from the "EnemyClothesConfig" years on (0, 30, 150, 400):
+# (name, body material, head (mesh, material), weapon (mesh, material, scale)).
+OUTFITS = [
+    ("Caveman", "Skin", ("Sphere", "Skin"), ("Cylinder", "Wood", (0.12, 0.45, 0.12))),
+    ("Knight", "Iron", ("Sphere", "Steel"), ("Cube", "Steel", (0.06, 0.9, 0.06))),
+    ("Soldier", "Olive", ("Sphere", "Olive"), ("Cube", "Dark", (0.08, 0.08, 0.6))),
+    ("Robot", "Steel", ("Cube", "Laser"), ("Cylinder", "Laser", (0.1, 0.4, 0.1))),
+]
+
+
+def add_enemy(d, name, x, z, patrol, number):
+    root = d.add(name, pos=(x, 0, z), rot=None if patrol else (0, 180, 0))
+    clothes, bodies = [], []
+    first_body = None
+    for k, (oname, body_mat, head, hand) in enumerate(OUTFITS):
+        active = None if k == 0 else False
+        animator = {"type": "Animator", "speed": 1, "states": ["walk_left", "walk_right"] if patrol else ["idle"]}
+        body = d.add(oname + "Body", root, pos=(0, 0.6, 0), scale=(0.5, 0.6, 0.5), active=active, components=[
+            {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat(body_mat)}, animator,
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False}])
+        head_id = d.add(oname + "Head", root, pos=(0, 1.45, 0), scale=(0.4, 0.4, 0.4), active=active, components=[
+            {"type": "MeshFilter", "mesh": head[0]}, {"type": "MeshRenderer", "material": mat(head[1])}])
+        hand_id = d.add(oname + "Weapon", root, pos=(0.4, 0.9, 0.15), scale=hand[2], active=active, components=[
+            {"type": "MeshFilter", "mesh": hand[0]}, {"type": "MeshRenderer", "material": mat(hand[1])}])
+        first_body = first_body or body
+        clothes.append({"ClothesItems": [ref(body), ref(head_id), ref(hand_id)]})
+        bodies.append(ref(body, "MeshRenderer"))
+    d.comp(root, {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0], "size": [0.9, 1.8, 0.6]})
+    d.comp(root, {"type": "EnemyCutBodyNew"})
+    d.comp(root, {"type": "EnemyColor", "Renderers": bodies, "RandomColors": ["#B03A2E", "#2874A6", "#1E8449", "#7D3C98"]})
+    if patrol:
+        d.comp(root, {"type": "PatrolComponent", "roadWidth": ROAD_WIDTH - 0.4, "duration": 5, "rotateDuration": 0.2})
+    d.comp(root, {"type": "Enemy", "BoxCollider": ref(root, "BoxCollider"), "Animator": ref(first_body, "Animator"),
+                  "info": gate_info("Subtraction", "Year", number), "EnemyClothes": clothes})
+    return root
 
 
 # ---------------------------------------------------------------- assets

@@ -85,6 +85,10 @@ def clips():
         "GateGood": concat(tone(660, 660, 0.06, decay=0.04), silence(0.01), tone(990, 1050, 0.12, decay=0.06)),
         # A buzzy falling sweep for a lowering gate.
         "GateBad": tone(600, 200, 0.2, shape="square", decay=0.1),
+        # A short chime for each run-out block paid.
+        "BonusBlock": tone(880, 1320, 0.1, shape="triangle", decay=0.05),
+        # A whoosh for the speed circle.
+        "BonusCircle": mix(tone(300, 900, 0.25, decay=0.12), [0.3 * v for v in noise(0.2, 0.08, seed=11)]),
     }
 
 

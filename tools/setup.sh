@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   fonts-wqy-microhei
+  xvfb xauth
 )
 
 missing=()

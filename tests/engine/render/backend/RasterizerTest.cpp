@@ -1,0 +1,100 @@
+// The software rasteriser on its own: coverage, depth, clipping.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/backend/Rasterizer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 32;
+constexpr int kH = 24;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+class RasterizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pixels.assign(kW * kH, 0xFF000000u);
+        raster.SetTarget({pixels.data(), kW, kH, kW});
+        raster.ClearDepth();
+    }
+    int Count(uint32_t colour) const {
+        int n = 0;
+        for (uint32_t p : pixels) n += p == colour;
+        return n;
+    }
+    // A clip-space quad at constant view depth w (perspective: clip z grows with w).
+    void Quad(float x0, float y0, float x1, float y1, float w, uint32_t colour) {
+        auto v = [&](float x, float y) { return glm::vec4(x * w, y * w, w * 0.5f, w); };
+        raster.FillTriangle(v(x0, y0), v(x1, y0), v(x1, y1), colour);
+        raster.FillTriangle(v(x0, y0), v(x1, y1), v(x0, y1), colour);
+    }
+
+    std::vector<uint32_t> pixels;
+    Rasterizer raster;
+};
+
+}  // namespace
+
+TEST_F(RasterizerTest, TwoTrianglesSharingAnEdgeCoverEachPixelOnce) {
+    Quad(-1, -1, 1, 1, 1.0f, kRed);
+    EXPECT_EQ(Count(kRed), kW * kH);
+    EXPECT_EQ(raster.PixelsWritten(), static_cast<uint64_t>(kW * kH)) << "no pixel drawn twice on the diagonal";
+}
+
+TEST_F(RasterizerTest, TheNearerSurfaceWinsWhateverTheOrder) {
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near first" : "far first");
+        SetUp();
+        if (nearFirst) {
+            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRed);
+            Quad(-1, -1, 1, 1, 5.0f, kBlue);
+        } else {
+            Quad(-1, -1, 1, 1, 5.0f, kBlue);
+            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRed);
+        }
+        EXPECT_EQ(pixels[(kH / 2) * kW + kW / 2], kRed);
+        EXPECT_EQ(pixels[1 * kW + 1], kBlue);
+        EXPECT_EQ(Count(kRed), kW * kH / 4);
+    }
+}
+
+TEST_F(RasterizerTest, TrianglesAreClippedToTheNearPlaneAndTheView) {
+    // One corner behind the camera (w < 0): the part in front is still drawn, nothing wraps.
+    raster.FillTriangle({-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}, {0, 10, -20, -5}, kRed);
+    const int drawn = Count(kRed);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, kW * kH);
+    for (int x = 0; x < kW; ++x) EXPECT_EQ(pixels[(kH - 1) * kW + x], kRed) << "the bottom row lies in front";
+    // Wholly behind, wholly beyond the far plane, wholly off to a side: nothing.
+    SetUp();
+    raster.FillTriangle({-1, -1, -3, -1}, {1, -1, -3, -1}, {0, 1, -3, -1}, kRed);
+    raster.FillTriangle({-1, -1, 3, 1}, {1, -1, 3, 1}, {0, 1, 3, 1}, kRed);
+    raster.FillTriangle({2, -1, 0, 1}, {3, -1, 0, 1}, {2.5f, 1, 0, 1}, kRed);
+    EXPECT_EQ(Count(kRed), 0);
+    // Huge but finite coordinates (a road running to the horizon) stay exact.
+    raster.FillTriangle({-1e6f, -1, 0, 1}, {1e6f, -1, 0, 1}, {0, 1e6f, 0, 1}, kBlue);
+    EXPECT_EQ(Count(kBlue), kW * kH);
+}
+
+TEST_F(RasterizerTest, BlendedAndTexturedTrianglesMixOverWhatIsThereWithoutWritingDepth) {
+    // Half red over black.
+    raster.FillTriangle({-1, -1, 0.5f, 1}, {3, -1, 0.5f, 1}, {-1, 3, 0.5f, 1}, 0x80FF0000u, true);
+    const uint32_t p = pixels[(kH / 2) * kW + kW / 2];
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 2);
+    EXPECT_EQ(raster.DepthAt(kW / 2, kH / 2), 0.0f) << "blending leaves depth alone";
+
+    SetUp();
+    AlphaImage image;
+    image.width = 2;
+    image.height = 1;
+    image.alpha = {255, 0};  // left half covered
+    auto v = [](float x, float y, float u, float t) { return Rasterizer::TexVertex{{x, y, 0.5f, 1}, {u, t}}; };
+    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, 1, 1, 0), v(1, -1, 1, 1), image, kBlue);
+    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, -1, 1, 1), v(-1, -1, 0, 1), image, kBlue);
+    EXPECT_EQ(pixels[(kH / 2) * kW + 2], kBlue);
+    EXPECT_EQ(pixels[(kH / 2) * kW + kW - 3], 0xFF000000u);
+}
