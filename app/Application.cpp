@@ -18,11 +18,13 @@
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/bridge/desktop/VibratorPlugin.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/feedback/VibratorTool.h"
+#include "game/flow/LevelController.h"
 #include "engine/store/KeyValueStore.h"
 
 #ifndef ERA_CONTENT_DIR
@@ -51,7 +53,9 @@ int RunApplication(const AppOptions& options) {
     engine::EngineOptions eo;
     eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
     eo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    eo.headless = true;  // the window backend joins with the renderer
+    eo.headless = options.headless;
+    eo.screenWidth = options.width;
+    eo.screenHeight = options.height;
     eo.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
     engine::Engine engine(eo);
     // Frame-loop systems in the order their hooks run.
@@ -63,6 +67,24 @@ int RunApplication(const AppOptions& options) {
     engine::EnsureBridge(engine).SetJavaSide(vibrator);
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
+    engine::DisplayOptions display;
+    display.headless = options.headless;
+    display.width = options.width;
+    display.height = options.height;
+    display.fontFile = options.fontFile;
+    display.screenshotDir = options.screenshotDir;
+    display.screenshotEvery = options.screenshotEvery;
+    display.debugOverlay = options.debugOverlay;
+    std::string displayError;
+    engine::Display* shown = engine::AttachDisplay(engine, display, displayError);
+    if (!shown) {
+        std::cerr << "era-runner: " << displayError << '\n';
+        return kExitUsage;
+    }
+    shown->SetOverlayText([](std::string& out) {
+        const LevelController* controller = LevelController::Instance();
+        out = controller ? "年份 " + std::to_string(controller->WeaponYear) : std::string();
+    });
 
     std::vector<std::string> errors;
     if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors)) {
@@ -77,10 +99,11 @@ int RunApplication(const AppOptions& options) {
     driverOptions.scene = options.scene;
     driverOptions.levels = options.levels;
     LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
-    if (options.bot) engine.AddSystem<Bot>(engine, driver);
+    if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const bool limited = options.frames >= 0 || !options.bot;
+    // A window plays until it is closed; a headless run without the bot plays the demo length.
+    const bool limited = options.frames >= 0 || (!options.bot && !shown->Windowed());
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
     for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) engine.StepFrames(1);
     const double wallMs =

@@ -8,7 +8,12 @@
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
 #include "game/flow/LevelController.h"
+#include "game/gameplay/AgeUnit.h"
 #include "game/gameplay/Calculator.h"
+#include "game/gameplay/Coin.h"
+#include "game/gameplay/Enemy.h"
+#include "game/gameplay/ObstacleComponent.h"
+#include "game/gameplay/PatrolComponent.h"
 #include "game/gameplay/Gate.h"
 #include "game/gameplay/GateGroup.h"
 #include "game/gameplay/MoveControl.h"
@@ -24,9 +29,84 @@ constexpr float kMaxDragShare = 0.08f;
 constexpr float kLaneTolerance = 0.03f;
 // The runner's half depth: a group this far behind its centre has been passed.
 constexpr float kPassedMargin = 0.5f;
+// The runner's half width, and the room kept around a hazard.
+constexpr float kRunnerHalfWidth = 0.5f;
+constexpr float kClearance = 0.15f;
+// How far ahead the bot looks for gates, goals and hazards.
+constexpr float kGateLookAhead = 16.0f;
+constexpr float kGoalLookAhead = 14.0f;
+constexpr float kHazardLookAhead = 9.0f;
 }  // namespace
 
+void Bot::Survey() {
+    spots_.clear();
+    engine::World& world = engine_.World();
+    for (AgeUnit* unit : world.FindObjectsOfType<AgeUnit>()) {
+        const bool raising = CommonFunction::IsCalculatePositive(unit->unitInfo.CalculateType);
+        spots_.push_back({&unit->GameObject(), 0.5f, raising ? Spot::Goal : Spot::Hazard});
+    }
+    for (Coin* coin : world.FindObjectsOfType<Coin>()) spots_.push_back({&coin->GameObject(), 0.5f, Spot::Goal});
+    for (ObstacleComponent* wall : world.FindObjectsOfType<ObstacleComponent>())
+        spots_.push_back({&wall->GameObject(), 0.5f * wall->GetTransform().LossyScale().x, Spot::Hazard});
+    for (Enemy* enemy : world.FindObjectsOfType<Enemy>())
+        if (!enemy->GameObject().GetComponent<PatrolComponent>()) spots_.push_back({&enemy->GameObject(), 0.45f, Spot::Hazard});
+}
+
+bool Bot::SpotLive(const Spot& spot) const {
+    const engine::SceneObject* o = spot.object.Get();
+    if (!o || !o->ActiveInHierarchy()) return false;
+    if (const auto* unit = o->GetComponent<AgeUnit>()) return !unit->isTriggered;
+    if (const auto* coin = o->GetComponent<Coin>()) return !coin->isTriggered && !coin->isFollow;
+    if (const auto* enemy = o->GetComponent<Enemy>()) return !enemy->IsHit();
+    return true;
+}
+
+float Bot::AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfRoad) const {
+    auto blocked = [&](float x) {
+        for (const Spot& spot : spots_) {
+            if (spot.kind != Spot::Hazard || !SpotLive(spot)) continue;
+            const glm::vec3 p = spot.object->GetTransform().Position();
+            if (p.z < runnerZ - kPassedMargin || p.z > runnerZ + kHazardLookAhead) continue;
+            if (std::abs(p.x - x) < spot.halfWidth + kRunnerHalfWidth + kClearance) return true;
+        }
+        return false;
+    };
+    if (!blocked(wantedX)) return wantedX;
+    // The free lane nearest to where the bot wanted to go, on the side the runner can reach soonest.
+    float best = wantedX;
+    float bestCost = std::numeric_limits<float>::max();
+    for (float x = -halfRoad; x <= halfRoad + 1e-3f; x += 0.1f) {
+        if (blocked(x)) continue;
+        const float cost = std::abs(x - wantedX) + 0.5f * std::abs(x - runnerX);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = x;
+        }
+    }
+    return best;
+}
+
 float Bot::ChooseTargetX(float runnerX, float runnerZ) const {
+    float gateZ = 0.0f;
+    const float gateX = GateTargetX(runnerX, runnerZ, gateZ);
+    if (poor_ || (gateZ > 0.0f && gateZ - runnerZ < kGateLookAhead)) return gateX;
+    // No gate near: the nearest raising pickup or coin ahead, else the middle of the road.
+    float goalX = 0.0f;
+    float goalZ = std::numeric_limits<float>::max();
+    for (const Spot& spot : spots_) {
+        if (spot.kind != Spot::Goal || !SpotLive(spot)) continue;
+        const glm::vec3 p = spot.object->GetTransform().Position();
+        if (p.z < runnerZ + kPassedMargin || p.z > runnerZ + kGoalLookAhead) continue;
+        if (p.z < goalZ) {
+            goalZ = p.z;
+            goalX = p.x;
+        }
+    }
+    return goalZ < std::numeric_limits<float>::max() ? goalX : (gateZ > 0.0f ? gateX : 0.0f);
+}
+
+float Bot::GateTargetX(float runnerX, float runnerZ, float& gateZ) const {
+    gateZ = 0.0f;
     const LevelController* controller = LevelController::Instance();
     const int year = controller ? controller->Score : 0;
     const GateGroup* next = nullptr;
@@ -41,14 +121,16 @@ float Bot::ChooseTargetX(float runnerX, float runnerZ) const {
             }
         }
     }
-    if (!next) return 0.0f;  // past the last gates: keep to the middle
+    if (!next) return 0.0f;  // past the last gates
+    gateZ = nextZ;
     float bestX = runnerX;
     int bestYear = std::numeric_limits<int>::min();
     float bestDistance = std::numeric_limits<float>::max();
     for (const auto& gate : next->Gates) {
         if (!gate) continue;
         const auto calculator = CommonFunction::CreateCalculator(gate->GateInfo);
-        const int after = calculator ? calculator->GetResult(year) : year;
+        int after = calculator ? calculator->GetResult(year) : year;
+        if (poor_) after = after == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -after;
         const float x = gate->GetTransform().Position().x;
         const float distance = std::abs(x - runnerX);
         if (after > bestYear || (after == bestYear && distance < bestDistance)) {
@@ -85,7 +167,11 @@ void Bot::EndFrame() {
     }
     const glm::vec3 pos = root->GameObject().GetTransform().Position();
     const float half = moveControl->RoadHalfWidth();
-    targetX_ = std::clamp(ChooseTargetX(pos.x, pos.z), -half, half);
+    if (surveyed_ != LevelController::Instance()) {
+        Survey();
+        surveyed_ = LevelController::Instance();
+    }
+    targetX_ = AvoidHazards(std::clamp(ChooseTargetX(pos.x, pos.z), -half, half), pos.x, pos.z, half);
     const float dx = targetX_ - pos.x;
     if (std::abs(dx) < kLaneTolerance) return;
     // Each frame the runner covers MoveWidthSpeed × dt of the pending move, so ask for the

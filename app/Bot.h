@@ -1,7 +1,9 @@
 #pragma once
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/object/SceneObject.h"
 
 namespace app {
 
@@ -14,7 +16,10 @@ class LevelDriver;
 // that changes anything.
 class Bot : public engine::EngineSystem {
 public:
-    Bot(engine::Engine& engine, const LevelDriver& driver) : engine_(engine), driver_(driver) {}
+    // A poor player takes the worst panel of each gate group and picks nothing up (tests use it
+    // to compare runs that reach the run-out with fewer years).
+    Bot(engine::Engine& engine, const LevelDriver& driver, bool poor = false)
+        : engine_(engine), driver_(driver), poor_(poor) {}
 
     // Injected events are sampled at the start of the next frame.
     void EndFrame() override;
@@ -22,13 +27,26 @@ public:
     float TargetX() const { return targetX_; }
 
 private:
+    // Something on the road ahead: a place to reach or a place to keep clear of.
+    struct Spot {
+        engine::Ref<engine::SceneObject> object;
+        float halfWidth;
+        enum Kind { Gate, Goal, Hazard } kind;
+    };
+    void Survey();
+    bool SpotLive(const Spot& spot) const;
     float ChooseTargetX(float runnerX, float runnerZ) const;
+    float GateTargetX(float runnerX, float runnerZ, float& gateZ) const;
+    float AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfRoad) const;
 
     engine::Engine& engine_;
     const LevelDriver& driver_;
+    bool poor_ = false;
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
     float targetX_ = 0.0f;
+    std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level
+    const void* surveyed_ = nullptr;
 };
 
 }  // namespace app

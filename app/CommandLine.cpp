@@ -17,11 +17,14 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& out
 }  // namespace
 
 std::string UsageText() {
-    return "usage: era-runner [--headless] [--bot] [--levels N] [--frames N] [--seed N] [--scene N]\n"
+    return "usage: era-runner [--headless] [--bot] [--bot-play good|poor] [--levels N] [--frames N] [--seed N] [--scene N]\n"
            "                  [--content DIR] [--data-dir DIR] [--report FILE]\n"
+           "                  [--screenshot-dir DIR --screenshot-every N] [--width W] [--height H]\n"
+           "                  [--font FILE] [--debug-overlay]\n"
            "                  [--log-level error|warning|info] [--help]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
+           "  --bot-play STYLE   good (default) or poor: the bot takes the best or the worst panels\n"
            "  --levels N         stop after N played levels (default 1)\n"
            "  --frames N         stop after N frames\n"
            "  --seed N           seed of the game's random source (default: from the clock)\n"
@@ -30,7 +33,12 @@ std::string UsageText() {
            "  --content DIR      the content folder (default: the project's content/)\n"
            "  --data-dir DIR     where the player's saved data lives\n"
            "                     (default: $XDG_DATA_HOME/era-runner or ~/.local/share/era-runner)\n"
-           "  --log-level LEVEL  show log records up to LEVEL, overriding the game's own filter\n";
+           "  --log-level LEVEL  show log records up to LEVEL, overriding the game's own filter\n"
+           "  --screenshot-dir DIR, --screenshot-every N\n"
+           "                     write a PNG picture every N frames into DIR (headless too)\n"
+           "  --width W, --height H  the picture size in pixels (default 720 x 1280)\n"
+           "  --font FILE        the font for text (default: a CJK font found on the system)\n"
+           "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -67,8 +75,30 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
             o.seedGiven = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-play") {
+            if (!value(v)) return std::nullopt;
+            if (v != "good" && v != "poor") {
+                error = "--bot-play: expected good or poor, found \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.botPoor = v == "poor";
         } else if (a == "--report") {
             if (!value(o.reportFile)) return std::nullopt;
+        } else if (a == "--debug-overlay") {
+            o.debugOverlay = true;
+        } else if (a == "--font") {
+            if (!value(o.fontFile)) return std::nullopt;
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir)) return std::nullopt;
+        } else if (a == "--width" || a == "--height" || a == "--screenshot-every") {
+            if (!value(v)) return std::nullopt;
+            int64_t n = 0;
+            if (!ParseNumber(v, 1, 8192, n) && !(a == "--screenshot-every" && ParseNumber(v, 1, 1'000'000, n))) {
+                error = a + ": expected a whole number " + (a == "--screenshot-every" ? "1 or more" : "from 1 to 8192") +
+                        ", found \"" + v + "\"";
+                return std::nullopt;
+            }
+            (a == "--width" ? o.width : a == "--height" ? o.height : o.screenshotEvery) = static_cast<int>(n);
         } else if (a == "--scene" || a == "--levels") {
             if (!value(v)) return std::nullopt;
             int64_t n = 0;
@@ -92,6 +122,14 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
             error = "unknown flag \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {
+        error = "--screenshot-every needs --screenshot-dir";
+        return std::nullopt;
+    }
+    if (!o.screenshotDir.empty() && o.screenshotEvery <= 0) {
+        error = "--screenshot-dir needs --screenshot-every";
+        return std::nullopt;
     }
     return o;
 }

@@ -15,10 +15,17 @@ struct AppOptions {
     std::string logLevel;  // empty: the game's own filter
     bool seedGiven = false;  // without --seed the random source is seeded from the clock
     bool bot = false;
+    bool botPoor = false;  // --bot-play poor: the bot takes the worst panels
     std::string reportFile;
     int scene = -1;        // level scene build index to play; -1: chosen at random
     int levels = 1;        // settled levels to play before stopping (with --bot)
     bool help = false;
+    int width = 720;
+    int height = 1280;
+    std::string fontFile;
+    std::string screenshotDir;
+    int screenshotEvery = 0;
+    bool debugOverlay = false;
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

@@ -1,7 +1,7 @@
 // Cost of drawing a typical level frame offscreen at 720x1280: the project's first level
 // (road, edges, ground, gates with their labels, crates, finish, run-out), the runner
 // figure with a model of 30 primitives and two effects playing, 50 pickups on the road and
-// 20 gate labels, the curved-world bend on. Reports the median and 90th percentile of the
+// at least 20 gate labels (gates are added when the level has fewer), the curved-world bend on. Reports the median and 90th percentile of the
 // single frames, and the heap allocations per frame once steady.
 #include <benchmark/benchmark.h>
 

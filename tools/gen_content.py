@@ -187,6 +187,87 @@ def add_run_out(d, finish_z):
         {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BonusEndComponent"}], scale=(ROAD_WIDTH + 2, 3, 1))
 
 
+# Pickup bracket models by year: (first year, raising look, lowering look).
+UNIT_BRACKETS = [(0, "Stone", "Dark"), (30, "Bronze", "Red"), (150, "Steel", "Purple")]
+
+
+def unit_templates():
+    """Bracket models of the year pickups: purely visual, made once per pickup and reused."""
+    out = {}
+    for year, up, down in UNIT_BRACKETS:
+        for kind, look, prim in (("Add", up, "Sphere"), ("Dec", down, "Cube")):
+            d = Doc()
+            root = d.add("%s%s" % (kind, look), pos=(0, 0.6, 0))
+            shape(d, root, "Body", prim, look, (0, 0, 0), (0.6, 0.6, 0.6))
+            shape(d, root, "Mark", "Cube", "White" if kind == "Add" else "Red", (0, 0.55, 0),
+                  (0.5 if kind == "Add" else 0.5, 0.12, 0.12))
+            if kind == "Add":
+                shape(d, root, "MarkUp", "Cube", "White", (0, 0.55, 0), (0.12, 0.5, 0.12))
+            out["Prefabs/Units/%s%s.json" % (kind, look)] = d.json()
+    d = Doc()
+    coin = d.add("Coin", tag="Coin", components=[
+        {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat("Gold")},
+        {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
+        {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
+    del coin
+    out["Prefabs/Coin.json"] = d.json()
+    return out
+
+
+def add_pickups(d, name, z, raising, lowering, coin_side=None):
+    """A pickup group: one raising and one lowering pickup side by side, and optionally a coin row."""
+    group = d.add(name, pos=(0, 0, z), components=[{"type": "AgeUnitGroup", "scoreList": [
+        {"Score": year, "obj_AddUnit": "Prefabs/Units/Add" + up, "obj_DecUnit": "Prefabs/Units/Dec" + down}
+        for year, up, down in UNIT_BRACKETS]}])
+    side = 1 if (int(z) // 7) % 2 else -1
+    for x, info in ((side * 1.1, raising), (-side * 1.1, lowering)):
+        d.add("Unit%s%d" % (info[0][:3], info[2]), group, pos=(x, 0, 0), tag="Unit", components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1, 1.2, 1]},
+            {"type": "AgeUnit", "unitInfo": gate_info(*info)}])
+    if coin_side is not None:
+        row = d.add("CoinRow", group, pos=(0, 0, 6), components=[
+            {"type": "CoinAndAgeUnitCreator", "obj_item": "Prefabs/Coin", "isLeft": coin_side < 0,
+             "size": {"x": 1, "y": 6}, "roadWidth": 2, "spaceX": 1, "spaceY": 2}])
+        for k in range(6):
+            d.add("Coin", row, pos=(coin_side * 1.0, 0, 2.0 * k), tag="Coin", components=[
+                {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat("Gold")},
+                {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
+                {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
+    return group
+
+
+def add_wall(d, name, x, z, number):
+    d.add(name, pos=(x, 0.6, z), tag="Obstacle", components=[
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Stone")},
+        {"type": "BoxCollider", "size": [1, 1, 1]},
+        {"type": "ObstacleComponent", "unitInfo": gate_info("Subtraction", "Year", number)}], scale=(1.2, 1.2, 0.5))
+
+
+def add_knock_crate(d, name, x, z):
+    crate = d.add(name, pos=(x, 0.5, z), components=[
+        {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Crate")},
+        {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody", "mass": 0.5},
+        {"type": "ObstaclePhysicsComponent", "speedParam": 1.5}])
+    d.add("KnockTrigger", crate, components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.05, 0], "size": [1.8, 0.9, 1.8]}])
+    d.comp(crate, {"type": "DisableOutSightRig", "Rigid": ref(crate, "Rigidbody")})
+
+
+# Era scenery beside the road: one look per era, shown by the year.
+SCENERY = [(0, "Hut", "Wood", "Cube", (1.6, 1.4, 1.6)), (30, "Temple", "Stone", "Cylinder", (1.2, 2.4, 1.2)),
+           (150, "Factory", "Iron", "Cube", (2.0, 2.6, 1.6)), (400, "Tower", "Laser", "Cylinder", (0.9, 4.0, 0.9))]
+
+
+def add_scenery(d, name, x, z, screen):
+    group = d.add(name, pos=(x, 0, z))
+    data = []
+    for k, (year, look, material, prim, size) in enumerate(SCENERY):
+        era = d.add(look, group, active=None if k == 0 else False)
+        shape(d, era, "Body", prim, material, (0, size[1] / 2 - 1.0, 0), size)
+        data.append({"year": year, "obj": ref(era)})
+    d.comp(group, {"type": "ScreenUnitGroup" if screen else "RoadUnitGroup", "data": data})
+
+
 def add_skill_item(d, component, z):
     d.add(component["type"].replace("Component", ""), pos=(0, 0.5, z), components=[
         {"type": "MeshFilter", "mesh": "Sphere"}, {"type": "MeshRenderer", "material": mat(SKILL_LOOK[component["type"]])},
@@ -317,6 +398,23 @@ def build_level(name, index):
                         (0.58, {"type": "InvincibleComponent", "effectTime": 4}),
                         (0.87, {"type": "AcceleratedSpeedUnitComponent", "speedParam": 5, "effectTime": 3})):
         add_skill_item(d, comp, 30 + share * (finish_z - 60) + spacing * 0.5)
+    # Between the gate rows: pickups (raising beside lowering), coin rows, walls and knock-away crates.
+    for r in range(len(rows) - 1):
+        zr = 30.0 + r * spacing
+        if r % 3 == 0:
+            add_pickups(d, "Pickups%d" % (r + 1), zr + 0.55 * spacing, ("Addition", "Year", 6 + 2 * r),
+                        ("Subtraction", "Year", 8 + r), coin_side=rnd.choice([-1, 1]))
+        elif r % 3 == 1:
+            add_pickups(d, "Pickups%d" % (r + 1), zr + 0.4 * spacing, ("Multiplication", "Year", 2),
+                        ("Division", "Year", 2))
+            add_wall(d, "Wall%d" % (r + 1), rnd.choice([-1.4, 1.4]), zr + 0.8 * spacing, 10 + r)
+        else:
+            add_knock_crate(d, "LooseCrate%d" % (r + 1), rnd.choice([-0.6, 0.6]), zr + 0.45 * spacing)
+            add_pickups(d, "Pickups%d" % (r + 1), zr + 0.7 * spacing, ("Addition", "Month", 120),
+                        ("Subtraction", "Month", 60), coin_side=rnd.choice([-1, 1]))
+    for k in range(4):
+        side = -1 if k % 2 == 0 else 1
+        add_scenery(d, "Scenery%d" % (k + 1), side * (ROAD_WIDTH / 2 + 3.5), 40 + k * (finish_z - 60) / 4, k % 2 == 1)
     for k, (share, patrol, number) in enumerate(((0.15, False, 5), (0.5, True, 8), (0.75, False, 12))):
         ez = 30 + share * (finish_z - 60) + spacing * 0.3
         add_enemy(d, "Enemy%d" % (k + 1), (-1 if k % 2 == 0 else 1) * 1.0, ez, patrol, number)
@@ -383,6 +481,7 @@ def files():
     for name, color in PALETTE.items():
         out["Materials/%s.json" % name] = {"name": name, "color": color}
     out["Gray/MatGray.json"] = {"name": "MatGray", "color": "#808080"}
+    out.update(unit_templates())
     clothes, upgrade = config_assets()
     out["EnemyClothesConfig.json"] = clothes
     out["UpgradeCoinConfig.json"] = upgrade

@@ -93,7 +93,8 @@ bool SceneManager::Activate(int buildIndex, LoadSceneMode mode, const Template& 
     Scene& scene = world_.CreateScene(SceneName(buildIndex), buildIndex);
     const bool placeholder = previous && previous->Name() == "Untitled" && previous->Roots().empty();
     if (mode == LoadSceneMode::Single || placeholder) world_.SetActiveScene(scene);
-    for (Scene* s : world_.LoadedScenes())
+    const std::vector<Scene*> loaded = world_.LoadedScenes();
+    for (Scene* s : loaded)
         if (s != &scene && !s->IsKeptScene() && (mode == LoadSceneMode::Single || (placeholder && s == previous)))
             world_.UnloadScene(*s);
     world_.InstantiateRoots(tmpl, &scene, errors);

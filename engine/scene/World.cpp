@@ -17,6 +17,7 @@ bool World::Order::operator()(const Component* a, const Component* b) const {
 World::World() : kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), layerNames_{"Default"} {
     scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
     active_ = scenes_.back().get();
+    RefreshLoaded();
 }
 
 World::~World() { Clear(); }
@@ -410,16 +411,15 @@ Object* World::FindById(uint64_t id) const {
 
 // ---------------------------------------------------------------- scenes and layers
 
-std::vector<Scene*> World::LoadedScenes() const {
-    std::vector<Scene*> out;
-    out.reserve(scenes_.size() + 1);
-    for (const auto& s : scenes_) out.push_back(s.get());
-    out.push_back(kept_.get());
-    return out;
+void World::RefreshLoaded() {
+    loaded_.clear();
+    for (const auto& sc : scenes_) loaded_.push_back(sc.get());
+    loaded_.push_back(kept_.get());
 }
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    RefreshLoaded();
     return *scenes_.back();
 }
 
@@ -434,6 +434,7 @@ void World::UnloadScene(Scene& scene) {
         if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
         active_ = scenes_.front().get();
     }
+    RefreshLoaded();
 }
 
 void World::SetLayerNames(std::vector<std::string> names) {
@@ -610,7 +611,8 @@ void World::DestroyNow(SceneObject& root) {
 }
 
 void World::Clear() {
-    for (Scene* s : LoadedScenes())
+    const std::vector<Scene*> scenes = loaded_;
+    for (Scene* s : scenes)
         while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
     // Detached leftovers (a build interrupted by an error never leaves any, but be thorough).
     while (!objects_.empty()) {

@@ -77,8 +77,9 @@ public:
     // --- scenes ---
     Scene* ActiveScene() const { return active_; }
     Scene& KeptScene() { return *kept_; }
-    // Loaded scenes in load order, the kept scene last.
-    std::vector<Scene*> LoadedScenes() const;
+    // Loaded scenes in load order, the kept scene last. The list changes when scenes are
+    // created or unloaded; copy it to unload while walking it.
+    const std::vector<Scene*>& LoadedScenes() const { return loaded_; }
     Scene& CreateScene(std::string name, int buildIndex);
     void SetActiveScene(Scene& scene) { active_ = &scene; }
     // Destroys every object of the scene now (OnDisable, OnDestroy) and forgets the scene.
@@ -157,6 +158,8 @@ private:
     std::map<uint64_t, Object*> byId_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> kept_;
+    std::vector<Scene*> loaded_;  // scenes_ then kept_, kept in step with them
+    void RefreshLoaded();
     Scene* active_ = nullptr;
     std::vector<std::string> layerNames_;
 

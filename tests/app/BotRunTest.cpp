@@ -10,10 +10,11 @@
 
 namespace {
 
-int RunBot(int scene, int seed, const std::filesystem::path& report, const std::filesystem::path& data) {
+int RunBot(int scene, int seed, const std::string& extra, const std::filesystem::path& report,
+           const std::filesystem::path& data) {
     const std::string command = std::string(ERA_BINARY_DIR) + "/era-runner --headless --bot --seed " +
-                                std::to_string(seed) + " --scene " + std::to_string(scene) + " --report " +
-                                report.string() + " --data-dir " + data.string() + " > /dev/null 2>&1";
+                                std::to_string(seed) + " --scene " + std::to_string(scene) + " " + extra +
+                                " --report " + report.string() + " --data-dir " + data.string() + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -25,36 +26,85 @@ nlohmann::json Read(const std::filesystem::path& p) {
     return nlohmann::json::parse(s.str(), nullptr, false);
 }
 
+// The year the runner carried into the run-out: the last year before the road end.
+int YearAtRoadEnd(const nlohmann::json& level) {
+    int year = level["startYear"].get<int>();
+    for (const auto& change : level["yearChanges"]) {
+        if (change["frame"].get<int>() > level["roadFinishFrame"].get<int>()) break;
+        year = change["year"].get<int>();
+    }
+    return year;
+}
+
 }  // namespace
 
-// The bot plays every level scene: it passes the gates, the year is dispatched, the model
-// changes and the road ends; the same seed gives the same report.
-TEST(BotRun, PlaysEveryLevelSceneReproducibly) {
+// The bot plays every level scene to the settlement: it passes the gates, the year is dispatched,
+// the model changes, it picks up coins and skills, and the run-out pays; the same seed gives the
+// same report; a poor player reaches the run-out with fewer years and earns no higher multiplier.
+TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
     for (int scene = 1; scene <= 3; ++scene) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         testing_support::TempDir dir;
-        ASSERT_EQ(RunBot(scene, 7, dir.Path() / "a.json", dir.Path() / "data-a"), 0);
-        ASSERT_EQ(RunBot(scene, 7, dir.Path() / "b.json", dir.Path() / "data-b"), 0);
+        ASSERT_EQ(RunBot(scene, 7, "", dir.Path() / "a.json", dir.Path() / "data-a"), 0);
+        ASSERT_EQ(RunBot(scene, 7, "", dir.Path() / "b.json", dir.Path() / "data-b"), 0);
+        ASSERT_EQ(RunBot(scene, 7, "--bot-play poor", dir.Path() / "poor.json", dir.Path() / "data-p"), 0);
         nlohmann::json a = Read(dir.Path() / "a.json");
         nlohmann::json b = Read(dir.Path() / "b.json");
+        const nlohmann::json poor = Read(dir.Path() / "poor.json");
         ASSERT_TRUE(a.is_object());
         ASSERT_EQ(a["levels"].size(), 1u);
         const auto& level = a["levels"][0];
         EXPECT_EQ(level["scene"], scene);
         EXPECT_GE(level["gatesPassed"].get<int>(), 6);
         EXPECT_GE(level["modelChanges"].size(), 2u);
-        EXPECT_TRUE(level.contains("roadFinishFrame"));
+        ASSERT_TRUE(level.contains("roadFinishFrame"));
         EXPECT_GE(level["vibrationPulses"].get<int>(), 6) << "gates vibrate";
+        EXPECT_GT(level["coinsPicked"].get<int>(), 0);
+        EXPECT_GT(level["pickups"]["raising"].get<int>(), 0);
+        ASSERT_TRUE(level.contains("settlementCoins")) << "the level reached its end block";
+        EXPECT_GT(level["settlementCoins"].get<int>(), 50) << "more than the base coins";
+        bool skillEnded = false;
+        for (const auto& skill : level["skills"]) skillEnded = skillEnded || skill.contains("endFrame");
+        EXPECT_TRUE(skillEnded);
         int previousFrame = -1;
         for (const auto& change : level["yearChanges"]) {
             EXPECT_GE(change["year"].get<int>(), 1);
             EXPECT_GE(change["frame"].get<int>(), previousFrame);
             previousFrame = change["frame"].get<int>();
         }
+
+        const auto& weak = poor["levels"][0];
+        ASSERT_TRUE(weak.contains("settlementCoins"));
+        EXPECT_LT(YearAtRoadEnd(weak), YearAtRoadEnd(level));
+        EXPECT_LE(weak["bestMultiplier"].get<float>(), level["bestMultiplier"].get<float>());
+        EXPECT_LT(weak["bestMultiplier"].get<float>(), 5.0f) << "the top multiplier needs years";
+
         for (auto* doc : {&a, &b}) {
             doc->erase("wallMs");
             doc->erase("peakRssKb");
         }
         EXPECT_EQ(a, b) << "the same seed must give the same report";
+    }
+}
+
+TEST(BotRun, ScreenshotsOfTheAskedSize) {
+    testing_support::TempDir dir;
+    const std::string command = std::string(ERA_BINARY_DIR) +
+                                "/era-runner --headless --bot --seed 1 --frames 300 --width 360 --height 640"
+                                " --screenshot-dir " + (dir.Path() / "shots").string() +
+                                " --screenshot-every 150 --data-dir " + (dir.Path() / "data").string() +
+                                " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : {"shot-000150.png", "shot-000300.png"}) {
+        std::ifstream png(dir.Path() / "shots" / name, std::ios::binary);
+        ASSERT_TRUE(png) << name;
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        const auto be32 = [&](int at) {
+            return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+        };
+        EXPECT_EQ(header[1], 'P');
+        EXPECT_EQ(be32(16), 360);
+        EXPECT_EQ(be32(20), 640);
     }
 }

@@ -333,7 +333,11 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (present_) SDL_DestroyRenderer(present_);
         if (window_) SDL_DestroyWindow(window_);
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // The last part of SDL to go also lets go of what video start-up pulled in (D-Bus).
+            if (SDL_WasInit(0) == 0) SDL_Quit();
+        }
     }
 
     bool Open(const std::string& title, std::string& error) {
