@@ -214,6 +214,12 @@ def unit_templates():
     return out
 
 
+def grid_positions(is_left, size_x, size_y, road_width, space_x, space_y):
+    """CoinAndAgeUnitCreator's grid command: columns from the road edge inward, rows forward."""
+    s, t = (-0.5, 1.0) if is_left else (0.5, -1.0)
+    return [(road_width * s + space_x * i * t, 0.0, space_y * j) for i in range(size_x) for j in range(size_y)]
+
+
 def add_pickups(d, name, z, raising, lowering, coin_side=None):
     """A pickup group: one raising and one lowering pickup side by side, and optionally a coin row."""
     group = d.add(name, pos=(0, 0, z), components=[{"type": "AgeUnitGroup", "scoreList": [
@@ -225,11 +231,11 @@ def add_pickups(d, name, z, raising, lowering, coin_side=None):
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1, 1.2, 1]},
             {"type": "AgeUnit", "unitInfo": gate_info(*info)}])
     if coin_side is not None:
+        grid = {"isLeft": coin_side < 0, "size": {"x": 2, "y": 4}, "roadWidth": 2, "spaceX": 1, "spaceY": 2}
         row = d.add("CoinRow", group, pos=(0, 0, 6), components=[
-            {"type": "CoinAndAgeUnitCreator", "obj_item": "Prefabs/Coin", "isLeft": coin_side < 0,
-             "size": {"x": 1, "y": 6}, "roadWidth": 2, "spaceX": 1, "spaceY": 2}])
-        for k in range(6):
-            d.add("Coin", row, pos=(coin_side * 1.0, 0, 2.0 * k), tag="Coin", components=[
+            dict({"type": "CoinAndAgeUnitCreator", "obj_item": "Prefabs/Coin"}, **grid)])
+        for p in grid_positions(grid["isLeft"], 2, 4, 2, 1, 2):
+            d.add("Coin", row, pos=p, tag="Coin", components=[
                 {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat("Gold")},
                 {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
                 {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -9,6 +10,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/CoinAndAgeUnitCreator.h"
+#include <glm/geometric.hpp>
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -46,4 +49,49 @@ TEST(Content, EveryFileLoads) {
 TEST(Content, GeneratedFilesAreUpToDate) {
     const std::string command = "python3 " + std::string(ERA_SOURCE_DIR) + "/tools/gen_content.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0) << "run python3 tools/gen_content.py and commit the result";
+}
+
+// Coin rows in the level scenes are where the authoring grid command would put them.
+TEST(Content, CoinRowsFollowTheGridCommand) {
+    testing_support::TestEngine eng(true);
+    engine::EnsurePhysics(*eng);
+    engine::EnsureRender(*eng);
+    engine::EnsureAudio(*eng);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+    int rows = 0;
+    for (int i = 1; i < eng->Scenes().SceneCount(); ++i) {
+        ASSERT_TRUE(eng->LoadSceneNow(i));
+        for (auto* creator : eng->World().FindObjectsOfType<CoinAndAgeUnitCreator>(true)) {
+            ++rows;
+            const auto expected = CoinAndAgeUnitCreator::GridPositions(creator->isLeft, creator->size,
+                                                                       creator->roadWidth, creator->spaceX,
+                                                                       creator->spaceY);
+            const auto& children = creator->GetTransform().Children();
+            ASSERT_EQ(children.size(), expected.size()) << creator->GetTransform().Path();
+            for (size_t k = 0; k < expected.size(); ++k)
+                EXPECT_LT(glm::length(children[k]->LocalPosition() - expected[k]), 1e-4f)
+                    << creator->GetTransform().Path() << " #" << k;
+        }
+    }
+    EXPECT_GE(rows, 6) << "every level has coin rows";
+}
+
+// The committed clips are what the sound generator writes (written afresh into a temp folder
+// and compared byte for byte).
+TEST(Content, GeneratedSoundsAreUpToDate) {
+    testing_support::TempDir out;
+    const std::string command = "python3 " + std::string(ERA_SOURCE_DIR) + "/tools/gen_sounds.py --out " +
+                                out.Path().string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const fs::path committed = testing_support::ProjectContent() / "Sound";
+    int clips = 0;
+    for (const auto& entry : fs::directory_iterator(out.Path())) {
+        ++clips;
+        std::ifstream a(entry.path(), std::ios::binary), b(committed / entry.path().filename(), std::ios::binary);
+        ASSERT_TRUE(b) << entry.path().filename() << " is not committed";
+        const std::string fresh((std::istreambuf_iterator<char>(a)), {}), kept((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_EQ(fresh, kept) << entry.path().filename() << ": run python3 tools/gen_sounds.py";
+    }
+    EXPECT_GE(clips, 9);
 }
