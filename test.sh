@@ -12,6 +12,12 @@ cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWith
 ninja -C build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# The window tests need a display: run them once more on a virtual one when none is set.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
+    echo "== window tests on a virtual display =="
+    xvfb-run -a ./build/engine_tests --gtest_filter='Display.*'
+fi
+
 echo "== sanitizer build (clang, ASan + UBSan) =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DERA_SANITIZE=ON -DERA_BUILD_BENCH=OFF >/dev/null

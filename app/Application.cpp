@@ -45,6 +45,8 @@ std::string DefaultDataDir() {
 }
 
 int RunApplication(const AppOptions& options) {
+    // Quiet until the game sets its own filter at start-up; --log-level outranks both.
+    engine::Log::SetFilter(engine::LogLevel::Warning);
     if (!options.logLevel.empty()) {
         engine::LogLevel level;
         engine::ParseLogLevel(options.logLevel, level);
