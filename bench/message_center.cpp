@@ -3,41 +3,11 @@
 // reports the allocations made per send (and fails if there are any).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "game/core/MessageCenter.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-// Out of line, so the compiler does not pair a new-expression with free() and warn.
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -62,12 +32,12 @@ void MeasureSends(benchmark::State& state, const std::string& name, Bind bind, S
     send();
 
     long long sends = 0;
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         send();
         ++sends;
     }
-    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = bench_support::Allocations() - before;
 
     for (Sink& sink : sinks) {
         MessageCenter::RemoveListener(name, bind(sink));
@@ -124,13 +94,13 @@ void BM_BrocastAndDrain(benchmark::State& state) {
     std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
     for (Sink& s : sinks) MessageCenter::AddListener(name, MakeCallback<&Sink::OnInt>(&s));
     long long rounds = 0;
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         MessageCenter::Brocast(name, 1);
         MessageCenter::ExecuteCallBack();
         ++rounds;
     }
-    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = bench_support::Allocations() - before;
     for (Sink& s : sinks) MessageCenter::RemoveListener(name, MakeCallback<&Sink::OnInt>(&s));
     state.counters["allocs_per_brocast"] = rounds ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0;
 }

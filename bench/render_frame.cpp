@@ -6,13 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/object/SceneObject.h"
@@ -25,19 +23,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions (kept out of line, see tweens.cpp).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -144,13 +129,13 @@ void BM_LevelFrameOffscreen(benchmark::State& state) {
 
     std::vector<double> frames;
     frames.reserve(100000);
-    const long long before = g_allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         renderer.DrawFrame();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    const long long allocs = g_allocations.load() - before - (frames.capacity() > 100000 ? 1 : 0);
+    const long long allocs = bench_support::Allocations() - before - (frames.capacity() > 100000 ? 1 : 0);
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         state.counters["median_ms"] = frames[frames.size() / 2];

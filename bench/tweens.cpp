@@ -3,32 +3,15 @@
 // work). Heap allocations inside the timed loops are counted and reported.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <glm/vec3.hpp>
-#include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. Kept out of line:
-// inlined into callers, the compiler pairs std::free with the new-expression
-// and warns about a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -68,10 +51,10 @@ void BM_RunningTweens(benchmark::State& state) {
     std::vector<float> values;
     StartMixedTweens(engine, tweens, static_cast<int>(state.range(0)), values);
     engine.Step(kFrame);  // every tween starts (reads its start value) here
-    const long long before = g_allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) tweens.AfterUpdate(kFrame);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RunningTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -83,10 +66,10 @@ void BM_FrameWithTweens(benchmark::State& state) {
     std::vector<float> values;
     StartMixedTweens(engine, tweens, static_cast<int>(state.range(0)), values);
     engine.Step(kFrame);
-    const long long before = g_allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) engine.Step(kFrame);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameWithTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -102,10 +85,10 @@ void BM_ShortTweensChurn(benchmark::State& state) {
         engine.Step(kFrame);  // runs and ends
     };
     frame();
-    const long long before = g_allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["pool"] = static_cast<double>(tweens.PoolSize());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,34 +1,15 @@
 #include "game/feedback/EffectManager.h"
 
-#include <charconv>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "game/core/WalkScope.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "game/feedback/ExtendParticles.h"
 
 namespace {
-
-// Sets the walking flag for a scope and puts back what it was, also when a component callback throws.
-class WalkScope {
-public:
-    explicit WalkScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~WalkScope() { flag_ = previous_; }
-    WalkScope(const WalkScope&) = delete;
-    WalkScope& operator=(const WalkScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
-std::string TimeText(float seconds) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    return std::string(buffer, result.ptr);
-}
 
 // The end time of an effect shown now: an explicit lifetime, or the particles' own duration.
 float EndTime(float now, float activeRecycleTime, const engine::SceneObject& obj) {
@@ -112,7 +93,7 @@ void EffectManager::Update() {
 
 void EffectManager::RecycleEffect(size_t index) {
     Effect effect = std::move(effectsList[index]);
-    engine::Log::Info("特效：" + effect.name + "结束 " + TimeText(Now()));
+    engine::Log::Info("特效：" + effect.name + "结束 " + ShortestText(Now()));
     effectsList.erase(effectsList.begin() + static_cast<std::ptrdiff_t>(index));
     if (engine::SceneObject* obj = effect.obj.Get()) obj->SetActive(false);
 }

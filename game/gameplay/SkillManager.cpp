@@ -1,11 +1,11 @@
 #include "game/gameplay/SkillManager.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "game/core/WalkScope.h"
 #include "engine/core/Time.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/scene/World.h"
@@ -17,25 +17,6 @@
 namespace {
 
 const bool kRegistered = engine::RegisterComponent<SkillManager>("SkillManager");
-
-// Sets a walking flag for a scope and puts back what it was, also when an end action throws.
-class WalkScope {
-public:
-    explicit WalkScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~WalkScope() { flag_ = previous_; }
-    WalkScope(const WalkScope&) = delete;
-    WalkScope& operator=(const WalkScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
-std::string TimeText(float seconds) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    return std::string(buffer, result.ptr);
-}
 
 // The runner, when there is one; never creates one.
 WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }
@@ -220,7 +201,7 @@ void SkillManager::EndSkillItem() {
     for (size_t i = skillList.size(); i-- > 0;) {
         if (i >= skillList.size() || skillList[i].endTime > now) continue;
         const ESkillType type = skillList[i].eSkillType;
-        engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + TimeText(now));
+        engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
         // The skill stays listed while its end action runs, so the action still sees it.
         if (skillList[i].callBack) skillList[i].callBack();
         if (i < skillList.size() && skillList[i].eSkillType == type) skillList.erase(skillList.begin() + static_cast<std::ptrdiff_t>(i));
