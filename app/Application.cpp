@@ -1,19 +1,17 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
 #include <memory>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/LevelDriver.h"
 #include "app/RunReport.h"
-
-#include <cstdlib>
-#include <ctime>
-#include <iostream>
-#include <vector>
-
 #include "engine/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/bridge/desktop/VibratorPlugin.h"
@@ -21,11 +19,12 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
-#include "engine/store/KeyValueStore.h"
 
 #ifndef ERA_CONTENT_DIR
 #define ERA_CONTENT_DIR "content"
@@ -36,6 +35,9 @@ namespace app {
 namespace {
 // Frames the headless demo plays when no limit is given (one minute of game time).
 constexpr int64_t kDemoFrames = 3600;
+// A window follows the wall clock, but a stall (a dragged window, a debugger) never turns
+// into one huge step.
+constexpr double kLongestWindowStep = 0.1;
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -107,7 +109,17 @@ int RunApplication(const AppOptions& options) {
     // A window plays until it is closed; a headless run without the bot plays the demo length.
     const bool limited = options.frames >= 0 || (!options.bot && !shown->Windowed());
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
-    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) engine.StepFrames(1);
+    auto last = wallStart;
+    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) {
+        if (!shown->Windowed()) {
+            engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestWindowStep);
+        last = now;
+        engine.Step(f == 0 ? 1.0f / 60.0f : static_cast<float>(dt));
+    }
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
