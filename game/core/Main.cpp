@@ -21,11 +21,18 @@ void Main::StartUp() {
     // ScriptConfigManager, PlayerData, SkinManager, LevelManager,
     // LoadLevelScene, SkillManager, InlandSdkTools, GameADManager,
     // GameAnalyticManager.
-    if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->Initialize();
+        Initialized("SoundManager");
+    }
     ScriptConfigManager::Instance().Initialize();
+    Initialized("ScriptConfigManager");
     PlayerData::Instance().Initialize();
+    Initialized("PlayerData");
     LaunchGame();
 }
+
+void Main::Initialized(const char* service) { engine::Log::Info("Main", std::string("initialised ") + service); }
 
 void Main::LaunchGame() {
     // The level flow takes over here once it exists.

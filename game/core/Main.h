@@ -18,5 +18,6 @@ public:
 private:
     void StartUp();
     static void FlushStore();
+    static void Initialized(const char* service);
     bool startedUp_ = false;
 };

@@ -24,6 +24,26 @@ void PlayerData::Initialize() {
     OpenBoxCount = std::make_unique<PrefsInt>("key_OpenBoxCount", 0);
     BoxBestCount = std::make_unique<PrefsInt>("key_BoxBestCount", 0);
     InitSignin();
+    FillStandIns();
+}
+
+void PlayerData::FillStandIns() {
+    if (!links_.showHint) links_.showHint = [](const std::string& text) { engine::Log::Info("hint: " + text); };
+    if (!links_.analyticsEvent)
+        links_.analyticsEvent = [this](const std::string& event, const std::string& key, const std::string& value) {
+            analyticsRecord_.push_back({event, key, value});
+            engine::Log::Info("analytics: " + event + " " + key + " " + value);
+        };
+    // Skin stand-ins: the shop has more skins than the sign-in one, all locked at first.
+    if (!links_.anySkinLocked) links_.anySkinLocked = [] { return true; };
+    if (!links_.isSkinUnlocked)
+        links_.isSkinUnlocked = [this](uint32_t id) {
+            return std::find(standInUnlockedSkins_.begin(), standInUnlockedSkins_.end(), id) !=
+                   standInUnlockedSkins_.end();
+        };
+    if (!links_.unlockSkin) links_.unlockSkin = [this](uint32_t id) { standInUnlockedSkins_.push_back(id); };
+    if (!links_.showRewardSkin)
+        links_.showRewardSkin = [](uint32_t id) { engine::Log::Info("reward screen: skin " + std::to_string(id)); };
 }
 
 void PlayerData::InitSignin() {
@@ -153,7 +173,6 @@ void PlayerData::GetSignAward(int multip) {
     const std::string today = Now().ToShortDateText();
     if (!CanGetSign() || std::find(record.CurSignIn.begin(), record.CurSignIn.end(), today) != record.CurSignIn.end()) {
         if (links_.showHint) links_.showHint("已领取");
-        else engine::Log::Info("hint: 已领取");
         return;
     }
     const int d = GetSignDayIdx();

@@ -17,8 +17,10 @@ struct SignJD {
 };
 
 // The services the player data hands work to. Each later subsystem fills its
-// entry when it starts; until then the defaults say "no skin locked", show
-// hints in the log and record nothing.
+// entry when it starts. Until then Initialize() puts stand-ins in the empty
+// entries: hints go to the log, analytics events are recorded (AnalyticsRecord),
+// and skins behave as a shop where every skin starts locked and unlocking one is
+// remembered for the run.
 struct PlayerDataLinks {
     std::function<void(const std::string& text)> showHint;
     std::function<bool()> anySkinLocked;
@@ -67,6 +69,12 @@ public:
 
     PlayerDataLinks& Links() { return links_; }
 
+    // What the analytics stand-in recorded: (event, key, value) in order.
+    struct AnalyticsEvent {
+        std::string event, key, value;
+    };
+    const std::vector<AnalyticsEvent>& AnalyticsRecord() const { return analyticsRecord_; }
+
     std::unique_ptr<PrefsInt> WeaponLv;
     std::unique_ptr<PrefsInt> IncomeLv;
     std::unique_ptr<PrefsInt> Coin;
@@ -83,6 +91,10 @@ private:
     std::string ShareKeyFor(const engine::DateTime& day) const;
     static engine::DateTime Now();
 
+    void FillStandIns();
+
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;
+    std::vector<AnalyticsEvent> analyticsRecord_;
+    std::vector<uint32_t> standInUnlockedSkins_;
 };

@@ -112,6 +112,18 @@ TEST_F(MainBoot, FirstFrameStartsUpTheServices) {
     EXPECT_NE(eng->World().Find("/UIRoot/UICamera"), nullptr);
 }
 
+TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
+    engine::LogCapture capture;
+    engine::Log::ForceFilter(engine::LogLevel::Info);  // as --log-level info does
+    eng->Step(1 / 60.0f);
+    engine::Log::ReleaseForcedFilter();
+    std::vector<std::string> started;
+    for (const auto& r : capture.Records())
+        if (r.tag == "Main") started.push_back(r.message);
+    EXPECT_EQ(started, (std::vector<std::string>{"initialised SoundManager", "initialised ScriptConfigManager",
+                                                 "initialised PlayerData"}));
+}
+
 TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRan) {
     engine::LogCapture capture;
     eng->Step(1 / 60.0f);

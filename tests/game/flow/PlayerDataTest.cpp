@@ -151,6 +151,21 @@ TEST_F(PlayerDataTest, SeventhDayPaysTheSkinFirst) {
     }
 }
 
+TEST_F(PlayerDataTest, StandInsUntilTheSkinAndAnalyticsServicesExist) {
+    P().UpgradeWeaponLv();
+    P().UpgradeIncomeLv();
+    ASSERT_EQ(P().AnalyticsRecord().size(), 2u);
+    EXPECT_EQ(P().AnalyticsRecord()[0].event, "Upgrade");
+    EXPECT_EQ(P().AnalyticsRecord()[0].key, "Year");
+    EXPECT_EQ(P().AnalyticsRecord()[0].value, "2");
+    EXPECT_EQ(P().AnalyticsRecord()[1].key, "Income");
+    // Every skin starts locked: the seventh plain claim pays the sign-in skin instead of coins.
+    for (int d = 0; d < 6; ++d) P().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));
+    P().GetSignAward(1);
+    EXPECT_EQ(P().Coin->GetValue(), 0);
+    EXPECT_TRUE(P().Links().isSkinUnlocked(Const::SKINID_SIGN));
+}
+
 TEST_F(PlayerDataTest, UnreadableSignInRecordIsReportedAndKept) {
     eng->Store().SetString("key_Signin", "{not json");
     PlayerData::ReleaseInstance();
