@@ -40,7 +40,9 @@ constexpr float kHazardLookAhead = 9.0f;
 
 void Bot::Survey() {
     spots_.clear();
+    groups_.clear();
     engine::World& world = engine_.World();
+    for (GateGroup* group : world.FindObjectsOfType<GateGroup>()) groups_.emplace_back(group);
     for (AgeUnit* unit : world.FindObjectsOfType<AgeUnit>()) {
         const bool raising = CommonFunction::IsCalculatePositive(unit->unitInfo.CalculateType);
         spots_.push_back({&unit->GameObject(), 0.5f, raising ? Spot::Goal : Spot::Hazard});
@@ -111,7 +113,9 @@ float Bot::GateTargetX(float runnerX, float runnerZ, float& gateZ) const {
     const int year = controller ? controller->Score : 0;
     const GateGroup* next = nullptr;
     float nextZ = std::numeric_limits<float>::max();
-    for (const GateGroup* group : engine_.World().FindObjectsOfType<GateGroup>()) {
+    for (const auto& groupRef : groups_) {
+        const GateGroup* group = groupRef.Get();
+        if (!group) continue;
         for (const auto& gate : group->Gates) {
             if (!gate) continue;
             const float z = gate->GetTransform().Position().z;

@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/object/SceneObject.h"
 
+class GateGroup;
+
 namespace app {
 
 class LevelDriver;
@@ -46,6 +48,7 @@ private:
     glm::vec2 finger_{0.0f};
     float targetX_ = 0.0f;
     std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level
+    std::vector<engine::Ref<GateGroup>> groups_;
     const void* surveyed_ = nullptr;
 };
 
