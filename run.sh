@@ -11,6 +11,7 @@ ninja -C build era-runner
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     exec ./build/era-runner "$@"
 else
-    echo "No display found: running the headless demo."
-    exec ./build/era-runner --headless --log-level info "$@"
+    echo "No display found: the built-in bot plays three levels headless."
+    ./build/era-runner --headless --bot --levels 3 --report build/demo-report.json "$@"
+    echo "Done; the run report is build/demo-report.json."
 fi
