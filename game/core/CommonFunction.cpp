@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Materials.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "game/config/ScriptConfigManager.h"
@@ -27,6 +29,15 @@ engine::SceneObject* CommonFunction::CreateSceneObject(const engine::Template* i
         o->GetTransform().SetLocalScale(glm::vec3(1.0f));
     }
     return o;
+}
+
+std::shared_ptr<engine::Material> CommonFunction::MAT_GRAY() {
+    // The material cache keeps it after the first load.
+    engine::Engine& e = engine::Engine::Current();
+    std::string error;
+    auto material = engine::EnsureRender(e).GetMaterials().Load("Gray/MatGray", error);
+    if (!material) engine::Log::Error("CommonFunction.MAT_GRAY: " + error);
+    return material;
 }
 
 float CommonFunction::NextFloat(engine::Random& random, float vMin, float vMax) {

@@ -10,6 +10,7 @@
 #include "game/core/Callback.h"
 
 namespace engine {
+class Material;
 class Random;
 class SceneObject;
 class Template;
@@ -35,6 +36,9 @@ public:
     static engine::SceneObject* CreateSceneObject(const engine::Template* item, engine::Transform* parent,
                                                   bool retainInfo);
     static float NextFloat(engine::Random& random, float vMin, float vMax);
+    // The grey material "Gray/MatGray", loaded on first use and kept; null (and logged) when
+    // the content lacks it.
+    static std::shared_ptr<engine::Material> MAT_GRAY();
     // The starting year of a weapon upgrade level: 2 × level − 2.
     static int GetWeaponYear(int weaponlv);
     static std::string_view GetTimeUnitString(int timeUnitType);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Material.h"
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
@@ -88,4 +89,12 @@ TEST(RandomHelper, WeightedChoiceFollowsWeights) {
     auto order = Extend::RandomTool::RandomHelper::GetRandomList_TrueRatio(items);
     EXPECT_EQ(order.size(), 3u);
     EXPECT_EQ(order.back().id, 0) << "a zero weight is never drawn before the others";
+}
+
+TEST(CommonFunction, GreyMaterialFromContentKeptAfterTheFirstLoad) {
+    TestEngine eng(true);
+    auto grey = CommonFunction::MAT_GRAY();
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey.get(), CommonFunction::MAT_GRAY().get());
+    EXPECT_NEAR(grey->color.r, 128.0f / 255.0f, 1e-3f);
 }
