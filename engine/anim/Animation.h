@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class T>
-class FieldList;
 
 // A clip of the simple animation player: its name and length.
 struct AnimationClipInfo {

@@ -2,10 +2,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/object/FieldFwd.h"
+
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 
 // One key of a curve. The tangents (slope per unit of time) shape smooth
 // curves; linear curves ignore them.

@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class T>
-class FieldList;
-template <class E>
-struct EnumEntry;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 std::span<const EnumEntry<AnimatorParameterType>> EnumEntries(AnimatorParameterType);

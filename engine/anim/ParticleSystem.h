@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/anim/MinMaxCurve.h"
 #include "engine/object/Component.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class T>
-class FieldList;
 
 // A particle emitter as designers set it up. Rendering is not simulated; the
 // system keeps its playback state and the values effect code reads (how long

@@ -10,11 +10,10 @@
 #include "engine/object/Component.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 class World;
 
 // What a camera clears before drawing.

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/physics/Bounds.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 
 // The built-in shapes, sized like the usual engine primitives: a unit cube, a sphere of
 // diameter 1, a cylinder of diameter 1 and height 2, a 1x1 quad facing -z (towards a

@@ -4,11 +4,10 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Renderer.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 
 // Which point of the text block sits at the object's position.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

@@ -1,10 +1,10 @@
 #pragma once
 #include <span>
 
+#include "engine/object/FieldFwd.h"
+
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 
 // Shapes of a tween's progress. Tweens default to OutQuad, as is usual for
 // tweening libraries; say Linear where a constant rate matters.

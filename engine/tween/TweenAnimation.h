@@ -6,11 +6,10 @@
 #include "engine/object/Component.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-template <class E>
-struct EnumEntry;
 
 enum class TweenAnimationType { Move, LocalMove, Rotate, LocalRotate, Scale, Fade };
 std::span<const EnumEntry<TweenAnimationType>> EnumEntries(TweenAnimationType);

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/FieldFwd.h"
+
 namespace engine {
-template <class T>
-class FieldList;
 }
 
 // One outfit entry: from `Year` on, enemies wear variant `ClothesIndex`.

@@ -4,10 +4,9 @@
 #include "engine/object/Object.h"
 #include "game/flow/LevelUnit.h"
 #include "game/gameplay/GateInfo.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
-template <class T>
-class FieldList;
 }
 class Gate;
 

@@ -3,10 +3,9 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
-template <class T>
-class FieldList;
 }
 class WeaponNode;
 

@@ -5,13 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/object/Component.h"
-
-namespace engine {
-template <class E>
-struct EnumEntry;
-template <class T>
-class FieldList;
-}  // namespace engine
+#include "engine/object/FieldFwd.h"
 
 enum class EAwardType : int32_t {
     Coin = 0,

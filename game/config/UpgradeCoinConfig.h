@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "engine/object/FieldFwd.h"
+
 namespace engine {
-template <class T>
-class FieldList;
 }
 
 // Upgrade prices: UpgradCoins[k - 1] is the price of upgrading from level k.

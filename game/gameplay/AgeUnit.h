@@ -7,11 +7,10 @@
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
 #include "game/gameplay/GateInfo.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 class Collider;
-template <class T>
-class FieldList;
 }  // namespace engine
 
 // One year bracket of a road section's pickups: from `Score` on, raising pickups show the model

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 class SceneObject;
-template <class T>
-class FieldList;
 }  // namespace engine
 
 // Grid columns (x) and rows (y).

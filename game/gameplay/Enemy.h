@@ -4,14 +4,13 @@
 #include "engine/object/Object.h"
 #include "game/flow/LevelUnit.h"
 #include "game/gameplay/GateInfo.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 class Animator;
 class BoxCollider;
 class Collider;
 class SceneObject;
-template <class T>
-class FieldList;
 }  // namespace engine
 class IEnemyCutBody;
 class PatrolComponent;

@@ -4,12 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-template <class E>
-struct EnumEntry;
-template <class T>
-class FieldList;
-}  // namespace engine
+#include "engine/object/FieldFwd.h"
 
 // The four year operations. Stored values outside 1..4 are possible (old content, code) and
 // are treated as division everywhere.

@@ -2,12 +2,11 @@
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "game/gameplay/GateInfo.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
 class Collider;
 struct Collision;
-template <class T>
-class FieldList;
 }  // namespace engine
 
 // A solid obstacle: the first solid contact with the runner (an object tagged "Player") applies

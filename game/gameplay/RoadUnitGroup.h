@@ -4,10 +4,9 @@
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
 #include "game/flow/LevelUnit.h"
+#include "engine/object/FieldFwd.h"
 
 namespace engine {
-template <class T>
-class FieldList;
 }
 
 // One variant of an era scenery group: shown from `year` on.
