@@ -10,7 +10,7 @@
 #include "game/core/Callback.h"
 
 namespace engine {
-class Material;
+struct Material;
 class Random;
 class SceneObject;
 class Template;
