@@ -1,5 +1,7 @@
 #include "game/config/ConfigTables.h"
 
+#include <array>
+
 #include "engine/core/Log.h"
 #include "engine/Engine.h"
 #include "engine/object/FieldCodec.h"
@@ -10,6 +12,12 @@
 namespace Config {
 
 namespace {
+constexpr std::array<engine::EnumEntry<EShopType>, 3> kShopTypes{{
+    {"Free", EShopType::Free},
+    {"Coin", EShopType::Coin},
+    {"Other", EShopType::Other},
+}};
+
 // "Image/{0}" or "Prefabs/Car/{0}" with the name put in.
 std::string PathOf(std::string_view pattern, const std::string& name) {
     std::string path(pattern);
@@ -17,6 +25,8 @@ std::string PathOf(std::string_view pattern, const std::string& name) {
     return path;
 }
 }  // namespace
+
+std::span<const engine::EnumEntry<EShopType>> EnumEntries(EShopType) { return kShopTypes; }
 
 void ShopData::DescribeFields(engine::FieldList<ShopData>& f) {
     f.Field("ID", &ShopData::ID)

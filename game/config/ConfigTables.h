@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ namespace Config {
 // How a skin is obtained: by a rewarded video, with coins, or by other means (sign-in, start
 // bonus, treasure box, roulette).
 enum class EShopType : int { Free = 0, Coin = 1, Other = 2 };
+// Content names: "Free", "Coin", "Other".
+std::span<const engine::EnumEntry<EShopType>> EnumEntries(EShopType);
 
 // The skin catalogue.
 class ShopData : public Internal::ConfigDataBase {
