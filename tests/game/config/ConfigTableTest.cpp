@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Log.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConfigManger.h"
@@ -189,6 +191,34 @@ TEST(ShopDataCheck, MissingIconsAndModelsNameTheRow) {
     };
     EXPECT_EQ(errors, expected);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, expected[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// Every cut and every changed byte of a good table parses without a fault; whatever rows come
+// back have the ids the text gave them, once each.
+TEST(ConfigTableSweep, DamagedTablesNeverBreakTheReader) {
+    const std::string good = R"([{"ID": 1, "ShopType": 0, "Icon": "a", "Model": "A", "Des": "x"}, {"ID": 2, "ShopType": 2}])";
+    const char replacements[] = {'\0', '"', '[', ']', '{', '}', ',', ':', '-', '7', 'x'};
+    const auto parse = [](const std::string& text) {
+        std::vector<std::string> errors;
+        const auto table = ConfigLoadTool::ParseTable<ShopData>(text, "Config/ShopData.json", errors);
+        if (!table) {
+            EXPECT_FALSE(errors.empty()) << text;
+            return;
+        }
+        std::set<uint32_t> ids;
+        for (const ShopData* row : table->GetDataList()) EXPECT_TRUE(ids.insert(row->ID).second) << text;
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut) parse(good.substr(0, cut));
+    for (size_t at = 0; at < good.size(); ++at)
+        for (char c : replacements) {
+            std::string text = good;
+            text[at] = c;
+            parse(text);
+        }
 }
 
 }  // namespace

@@ -230,3 +230,38 @@ TEST_F(SkinManagerTest, TheSeventhSignInDayStoresTheSignInSkin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut and every changed byte of a good record reads without a fault: either cleanly or
+// with the problems named.
+TEST(SkinRecordSweep, DamagedRecordsNeverBreakTheReader) {
+    const std::string good =
+        SkinManager::ToJson(SkinPackJD{{101, 4294967295u, 7}, {101}, 3});
+    const char replacements[] = {'\0', '"', '[', ']', '{', '}', ',', '-', '9', 'x', '\xff'};
+    size_t clean = 0, reported = 0;
+    const auto read = [&](const std::string& text) {
+        SkinPackJD record;
+        std::vector<std::string> problems;
+        if (SkinManager::FromJson(text, record, problems)) ++clean;
+        else {
+            ++reported;
+            EXPECT_FALSE(problems.empty()) << text;
+        }
+        // Whatever was read is a record that can be stored and read back cleanly.
+        SkinPackJD again;
+        std::vector<std::string> none;
+        EXPECT_TRUE(SkinManager::FromJson(SkinManager::ToJson(record), again, none)) << text;
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut) read(good.substr(0, cut));
+    for (size_t at = 0; at < good.size(); ++at)
+        for (char c : replacements) {
+            std::string text = good;
+            text[at] = c;
+            read(text);
+        }
+    EXPECT_GT(clean, 0u);
+    EXPECT_GT(reported, 0u);
+}
+
+}  // namespace
