@@ -170,22 +170,22 @@ def draw_icon(skin_id):
     _id, shop_type, _model, _weapon, _recolour, _des = skin_row(skin_id)
     parts = skin_parts(skin_id)
     # Draw in the side view when the weapon is long along z (guns), else in the front view.
-    spans = []
-    for axis in (0, 2):
-        lo = min(p[2][axis] - max(p[3]) for p in parts)
-        hi = max(p[2][axis] + max(p[3]) for p in parts)
-        spans.append(hi - lo)
-    axis = 2 if spans[1] > spans[0] else 0
+    def bounds(axis):
+        xs, ys = [], []
+        for p in parts:
+            shape = outline(p, axis)
+            if shape[0] == "circle":
+                (sx, sy), r = shape[1], shape[2]
+                xs += [sx - r, sx + r]
+                ys += [sy - r, sy + r]
+            else:
+                xs += [x for x, _y in shape[1]]
+                ys += [y for _x, y in shape[1]]
+        return xs, ys
+    front, side = bounds(0), bounds(2)
+    axis = 2 if max(side[0]) - min(side[0]) > max(front[0]) - min(front[0]) else 0
+    xs, ys = side if axis == 2 else front
     shapes = [(outline(p, axis), rgb(colour_hex(p[1]))) for p in parts]
-    xs, ys = [], []
-    for shape, _c in shapes:
-        if shape[0] == "circle":
-            (cx, cy), r = shape[1], shape[2]
-            xs += [cx - r, cx + r]
-            ys += [cy - r, cy + r]
-        else:
-            xs += [x for x, _y in shape[1]]
-            ys += [y for _x, y in shape[1]]
     cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
     extent = max(max(xs) - min(xs), max(ys) - min(ys)) or 1.0
     size = ICON_SIZE
