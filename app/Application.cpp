@@ -23,6 +23,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/config/ConfigLoadTool.h"
+#include "game/config/ScriptConfigManager.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
 
@@ -91,7 +93,11 @@ int RunApplication(const AppOptions& options) {
     });
 
     std::vector<std::string> errors;
-    if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors)) {
+    // The config tables (the skin catalogue with its icons and models) and the config assets
+    // are checked with the boot scene: a corrupt one is a content error, not a broken game.
+    const bool tablesOk = Config::ConfigLoadTool::CheckTables(engine.Resources(), errors);
+    const bool assetsOk = ScriptConfigManager::CheckAssets(engine.Resources(), errors);
+    if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors) || !tablesOk || !assetsOk) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return kExitContent;
     }

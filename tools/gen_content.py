@@ -9,6 +9,7 @@ import random
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player"]
 LEVELS = ["Level1", "Level2", "Level3"]
@@ -127,15 +128,26 @@ def build_person_parent():
     bottom = d.add("Bottom", runner, pos=(0, 0.05, 0), layer="Player")
     holder = d.add("Models", runner, layer="Player")
     model_ids = []
+    import gen_skins  # the epic skins' looks of some models
+    epic = gen_skins.epic_variants()
     for i, (name, year, speed, parts) in enumerate(MODELS):
         # Hidden models wait at local x = 100; the holder brings the current one back.
         m = d.add(name, holder, pos=(0 if i == 0 else 100, 0, 0), tag="Player", layer="Player")
         d.comp(m, {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [1.0, 1.2, 1.0]})
         d.comp(m, {"type": "PlayerPerson", "speed": speed, "BeAttackSound": "Sound/BeHit"})
         d.comp(m, {"type": "WeaponNode", "Person": ref(m, "PlayerPerson")})
-        for j, p in enumerate(parts):
-            prim, color, pos, scale = p[:4]
-            shape(d, m, "Part%d" % j, prim, color, pos, scale, rot=p[4] if len(p) > 4 else None, layer="Player")
+        looks = [(m, parts)]
+        if name in epic:  # two looks: the normal one and the epic skin's, shown while that skin is on
+            skin_id, epic_parts = epic[name]
+            normal = d.add("Normal", m, layer="Player")
+            special = d.add("Epic", m, layer="Player", active=False)
+            d.comp(m, {"type": "EpicGunSetter", "NorObj": ref(normal), "EpicObj": ref(special), "SkinID": skin_id})
+            looks = [(normal, parts), (special, epic_parts)]
+        for parent, look in looks:
+            for j, p in enumerate(look):
+                prim, color, pos, scale = p[:4]
+                shape(d, parent, "Part%d" % j, prim, color, pos, scale, rot=p[4] if len(p) > 4 else None,
+                      layer="Player")
         fx = d.add("Effect", m, pos=(0, 1.0, 0), layer="Player")
         for fname, looping in EFFECTS:
             d.add(fname, fx, active=False, layer="Player", components=[particle(looping)])
@@ -143,6 +155,7 @@ def build_person_parent():
     d.comp(holder, {"type": "GunScoreConfig",
                     "WeaponObjList": [{"Score": year, "Node": ref(m, "WeaponNode")} for m, year in model_ids]})
     d.comp(holder, {"type": "WeaponParentNode", "Config": ref(holder, "GunScoreConfig")})
+    d.comp(holder, {"type": "Switch3Weapon", "ThreeParent": [ref(holder, "WeaponParentNode")]})
     d.comp(runner, {"type": "Rigidbody", "mass": 1.0, "useGravity": True, "isKinematic": True,
                     "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]})
     d.comp(runner, {"type": "WeaponRoot", "TransRoot": ref(runner), "OriginalPos": [0, 0.5, 0]})

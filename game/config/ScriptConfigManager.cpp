@@ -1,60 +1,37 @@
 #include "game/config/ScriptConfigManager.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/object/FieldCodec.h"
 #include "engine/resources/Resources.h"
-
-namespace {
-
-constexpr const char* kExtension = ".json";
-
-// Reads one config asset file into a record; every problem goes to `errors`.
-template <class Config>
-bool ReadAsset(engine::Resources& resources, const std::string& path, const char* typeName, Config& out,
-               std::vector<std::string>& errors) {
-    const std::string file = path + kExtension;
-    const std::shared_ptr<const std::string> text = resources.LoadText(path, kExtension);
-    if (!text) {
-        errors.push_back(file + ": missing (config asset " + typeName + ")");
-        return false;
-    }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
-        return false;
-    }
-    engine::FieldContext ctx;
-    ctx.file = file;
-    ctx.objectPath = typeName;
-    ctx.errors = &errors;
-    Config read{};
-    if (!engine::FieldCodec<Config>::Read(json, read, ctx)) return false;
-    out = std::move(read);
-    return true;
-}
-
-std::string Where(const std::string& path, const char* typeName, const std::string& field) {
-    return path + kExtension + ": object '" + typeName + "': field '" + field + "'";
-}
-
-}  // namespace
+#include "game/config/ConfigAssetReader.h"
+#include "game/config/ConfigLoadTool.h"
+#include "game/config/SkinPackConfig.h"
 
 bool ScriptConfigManager::LoadEnemyClothesConfig(engine::Resources& resources, const std::string& path,
                                                  ::EnemyClothesConfig& out, std::vector<std::string>& errors) {
     constexpr const char* kType = "EnemyClothesConfig";
+    constexpr const char* kMember = "enemyClothesDatas";
+    const std::optional<nlohmann::json> asset = config_asset::ReadObject(resources, path, kType, {kMember}, errors);
+    if (!asset) return false;
     ::EnemyClothesConfig read;
-    if (!ReadAsset(resources, path, kType, read, errors)) return false;
+    const auto entries = config_asset::ReadEntries<EnemyClothesData>(*asset, path, kType, kMember, errors);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        // An entry earlier than the one before it would hide the entries between them.
+        if (!read.enemyClothesDatas.empty() && entries[i]->Year < read.enemyClothesDatas.back().Year) {
+            config_asset::EntryContext(path, kType, config_asset::EntryName(kMember, i, ".Year"), errors)
+                .Error("years must not decrease; the entry is left out");
+            continue;
+        }
+        read.enemyClothesDatas.push_back(*entries[i]);
+    }
     if (read.enemyClothesDatas.empty()) {
-        errors.push_back(Where(path, kType, "enemyClothesDatas") + ": needs at least one entry");
+        if (asset->contains(kMember))
+            config_asset::EntryContext(path, kType, kMember, errors).Error("needs at least one entry");
         return false;
     }
-    for (size_t i = 1; i < read.enemyClothesDatas.size(); ++i)
-        if (read.enemyClothesDatas[i].Year < read.enemyClothesDatas[i - 1].Year) {
-            errors.push_back(Where(path, kType, "enemyClothesDatas[" + std::to_string(i) + "].Year") +
-                             ": years must not decrease");
-            return false;
-        }
     out = std::move(read);
     return true;
 }
@@ -62,18 +39,30 @@ bool ScriptConfigManager::LoadEnemyClothesConfig(engine::Resources& resources, c
 bool ScriptConfigManager::LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
                                                 ::UpgradeCoinConfig& out, std::vector<std::string>& errors) {
     constexpr const char* kType = "UpgradeCoinConfig";
-    ::UpgradeCoinConfig read;
-    if (!ReadAsset(resources, path, kType, read, errors)) return false;
-    if (read.UpgradCoins.empty()) {
-        errors.push_back(Where(path, kType, "UpgradCoins") + ": needs at least one price");
+    constexpr const char* kMember = "UpgradCoins";
+    const std::optional<nlohmann::json> asset = config_asset::ReadObject(resources, path, kType, {kMember}, errors);
+    if (!asset) return false;
+    std::vector<std::optional<int>> prices = config_asset::ReadEntries<int>(*asset, path, kType, kMember, errors);
+    for (size_t i = 0; i < prices.size(); ++i)
+        if (prices[i] && *prices[i] < 0) {
+            config_asset::EntryContext(path, kType, config_asset::EntryName(kMember, i), errors)
+                .Error("a price cannot be negative");
+            prices[i].reset();
+        }
+    // A bad price takes its neighbour's (the one before, else the next good one), so every other
+    // level keeps the price it was given.
+    const auto firstGood = std::find_if(prices.begin(), prices.end(), [](const auto& p) { return p.has_value(); });
+    if (firstGood == prices.end()) {
+        if (asset->contains(kMember))
+            config_asset::EntryContext(path, kType, kMember, errors).Error("needs at least one price");
         return false;
     }
-    for (size_t i = 0; i < read.UpgradCoins.size(); ++i)
-        if (read.UpgradCoins[i] < 0) {
-            errors.push_back(Where(path, kType, "UpgradCoins[" + std::to_string(i) + "]") +
-                             ": a price cannot be negative");
-            return false;
-        }
+    ::UpgradeCoinConfig read;
+    int last = **firstGood;
+    for (const std::optional<int>& price : prices) {
+        if (price) last = *price;
+        read.UpgradCoins.push_back(last);
+    }
     out = std::move(read);
     return true;
 }
@@ -83,6 +72,26 @@ void ScriptConfigManager::Initialize() {
     std::vector<std::string> errors;
     if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, EnemyClothesConfig, errors))
         EnemyClothesConfig = {};
-    if (!LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, UpgradeCoinConfig, errors)) UpgradeCoinConfig = {};
+    // Without prices every upgrade would be free: the built-in prices stand in.
+    if (!LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, UpgradeCoinConfig, errors)) {
+        UpgradeCoinConfig = {};
+        errors.emplace_back("UpgradeCoinConfig.json: no price could be read; the built-in prices are used");
+    }
     for (const std::string& e : errors) engine::Log::Error(e);
+}
+
+bool ScriptConfigManager::CheckAssets(engine::Resources& resources, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    ::EnemyClothesConfig clothes;
+    LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors);
+    ::UpgradeCoinConfig prices;
+    LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, prices, errors);
+    std::vector<std::string> tableErrors;  // the table's own problems are the table check's
+    const std::shared_ptr<const std::string> table = resources.LoadText("Config/ShopData", ".json");
+    const auto catalogue = Config::ConfigLoadTool::ParseTable<Config::ShopData>(table ? *table : std::string("[]"),
+                                                                                 "Config/ShopData.json", tableErrors);
+    ::SkinPackConfig packs;
+    if (SkinPackConfig::Load(resources, SkinPackConfig::kPath, packs, errors))
+        packs.Check(resources, catalogue.get(), errors);
+    return errors.size() == before;
 }

@@ -10,9 +10,10 @@ namespace engine {
 class Resources;
 }
 
-// The designer-set config assets read at start-up. A file that is missing or bad leaves its
-// config empty and logs an error naming the file and the field; lookups on an empty config
-// give defaults instead of failing.
+// The designer-set config assets read at start-up. Each entry is read on its own: a bad one is
+// left out (a bad price takes its neighbour's) and logged naming the file, the entry and the
+// field; the rest is kept. An asset with nothing usable leaves its config empty: clothing then
+// gives defaults and prices the built-in ones.
 class ScriptConfigManager : public Extend::Singleton<ScriptConfigManager> {
 public:
     static constexpr const char* kEnemyClothesPath = "EnemyClothesConfig";
@@ -24,10 +25,13 @@ public:
     ::EnemyClothesConfig EnemyClothesConfig;
     ::UpgradeCoinConfig UpgradeCoinConfig;
 
-    // Reading one asset: false (and `out` untouched) on any error; every problem found is
-    // appended to `errors` as "<file>: ...".
+    // Reading one asset: false (and `out` untouched) when nothing usable was read; every problem
+    // found is appended to `errors` as "<file>: ...", also when the rest loaded.
     static bool LoadEnemyClothesConfig(engine::Resources& resources, const std::string& path,
                                        ::EnemyClothesConfig& out, std::vector<std::string>& errors);
     static bool LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
                                       ::UpgradeCoinConfig& out, std::vector<std::string>& errors);
+    // The content check of every config asset the game ships (the two above and the skin packs
+    // against the skin table); true when `errors` gained nothing.
+    static bool CheckAssets(engine::Resources& resources, std::vector<std::string>& errors);
 };

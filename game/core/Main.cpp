@@ -4,9 +4,11 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Scheduler.h"
+#include "game/config/ConfigManger.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/PlayerData.h"
+#include "game/skins/SkinManager.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -21,6 +23,8 @@ void Main::StartUp() {
     // ScriptConfigManager, PlayerData, SkinManager, LevelManager,
     // LoadLevelScene, SkillManager, InlandSdkTools, GameADManager,
     // GameAnalyticManager.
+    Config::ConfigManger::Instance().Initialize();
+    Initialized("ConfigManger");
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->Initialize();
         Initialized("SoundManager");
@@ -29,6 +33,8 @@ void Main::StartUp() {
     Initialized("ScriptConfigManager");
     PlayerData::Instance().Initialize();
     Initialized("PlayerData");
+    SkinManager::Instance().Initialize();
+    Initialized("SkinManager");
     LaunchGame();
 }
 

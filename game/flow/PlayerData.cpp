@@ -8,6 +8,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
+#include "game/skins/SkinManager.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -34,14 +35,10 @@ void PlayerData::FillStandIns() {
             analyticsRecord_.push_back({event, key, value});
             engine::Log::Info("analytics: " + event + " " + key + " " + value);
         };
-    // Skin stand-ins: the shop has more skins than the sign-in one, all locked at first.
-    if (!links_.anySkinLocked) links_.anySkinLocked = [] { return true; };
-    if (!links_.isSkinUnlocked)
-        links_.isSkinUnlocked = [this](uint32_t id) {
-            return std::find(standInUnlockedSkins_.begin(), standInUnlockedSkins_.end(), id) !=
-                   standInUnlockedSkins_.end();
-        };
-    if (!links_.unlockSkin) links_.unlockSkin = [this](uint32_t id) { standInUnlockedSkins_.push_back(id); };
+    // Skins: the skin manager.
+    if (!links_.anySkinLocked) links_.anySkinLocked = [] { return SkinManager::Instance().HasSkinLock(); };
+    if (!links_.isSkinUnlocked) links_.isSkinUnlocked = [](uint32_t id) { return SkinManager::Instance().IsSkinUnlock(id); };
+    if (!links_.unlockSkin) links_.unlockSkin = [](uint32_t id) { SkinManager::Instance().SetSkinUnlock(id); };
     if (!links_.showRewardSkin)
         links_.showRewardSkin = [](uint32_t id) { engine::Log::Info("reward screen: skin " + std::to_string(id)); };
 }

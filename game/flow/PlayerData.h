@@ -18,9 +18,8 @@ struct SignJD {
 
 // The services the player data hands work to. Each later subsystem fills its
 // entry when it starts. Until then Initialize() puts stand-ins in the empty
-// entries: hints go to the log, analytics events are recorded (AnalyticsRecord),
-// and skins behave as a shop where every skin starts locked and unlocking one is
-// remembered for the run.
+// entries: hints go to the log and analytics events are recorded (AnalyticsRecord).
+// The skin entries go to SkinManager (tests may point them elsewhere).
 struct PlayerDataLinks {
     std::function<void(const std::string& text)> showHint;
     std::function<bool()> anySkinLocked;
@@ -96,5 +95,4 @@ private:
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;
     std::vector<AnalyticsEvent> analyticsRecord_;
-    std::vector<uint32_t> standInUnlockedSkins_;
 };

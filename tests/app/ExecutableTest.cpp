@@ -52,3 +52,33 @@ TEST(Executable, ContentErrorNamesTheFile) {
     EXPECT_NE(r.output.find("Scenes/Boot.json: object 'Main'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("unknown component type 'Mian'"), std::string::npos) << r.output;
 }
+
+// The config tables and what the skin table names are checked before the game starts.
+TEST(Executable, BrokenConfigTablesAreContentErrors) {
+    struct Case {
+        const char* name;
+        const char* file;      // replaced in a copy of the shipped content
+        const char* text;      // null: removed
+        const char* expected;  // in the output
+    };
+    const Case cases[] = {
+        {"corrupt table", "Config/ShopData.json", "[{\"ID\": 101, \"ShopType\": 0}, {\"ID\": \"x\"}",
+         "Config/ShopData.json: not valid JSON"},
+        {"bad row", "Config/ConstStringData.json", R"([{"ID": 1, "Content": 5}])",
+         "Config/ConstStringData.json: object 'row 1': field 'Content'"},
+        {"missing icon", "Image/skin_203.png", nullptr, "Config/ShopData.json: skin 203: field 'Icon'"},
+        {"missing model", "Prefabs/Car/CandyClub.json", nullptr, "Config/ShopData.json: skin 303: field 'Model'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir content, data;
+        std::filesystem::copy(testing_support::ProjectContent(), content.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        if (c.text) content.Write(c.file, c.text);
+        else std::filesystem::remove(content.Path() / c.file);
+        const Result r = RunExe("--headless --frames 5 --content " + content.Path().string() + " --data-dir " +
+                                data.Path().string());
+        EXPECT_EQ(r.code, 3) << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+}

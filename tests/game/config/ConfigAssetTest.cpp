@@ -23,7 +23,10 @@ TEST(UpgradeCoinConfig, PricesClampToTheTable) {
         {std::numeric_limits<int>::min(), 100}, {std::numeric_limits<int>::max(), 300},
     };
     for (auto [level, price] : cases) EXPECT_EQ(config.GetUpgradeCost(level), price) << level;
-    EXPECT_EQ(UpgradeCoinConfig{}.GetUpgradeCost(1), 0) << "empty: no price rather than a fault";
+    // Empty (the asset could not be read): the built-in prices, never a free upgrade.
+    EXPECT_EQ(UpgradeCoinConfig{}.GetUpgradeCost(1), UpgradeCoinConfig::FallbackUpgradCoins().front());
+    EXPECT_EQ(UpgradeCoinConfig{}.GetUpgradeCost(1000), UpgradeCoinConfig::FallbackUpgradCoins().back());
+    for (int price : UpgradeCoinConfig::FallbackUpgradCoins()) EXPECT_GT(price, 0);
 }
 
 TEST(EnemyClothesConfig, TheLastEntryReachedByTheYear) {
@@ -78,7 +81,7 @@ TEST_F(ScriptConfigLoading, InitializeLoadsBothAssets) {
     EXPECT_EQ(CommonFunction::GetUpgradeCost(9), 300);
 }
 
-TEST_F(ScriptConfigLoading, BadFilesAreReportedByFileAndFieldAndLeaveTheConfigEmpty) {
+TEST_F(ScriptConfigLoading, UnreadableFilesAreReportedAndLeaveDefaults) {
     struct Case {
         const char* name;
         const char* enemyText;  // null: no file
@@ -90,21 +93,13 @@ TEST_F(ScriptConfigLoading, BadFilesAreReportedByFileAndFieldAndLeaveTheConfigEm
          {"EnemyClothesConfig.json: missing", "UpgradeCoinConfig.json: missing"}},
         {"not json", "{\"enemyClothesDatas\": [", "[1, 2",
          {"EnemyClothesConfig.json: not valid JSON", "UpgradeCoinConfig.json: not valid JSON"}},
-        {"wrong types", R"({"enemyClothesDatas": [{"Year": 0}, {"Year": "ten"}]})", R"({"UpgradCoins": [100, 2.5]})",
-         {"EnemyClothesConfig.json: object 'EnemyClothesConfig': field 'enemyClothesDatas[1].Year': expected a whole number",
-          "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': field 'UpgradCoins[1]': expected a whole number"}},
-        {"unknown field", R"({"enemyClothesData": []})", R"({"UpgradCoins": [1], "Extra": 2})",
-         {"field 'enemyClothesData': unknown field", "field 'Extra': unknown field"}},
         {"not an object", R"([1, 2])", R"("prices")",
-         {"EnemyClothesConfig.json: object 'EnemyClothesConfig': expected a record",
-          "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': expected a record"}},
+         {"EnemyClothesConfig.json: expected a JSON object", "UpgradeCoinConfig.json: expected a JSON object"}},
         {"empty", R"({"enemyClothesDatas": []})", R"({})",
-         {"field 'enemyClothesDatas': needs at least one entry", "field 'UpgradCoins': needs at least one price"}},
-        {"out of order", R"({"enemyClothesDatas": [{"Year": 20}, {"Year": 5}]})", R"({"UpgradCoins": [100, -1]})",
-         {"field 'enemyClothesDatas[1].Year': years must not decrease",
-          "field 'UpgradCoins[1]': a price cannot be negative"}},
-        {"out of range", R"({"enemyClothesDatas": [{"Year": 99999999999}]})", R"({"UpgradCoins": [1]})",
-         {"field 'enemyClothesDatas[0].Year': number out of range"}},
+         {"field 'enemyClothesDatas': needs at least one entry", "field 'UpgradCoins': missing"}},
+        {"nothing good", R"({"enemyClothesDatas": [{"Year": "x"}]})", R"({"UpgradCoins": [-5, "a"]})",
+         {"field 'enemyClothesDatas[0].Year': expected a whole number", "field 'UpgradCoins[0]': a price cannot be negative",
+          "field 'UpgradCoins[1]': expected a whole number", "field 'UpgradCoins': needs at least one price"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,13 +111,64 @@ TEST_F(ScriptConfigLoading, BadFilesAreReportedByFileAndFieldAndLeaveTheConfigEm
         ScriptConfigManager::Instance().Initialize();
         for (const std::string& fragment : c.fragments)
             EXPECT_TRUE(log.Contains(engine::LogLevel::Error, fragment)) << fragment;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UpgradeCoinConfig.json: no price could be read"));
         const ScriptConfigManager& m = ScriptConfigManager::Instance();
         EXPECT_TRUE(m.EnemyClothesConfig.enemyClothesDatas.empty());
-        if (std::string(c.name) != "out of range") {
-            EXPECT_TRUE(m.UpgradeCoinConfig.UpgradCoins.empty());
-        }
-        // Lookups on an empty config stay harmless.
         EXPECT_EQ(m.EnemyClothesConfig.GetClothesData(10).ClothesIndex, 0);
+        // An upgrade is never free because the prices could not be read.
+        EXPECT_EQ(CommonFunction::GetUpgradeCost(1), UpgradeCoinConfig::FallbackUpgradCoins().front());
+    }
+}
+
+TEST_F(ScriptConfigLoading, BadEntriesAreNamedAndTheRestKept) {
+    struct Case {
+        const char* name;
+        const char* enemyText;
+        const char* upgradeText;
+        std::vector<std::string> fragments;
+        std::vector<int> clothesYears;  // what is kept
+        std::vector<int> prices;
+    };
+    const Case cases[] = {
+        {"wrong types", R"({"enemyClothesDatas": [{"Year": 0}, {"Year": "ten"}, {"Year": 30}]})",
+         R"({"UpgradCoins": [100, 2.5, 300]})",
+         {"EnemyClothesConfig.json: object 'EnemyClothesConfig': field 'enemyClothesDatas[1].Year': expected a whole number",
+          "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': field 'UpgradCoins[1]': expected a whole number"},
+         {0, 30}, {100, 100, 300}},
+        {"unknown field", R"({"enemyClothesDatas": [{"Year": 0}], "enemyClothesData": []})",
+         R"({"UpgradCoins": [1], "Extra": 2})",
+         {"field 'enemyClothesData': unknown field", "field 'Extra': unknown field"}, {0}, {1}},
+        {"out of order", R"({"enemyClothesDatas": [{"Year": 20}, {"Year": 5}, {"Year": 40}]})",
+         R"({"UpgradCoins": [-1, 200, -3, 400]})",
+         {"field 'enemyClothesDatas[1].Year': years must not decrease",
+          "field 'UpgradCoins[0]': a price cannot be negative", "field 'UpgradCoins[2]': a price cannot be negative"},
+         {20, 40}, {200, 200, 200, 400}},
+        {"out of range", R"({"enemyClothesDatas": [{"Year": 99999999999}, {"Year": 3}]})", R"({"UpgradCoins": [1]})",
+         {"field 'enemyClothesDatas[0].Year': number out of range"}, {3}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine local;
+        local.Content().Write("EnemyClothesConfig.json", c.enemyText);
+        local.Content().Write("UpgradeCoinConfig.json", c.upgradeText);
+        ScriptConfigManager::ReleaseInstance();
+        engine::LogCapture log;
+        ScriptConfigManager::Instance().Initialize();
+        for (const std::string& fragment : c.fragments)
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, fragment)) << fragment;
+        std::vector<int> years;
+        for (const EnemyClothesData& d : ScriptConfigManager::Instance().EnemyClothesConfig.enemyClothesDatas)
+            years.push_back(d.Year);
+        EXPECT_EQ(years, c.clothesYears);
+        EXPECT_EQ(ScriptConfigManager::Instance().UpgradeCoinConfig.UpgradCoins, c.prices);
+        // The content check reports the same problems.
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ScriptConfigManager::CheckAssets(local->Resources(), errors));
+        for (const std::string& fragment : c.fragments) {
+            bool found = false;
+            for (const std::string& e : errors) found = found || e.find(fragment) != std::string::npos;
+            EXPECT_TRUE(found) << fragment;
+        }
     }
 }
 

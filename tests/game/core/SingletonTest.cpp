@@ -8,7 +8,9 @@
 #include "game/core/MonoSingleton.h"
 #include "game/core/Scheduler.h"
 #include "game/core/Singleton.h"
+#include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
+#include "game/skins/SkinManager.h"
 #include "support/TestEngine.h"
 
 using testing_support::TestEngine;
@@ -93,7 +95,11 @@ protected:
         ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
         ASSERT_TRUE(eng->LoadSceneNow(0));
     }
-    void TearDown() override { PlayerData::ReleaseInstance(); }
+    void TearDown() override {
+        PlayerData::ReleaseInstance();
+        SkinManager::ReleaseInstance();
+        Config::ConfigManger::ReleaseInstance();
+    }
     TestEngine eng{true};
 };
 
@@ -120,8 +126,9 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
     std::vector<std::string> started;
     for (const auto& r : capture.Records())
         if (r.tag == "Main") started.push_back(r.message);
-    EXPECT_EQ(started, (std::vector<std::string>{"initialised SoundManager", "initialised ScriptConfigManager",
-                                                 "initialised PlayerData"}));
+    EXPECT_EQ(started, (std::vector<std::string>{"initialised ConfigManger", "initialised SoundManager",
+                                                 "initialised ScriptConfigManager", "initialised PlayerData",
+                                                 "initialised SkinManager"}));
 }
 
 TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRan) {

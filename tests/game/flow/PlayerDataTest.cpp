@@ -4,7 +4,9 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
+#include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
+#include "game/skins/SkinManager.h"
 #include "support/TestEngine.h"
 
 using Extend::Event::MakeCallback;
@@ -23,6 +25,9 @@ class PlayerDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng->Clock().SetFixed(engine::DateTime{2026, 12, 22, 10, 0, 0});
+        // Skins come from the skin manager over this content's (empty) catalogue.
+        Config::ConfigManger::ReleaseInstance();
+        SkinManager::ReleaseInstance();
         PlayerData::ReleaseInstance();
         PlayerData::Instance().Initialize();
         MessageCenter::AddListener(MessageID::UPDATE_COIN, MakeCallback<&CoinListener::OnCoin>(&listener));
@@ -30,6 +35,7 @@ protected:
     void TearDown() override {
         MessageCenter::RemoveListener(MessageID::UPDATE_COIN, MakeCallback<&CoinListener::OnCoin>(&listener));
         PlayerData::ReleaseInstance();
+        SkinManager::ReleaseInstance();
     }
     PlayerData& P() { return PlayerData::Instance(); }
     void NextDay() {
@@ -151,7 +157,7 @@ TEST_F(PlayerDataTest, SeventhDayPaysTheSkinFirst) {
     }
 }
 
-TEST_F(PlayerDataTest, StandInsUntilTheSkinAndAnalyticsServicesExist) {
+TEST_F(PlayerDataTest, AnalyticsStandInAndTheSkinManager) {
     P().UpgradeWeaponLv();
     P().UpgradeIncomeLv();
     ASSERT_EQ(P().AnalyticsRecord().size(), 2u);
@@ -159,11 +165,12 @@ TEST_F(PlayerDataTest, StandInsUntilTheSkinAndAnalyticsServicesExist) {
     EXPECT_EQ(P().AnalyticsRecord()[0].key, "Year");
     EXPECT_EQ(P().AnalyticsRecord()[0].value, "2");
     EXPECT_EQ(P().AnalyticsRecord()[1].key, "Income");
-    // Every skin starts locked: the seventh plain claim pays the sign-in skin instead of coins.
+    // The skin entries ask the skin manager: with no skin catalogue in this content no skin is
+    // locked, so the seventh plain claim pays its coins.
     for (int d = 0; d < 6; ++d) P().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));
     P().GetSignAward(1);
-    EXPECT_EQ(P().Coin->GetValue(), 0);
-    EXPECT_TRUE(P().Links().isSkinUnlocked(Const::SKINID_SIGN));
+    EXPECT_EQ(P().Coin->GetValue(), Const::SignInCoin.back());
+    EXPECT_FALSE(P().Links().isSkinUnlocked(Const::SKINID_SIGN));
 }
 
 TEST_F(PlayerDataTest, UnreadableSignInRecordIsReportedAndKept) {

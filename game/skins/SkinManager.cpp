@@ -1,0 +1,201 @@
+#include "game/skins/SkinManager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/config/ConfigManger.h"
+#include "game/config/ConfigTables.h"
+#include "game/core/Const.h"
+#include "game/core/MessageCenter.h"
+#include "game/flow/PlayerData.h"
+
+using Config::ConfigManger;
+using Config::EShopType;
+using Config::ShopData;
+using Extend::Event::MessageCenter;
+using Extend::Event::MessageID;
+
+namespace {
+
+bool Contains(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The ids of one member; a value that is no skin id is skipped, a repeat read once.
+void ReadIds(const nlohmann::json& json, const char* member, std::vector<uint32_t>& out,
+             std::vector<std::string>& problems) {
+    if (!json.contains(member)) return;
+    const nlohmann::json& list = json[member];
+    if (!list.is_array()) {
+        problems.push_back(std::string("member '") + member + "' is not an array");
+        return;
+    }
+    for (const nlohmann::json& v : list) {
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX) {
+            problems.push_back(std::string("member '") + member + "' holds " + v.dump() + ", which is no skin id");
+            continue;
+        }
+        const uint32_t id = v.get<uint32_t>();
+        if (Contains(out, id)) {
+            problems.push_back(std::string("member '") + member + "' names skin " + std::to_string(id) + " twice");
+            continue;
+        }
+        out.push_back(id);
+    }
+}
+
+}  // namespace
+
+std::string SkinManager::ToJson(const SkinPackJD& record) {
+    nlohmann::ordered_json json;
+    json["SkinUnlcok"] = record.SkinUnlcok;
+    json["SkinEquip"] = record.SkinEquip;
+    json["CoinSkinCount"] = record.CoinSkinCount;
+    return json.dump(4);
+}
+
+bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vector<std::string>& problems) {
+    const size_t before = problems.size();
+    record = SkinPackJD{};
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        problems.emplace_back(json.is_discarded() ? "not valid JSON" : "not a JSON object");
+        return false;
+    }
+    ReadIds(json, "SkinUnlcok", record.SkinUnlcok, problems);
+    ReadIds(json, "SkinEquip", record.SkinEquip, problems);
+    if (json.contains("CoinSkinCount")) {
+        const nlohmann::json& count = json["CoinSkinCount"];
+        if (count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= INT32_MAX)
+            record.CoinSkinCount = count.get<int>();
+        else
+            problems.push_back("member 'CoinSkinCount' holds " + count.dump() + ", which is no count");
+    }
+    return problems.size() == before;
+}
+
+void SkinManager::Initialize() {
+    SkinPack = std::make_unique<Extend::PlayerPrefsValues::PrefsString>(key_skin, ToJson(SkinPackJD{}));
+    _skinPackJD.reset();
+    tryoutSkinID = 0;
+    GetSkinPackJD();
+}
+
+SkinPackJD& SkinManager::GetSkinPackJD() {
+    if (_skinPackJD) return *_skinPackJD;
+    if (!SkinPack) SkinPack = std::make_unique<Extend::PlayerPrefsValues::PrefsString>(key_skin, ToJson(SkinPackJD{}));
+    SkinPackJD record;
+    std::vector<std::string> problems;
+    const std::string text = SkinPack->GetValue();
+    if (!FromJson(text, record, problems)) {
+        std::string joined;
+        for (const std::string& p : problems) joined += (joined.empty() ? "" : "; ") + p;
+        engine::Log::Error(std::string("playerprefs value with key [") + key_skin + "] is not a readable skin record (" +
+                           joined + "); the text is kept under [" + key_skin_bad + "] and the game goes on with " +
+                           "what could be read");
+        KeepUnreadableText(text);
+    }
+    _skinPackJD = std::move(record);
+    return *_skinPackJD;
+}
+
+void SkinManager::KeepUnreadableText(const std::string& text) {
+    engine::KeyValueStore& store = Extend::PlayerPrefsValues::PrefsStore();
+    // An older unreadable text with other content is not overwritten either.
+    std::string key = key_skin_bad;
+    for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n) key = std::string(key_skin_bad) + "." + std::to_string(n);
+    store.SetString(key, text);
+}
+
+bool SkinManager::InCatalogue(uint32_t id) const { return GetSkinData(id) != nullptr; }
+
+const ShopData* SkinManager::GetSkinData(uint32_t id) const { return ConfigManger::Instance().GetData<ShopData>(id); }
+
+bool SkinManager::IsSkinUnlock(uint32_t id) { return InCatalogue(id) && Contains(GetSkinPackJD().SkinUnlcok, id); }
+
+bool SkinManager::IsSkinEquip(uint32_t id) {
+    if (id != 0 && id == tryoutSkinID) return true;
+    return InCatalogue(id) && Contains(GetSkinPackJD().SkinEquip, id);
+}
+
+void SkinManager::SetSkinUnlock(uint32_t id) {
+    SkinPackJD& record = GetSkinPackJD();
+    if (Contains(record.SkinUnlcok, id)) return;
+    record.SkinUnlcok.push_back(id);
+    Save();
+    if (const ShopData* row = GetSkinData(id)) {
+        if (auto& report = PlayerData::Instance().Links().analyticsEvent)
+            report("Shop", "Unlock", std::to_string(row->ShopType));
+    }
+}
+
+void SkinManager::SetSkinEquip(uint32_t id) {
+    if (!InCatalogue(id)) return;
+    SkinPackJD& record = GetSkinPackJD();
+    if (!Contains(record.SkinEquip, id)) record.SkinEquip.push_back(id);
+    Save();
+    MessageCenter::SendMessage(MessageID::CHANGE_SKIN, id);
+}
+
+void SkinManager::SetSkinUnEquip(uint32_t id) {
+    if (!InCatalogue(id)) return;
+    SkinPackJD& record = GetSkinPackJD();
+    const auto it = std::find(record.SkinEquip.begin(), record.SkinEquip.end(), id);
+    if (it == record.SkinEquip.end()) return;
+    record.SkinEquip.erase(it);
+    Save();
+    MessageCenter::SendMessage(MessageID::CHANGE_SKIN, id);
+}
+
+bool SkinManager::HasSkinLock() {
+    const std::vector<const ShopData*>* rows = ConfigManger::Instance().GetDataList<ShopData>();
+    if (!rows) return false;
+    const SkinPackJD& record = GetSkinPackJD();
+    const auto owned = std::count_if(record.SkinUnlcok.begin(), record.SkinUnlcok.end(),
+                                     [this](uint32_t id) { return InCatalogue(id); });
+    return static_cast<size_t>(owned) < rows->size();
+}
+
+std::vector<const ShopData*> SkinManager::GetLockSkin(EShopType shoptype, bool includeSign) {
+    std::vector<const ShopData*> locked;
+    if (const std::vector<const ShopData*>* rows = ConfigManger::Instance().GetDataList<ShopData>())
+        for (const ShopData* row : *rows) {
+            if (row->ShopType != static_cast<int>(shoptype) || Contains(GetSkinPackJD().SkinUnlcok, row->ID)) continue;
+            if (!includeSign && row->ID == Const::SKINID_SIGN) continue;
+            locked.push_back(row);
+        }
+    return locked;
+}
+
+std::vector<const ShopData*> SkinManager::GetLockSkin() {
+    std::vector<const ShopData*> locked;
+    if (const std::vector<const ShopData*>* rows = ConfigManger::Instance().GetDataList<ShopData>())
+        for (const ShopData* row : *rows)
+            if (!Contains(GetSkinPackJD().SkinUnlcok, row->ID)) locked.push_back(row);
+    return locked;
+}
+
+uint32_t SkinManager::GetCurSkinID() {
+    if (tryoutSkinID != 0) return tryoutSkinID;
+    for (uint32_t id : GetSkinPackJD().SkinEquip)
+        if (InCatalogue(id)) return id;
+    return 1;
+}
+
+void SkinManager::SetTryOut(uint32_t id) {
+    tryoutSkinID = id;
+    MessageCenter::SendMessage(MessageID::CHANGE_SKIN, id);
+}
+
+void SkinManager::ResetTryOut() { tryoutSkinID = 0; }
+
+int SkinManager::CoinBuyCount() { return GetSkinPackJD().CoinSkinCount; }
+
+void SkinManager::SetCoinBuyCount(int count) { GetSkinPackJD().CoinSkinCount = count; }
+
+void SkinManager::SaveSkinPackJD() { Save(); }
+
+void SkinManager::Save() {
+    if (!SkinPack) SkinPack = std::make_unique<Extend::PlayerPrefsValues::PrefsString>(key_skin, ToJson(SkinPackJD{}));
+    SkinPack->SetValue(ToJson(GetSkinPackJD()));
+}
