@@ -8,6 +8,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
+#include "game/platform/GameAnalyticManager.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -30,9 +31,9 @@ void PlayerData::Initialize() {
 void PlayerData::FillStandIns() {
     if (!links_.showHint) links_.showHint = [](const std::string& text) { engine::Log::Info("hint: " + text); };
     if (!links_.analyticsEvent)
-        links_.analyticsEvent = [this](const std::string& event, const std::string& key, const std::string& value) {
-            analyticsRecord_.push_back({event, key, value});
-            engine::Log::Info("analytics: " + event + " " + key + " " + value);
+        links_.analyticsEvent = [](const std::string& event, const std::string& key, const std::string& value) {
+            if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+                analytics->CustomEventMap(event, key, value);
         };
     // Skin stand-ins: the shop has more skins than the sign-in one, all locked at first.
     if (!links_.anySkinLocked) links_.anySkinLocked = [] { return true; };

@@ -18,8 +18,7 @@ struct SignJD {
 
 // The services the player data hands work to. Each later subsystem fills its
 // entry when it starts. Until then Initialize() puts stand-ins in the empty
-// entries: hints go to the log, analytics events are recorded (AnalyticsRecord),
-// and skins behave as a shop where every skin starts locked and unlocking one is
+// entries: hints go to the log and skins behave as a shop where every skin starts locked and unlocking one is
 // remembered for the run.
 struct PlayerDataLinks {
     std::function<void(const std::string& text)> showHint;
@@ -27,6 +26,7 @@ struct PlayerDataLinks {
     std::function<bool(uint32_t skinId)> isSkinUnlocked;
     std::function<void(uint32_t skinId)> unlockSkin;
     std::function<void(uint32_t skinId)> showRewardSkin;  // tells the reward screen and opens "RewardUI"
+    // (event id, key, value); by default GameAnalyticManager's CustomEventMap.
     std::function<void(const std::string&, const std::string&, const std::string&)> analyticsEvent;
 };
 
@@ -69,12 +69,6 @@ public:
 
     PlayerDataLinks& Links() { return links_; }
 
-    // What the analytics stand-in recorded: (event, key, value) in order.
-    struct AnalyticsEvent {
-        std::string event, key, value;
-    };
-    const std::vector<AnalyticsEvent>& AnalyticsRecord() const { return analyticsRecord_; }
-
     std::unique_ptr<PrefsInt> WeaponLv;
     std::unique_ptr<PrefsInt> IncomeLv;
     std::unique_ptr<PrefsInt> Coin;
@@ -95,6 +89,5 @@ private:
 
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;
-    std::vector<AnalyticsEvent> analyticsRecord_;
     std::vector<uint32_t> standInUnlockedSkins_;
 };
