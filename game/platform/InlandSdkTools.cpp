@@ -63,17 +63,13 @@ void InlandSdkTools::IniAnroid() {
 template <class T, class... A>
 T InlandSdkTools::CallJava(const char* method, const A&... args) {
     IniAnroid();
-    const engine::JavaResult r = jo.Call(method, args...);
-    if (!r.ok) throw InlandSdkError(method, r.error);
-    if constexpr (!std::is_void_v<T>) {
-        const engine::JavaType got = r.Type();
-        const bool nullText = std::is_same_v<T, std::string> && got == engine::JavaType::Null;
-        if (got != ResultType<T>() && !nullText) {
-            const std::string reason = std::string("returned ") + engine::JavaTypeName(got) + ", expected " +
-                                       engine::JavaTypeName(ResultType<T>());
-            engine::Log::Error("InlandSdk", std::string(method) + ": " + reason);
-            throw InlandSdkError(method, reason);
-        }
+    if constexpr (std::is_void_v<T>) {
+        // No result type asked: a method without a result.
+        const engine::JavaResult r = jo.Call(method, args...);
+        if (!r.ok) throw InlandSdkError(method, r.error);
+    } else {
+        const engine::JavaResult r = jo.CallReturning(ResultType<T>(), method, args...);
+        if (!r.ok) throw InlandSdkError(method, r.error);
         return jo.Extract<T>(r);
     }
 }

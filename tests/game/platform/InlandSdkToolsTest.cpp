@@ -47,11 +47,12 @@ TEST_F(InlandSdkToolsTest, OperationsCallTheirJavaMethodsWithExactTypes) {
         std::function<void(InlandSdkTools&)> call;
         const char* method;
         std::vector<JavaType> args;
+        std::optional<JavaType> returns;
     };
     const JavaType S = JavaType::String, B = JavaType::Boolean, I = JavaType::Int;
     const Case cases[] = {
-        {[](InlandSdkTools& t) { t.GetChannelName(); }, "getChannelName", {}},
-        {[](InlandSdkTools& t) { t.ShowState("incentive_ad_2"); }, "showState", {S}},
+        {[](InlandSdkTools& t) { t.GetChannelName(); }, "getChannelName", {}, JavaType::String},
+        {[](InlandSdkTools& t) { t.ShowState("incentive_ad_2"); }, "showState", {S}, B},
         {[](InlandSdkTools& t) { t.ExitSDK(); }, "exit", {}},
         {[](InlandSdkTools& t) { t.GameFourum(); }, "GameForum", {}},
         {[](InlandSdkTools& t) { t.setAgreePolicy(true); }, "setAgreePolicy", {B}},
@@ -81,6 +82,7 @@ TEST_F(InlandSdkToolsTest, OperationsCallTheirJavaMethodsWithExactTypes) {
         for (const auto& a : calls[0].args) types.push_back(a.Type());
         EXPECT_EQ(types, c.args);
         EXPECT_EQ(calls[0].kind, engine::JavaCallKind::Call) << "instance calls, never static";
+        EXPECT_EQ(calls[0].returns, c.returns);
     }
 }
 
@@ -124,7 +126,7 @@ TEST_F(InlandSdkToolsTest, FailedJavaCallsReachTheCaller) {
     sdk.Returns("isTestEnv", "yes");  // a string where a boolean is owed
     EXPECT_THROW(Sdk().isTestEnv(), InlandSdkError);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "showSplash"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "isTestEnv: returned string, expected boolean"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "returned string, expected boolean"));
 }
 
 TEST_F(InlandSdkToolsTest, DateTimes) {
