@@ -11,10 +11,11 @@
 #include "app/Bot.h"
 #include "app/LevelDriver.h"
 #include "app/RunReport.h"
+#include "app/desktop/DesktopPublisherSdk.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
-#include "engine/bridge/desktop/VibratorPlugin.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderSystem.h"
@@ -27,6 +28,7 @@
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
+#include "game/platform/GameADManager.h"
 
 #ifndef ERA_CONTENT_DIR
 #define ERA_CONTENT_DIR "content"
@@ -68,9 +70,23 @@ int RunApplication(const AppOptions& options) {
     engine::EnsurePhysics(engine);
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
-    // The Java side a desktop answers with: the vibration plug-in counts pulses.
-    auto vibrator = std::make_shared<engine::VibratorPlugin>(std::string(VibratorTool::PluginClass));
-    engine::EnsureBridge(engine).SetJavaSide(vibrator);
+    // The Java side a desktop answers with: the publisher SDK stand-in, which passes the
+    // vibration plug-in's calls to its own stand-in (that counts pulses).
+    auto vibrator = std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass));
+    DesktopSdkOptions sdkOptions;
+    sdkOptions.adsOn = options.adsOn;
+    sdkOptions.adFail = options.adFail;
+    sdkOptions.adNotReady = options.adNotReady;
+    sdkOptions.adSeconds = options.adSeconds;
+    sdkOptions.channel = options.channel;
+    auto sdk = std::make_shared<DesktopPublisherSdk>(sdkOptions, vibrator, [&engine] {
+        // The SDK's exit flow ends the game on a desktop, the store saved first.
+        engine.Store().Flush();
+        engine.RequestQuit();
+    });
+    if (std::string error; !sdk->OpenAnalytics(eo.dataDir, error)) engine::Log::Error("era-runner", error);
+    engine::EnsureBridge(engine).SetJavaSide(sdk);
+    engine.AddSystem<DesktopSdkSystem>(sdk);
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
     engine::DisplayOptions display;
@@ -110,6 +126,8 @@ int RunApplication(const AppOptions& options) {
     driverOptions.levels = options.levels;
     LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
     if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
+    GameADManager* ads = report ? GameADManager::instance() : nullptr;
+    if (ads) ads->AddObserver(*report);
 
     const auto wallStart = std::chrono::steady_clock::now();
     // A window plays until it is closed; a headless run without the bot plays the demo length.
@@ -131,7 +149,9 @@ int RunApplication(const AppOptions& options) {
 
     engine.NotifyQuit();
     engine.Store().Flush();
+    if (ads) ads->RemoveObserver(*report);
     if (report) {
+        report->SetAnalyticsCounts(sdk->AnalyticsCounts());
         std::string error;
         if (!report->WriteFile(options.reportFile, engine.Time().frameCount, wallMs, error)) {
             std::cerr << "era-runner: " << error << '\n';

@@ -14,6 +14,41 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& out
     return ec == std::errc() && ptr == end && out >= min && out <= max;
 }
 
+// The desktop publisher SDK's flags.
+template <class Value>
+bool ParseSdkFlag(const std::string& a, Value& value, AppOptions& o, std::string& error) {
+    std::string v;
+    if (a == "--ad-fail") {
+        o.adFail = true;
+    } else if (a == "--ad-not-ready") {
+        o.adNotReady = true;
+    } else if (a == "--ads") {
+        if (!value(v)) return false;
+        if (v != "on" && v != "off") {
+            error = "--ads: expected on or off, found \"" + v + "\"";
+            return false;
+        }
+        o.adsOn = v == "on";
+    } else if (a == "--ad-seconds") {
+        if (!value(v)) return false;
+        double seconds = 0.0;
+        const char* end = v.data() + v.size();
+        auto [ptr, ec] = std::from_chars(v.data(), end, seconds);
+        if (ec != std::errc() || ptr != end || !(seconds > 0.0 && seconds <= 600.0)) {
+            error = "--ad-seconds: expected a number of seconds above 0 and at most 600, found \"" + v + "\"";
+            return false;
+        }
+        o.adSeconds = seconds;
+    } else if (a == "--channel") {
+        if (!value(o.channel)) return false;
+        if (o.channel.empty()) {
+            error = "--channel: expected a channel name, found an empty text";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -22,6 +57,7 @@ std::string UsageText() {
            "                  [--screenshot-dir DIR --screenshot-every N] [--width W] [--height H]\n"
            "                  [--font FILE] [--debug-overlay]\n"
            "                  [--log-level error|warning|info] [--help]\n"
+           "                  [--ads on|off] [--ad-fail] [--ad-not-ready] [--ad-seconds S] [--channel NAME]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
            "  --bot-play STYLE   good (default) or poor: the bot takes the best or the worst panels\n"
@@ -38,7 +74,12 @@ std::string UsageText() {
            "                     write a PNG picture every N frames into DIR (headless too)\n"
            "  --width W, --height H  the picture size in pixels (default 720 x 1280)\n"
            "  --font FILE        the font for text (default: a CJK font found on the system)\n"
-           "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n";
+           "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n"
+           "  --ads on|off       the desktop publisher SDK's ad switch (default on)\n"
+           "  --ad-fail          rewarded videos end in the SDK's failure reply\n"
+           "  --ad-not-ready     no rewarded video ever loads\n"
+           "  --ad-seconds S     how long a rewarded video plays, in game seconds (default 3)\n"
+           "  --channel NAME     the channel name the SDK reports (default desktop)\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -118,6 +159,9 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 error = "--log-level: expected error, warning or info, found \"" + o.logLevel + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--ads" || a == "--ad-fail" || a == "--ad-not-ready" || a == "--ad-seconds" ||
+                   a == "--channel") {
+            if (!ParseSdkFlag(a, value, o, error)) return std::nullopt;
         } else {
             error = "unknown flag \"" + a + "\"";
             return std::nullopt;

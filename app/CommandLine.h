@@ -26,6 +26,12 @@ struct AppOptions {
     std::string screenshotDir;
     int screenshotEvery = 0;
     bool debugOverlay = false;
+    // The desktop publisher SDK.
+    bool adsOn = true;         // --ads on|off: the SDK's ad switch
+    bool adFail = false;       // --ad-fail: videos end in the failure reply
+    bool adNotReady = false;   // --ad-not-ready: no video ever loads
+    double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
+    std::string channel = "desktop";  // --channel NAME
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

@@ -1,17 +1,20 @@
 #include "app/LevelDriver.h"
 
 #include "app/RunReport.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/bridge/desktop/VibratorPlugin.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
+#include "game/core/Const.h"
 #include "game/core/Main.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/PlayerData.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticManager.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -26,15 +29,27 @@ constexpr int kMenuFrames = 30;
 constexpr int kRunOutFrames = 40 * 60;
 // A level that never reaches its end is stopped after this long.
 constexpr int kLevelFrameLimit = 150 * 60;
+// A rewarded video that never ends (a back end that sends no reply) is given up after this long.
+constexpr int kSettleFrameLimit = 60 * 60;
+
+using Extend::Event::MakeCallback;
 }  // namespace
 
 LevelDriver::LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
-                         std::shared_ptr<engine::VibratorPlugin> vibrator)
+                         std::shared_ptr<app::VibratorPlugin> vibrator)
     : engine_(engine), options_(options), report_(report), vibrator_(std::move(vibrator)) {
-    LevelController::FlowLink().finishLevel = [this](int) { finished_ = true; };
+    LevelController::FlowLink().finishLevel = [this](int) {
+        finished_ = true;
+        if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelFinish(LevelNumber());
+    };
 }
 
 LevelDriver::~LevelDriver() { LevelController::FlowLink().finishLevel = nullptr; }
+
+int LevelDriver::LevelNumber() {
+    if (!levelId_) levelId_ = std::make_unique<Extend::PlayerPrefsValues::PrefsInt>("LevelID", 1);
+    return levelId_->GetValue();
+}
 
 int LevelDriver::ChooseScene() {
     const int count = engine_.Scenes().SceneCount();
@@ -105,8 +120,37 @@ void LevelDriver::EndLevel() {
         engine_.RequestQuit();
         return;
     }
+    LevelNumber();
+    levelId_->SetValue(levelId_->GetValue() + 1);
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
     LoadNextScene();
+}
+
+void LevelDriver::Settle() {
+    GameADManager* ads = GameADManager::instance();
+    if (!ads) {
+        EndLevel();
+        return;
+    }
+    state_ = State::Settling;
+    settled_ = false;
+    settleWait_ = kSettleFrameLimit;
+    ads->ShowInterstitialAd("over");
+    ads->AddAwardVideoFailed(MakeCallback<&LevelDriver::OnAwardVideoFailed>(this));
+    ads->PlayAwardVideo(std::string(Const::AD_GAMEOVER), MakeCallback<&LevelDriver::OnAwardVideo>(this));
+}
+
+void LevelDriver::OnAwardVideo(const std::string&) { settled_ = true; }
+
+void LevelDriver::OnAwardVideoFailed(const std::string&) { settled_ = true; }
+
+void LevelDriver::StopSettling() {
+    GameADManager* ads = GameADManager::instance();
+    if (!ads) return;
+    ads->RemoveAwardVideoFailed(MakeCallback<&LevelDriver::OnAwardVideoFailed>(this));
+    // A late reward must not reach a driver that is gone.
+    if (ads->eventAwardVideoCallBack == MakeCallback<&LevelDriver::OnAwardVideo>(this))
+        ads->eventAwardVideoCallBack = {};
 }
 
 void LevelDriver::OnRoadFinished() {
@@ -147,6 +191,8 @@ void LevelDriver::EndFrame() {
             return;
         case State::Menu:
             if (!options_.autoStart || --wait_ > 0) return;
+            if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+                analytics->LevelStart(LevelNumber(), std::string(GameAnalyticManager::NormalMode));
             if (LevelController* controller = LevelController::Instance()) controller->StartLevel();
             state_ = State::Running;
             return;
@@ -154,9 +200,16 @@ void LevelDriver::EndFrame() {
             const int64_t now = engine_.Time().frameCount;
             const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
             const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
-            if (finished_ || runOutOver || tooLong) EndLevel();
+            if (finished_) Settle();
+            else if (runOutOver || tooLong) EndLevel();
             return;
         }
+        case State::Settling:
+            if (settled_ || --settleWait_ <= 0) {
+                StopSettling();
+                EndLevel();
+            }
+            return;
         case State::Done:
             return;
     }

@@ -3,14 +3,16 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "game/core/PrefsValue.h"
 #include "game/flow/LevelController.h"
 
 namespace engine {
 class AsyncOperation;
-class VibratorPlugin;
 }  // namespace engine
 
 namespace app {
+
+class VibratorPlugin;
 
 class RunReport;
 
@@ -24,10 +26,14 @@ struct LevelDriverOptions {
 // exist: after start-up it creates the player figure "PersonParent", loads a
 // level scene, prepares and starts the level through its controller and,
 // when the controller hands the finished level over, moves on or quits.
+// Like the level flow it reports the level start ("nomal") and finish to
+// analytics with the level number "LevelID", raised when it moves on; like
+// the settlement screen it asks for the "over" interstitial and the
+// "gameover" rewarded video and waits for the video's end.
 class LevelDriver : public engine::EngineSystem, private LevelObserver {
 public:
     LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
-                std::shared_ptr<engine::VibratorPlugin> vibrator);
+                std::shared_ptr<app::VibratorPlugin> vibrator);
     ~LevelDriver() override;
 
     void EndFrame() override;
@@ -37,18 +43,23 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Done };
+    enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Settling, Done };
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
     int ChooseScene();
     void OnRoadFinished() override;
+    void Settle();
+    void OnAwardVideo(const std::string& key);
+    void OnAwardVideoFailed(const std::string& key);
+    void StopSettling();
+    int LevelNumber();
     int64_t levelStartFrame_ = 0;
 
     engine::Engine& engine_;
     LevelDriverOptions options_;
     RunReport* report_;
-    std::shared_ptr<engine::VibratorPlugin> vibrator_;
+    std::shared_ptr<app::VibratorPlugin> vibrator_;
     State state_ = State::WaitStartUp;
     int wait_ = 0;
     int scene_ = 0;
@@ -59,6 +70,9 @@ private:
     size_t soundStart_ = 0;
     uint64_t pulseStart_ = 0;
     std::shared_ptr<engine::AsyncOperation> loading_;
+    std::unique_ptr<Extend::PlayerPrefsValues::PrefsInt> levelId_;
+    bool settled_ = false;
+    int settleWait_ = 0;
 };
 
 }  // namespace app

@@ -94,6 +94,24 @@ void RunReport::OnWeaponModelChanged(const WeaponModelChange& change) {
         {change.frame, std::string(change.fromModel), std::string(change.toModel), std::string(change.effect)});
 }
 
+void RunReport::OnAwardVideoRequested(const std::string& key) { adRequests_.push_back({Frame(), key, {}, -1}); }
+
+void RunReport::OnAwardVideoEnded(const std::string& key, AwardVideoResult result) {
+    // The oldest request still waiting is the one a result answers; a reply with none waiting
+    // (a stray or late one) is listed on its own.
+    for (AdRequestRecord& r : adRequests_)
+        if (r.result.empty()) {
+            r.result = ToString(result);
+            r.resultFrame = Frame();
+            return;
+        }
+    adRequests_.push_back({Frame(), key, ToString(result), Frame()});
+}
+
+void RunReport::OnInterstitial(const std::string& key, bool video, bool shown) {
+    interstitials_.push_back({Frame(), key, video, shown});
+}
+
 std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     using nlohmann::json;
     json doc = json::object();
@@ -144,6 +162,21 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         levels.push_back(std::move(l));
     }
     doc["levels"] = std::move(levels);
+    json ads = json::array();
+    for (const AdRequestRecord& r : adRequests_) {
+        json one = {{"frame", r.frame}, {"key", r.key}, {"result", r.result.empty() ? "waiting" : r.result}};
+        if (r.resultFrame >= 0) one["resultFrame"] = r.resultFrame;
+        ads.push_back(std::move(one));
+    }
+    doc["adRequests"] = std::move(ads);
+    json interstitials = json::array();
+    for (const InterstitialRecord& r : interstitials_) {
+        json one = {{"frame", r.frame}, {"key", r.key}, {"result", r.shown ? "shown" : "refused"}};
+        if (r.video) one["video"] = true;
+        interstitials.push_back(std::move(one));
+    }
+    doc["interstitials"] = std::move(interstitials);
+    doc["analyticsEvents"] = analyticsEvents_;
     return doc.dump(2) + "\n";
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/flow/LevelController.h"
+#include "game/platform/GameADManager.h"
 #include "game/weapons/WeaponModelObserver.h"
 
 namespace app {
@@ -45,9 +46,23 @@ struct LevelRecord {
     std::map<std::string, int> sounds;
 };
 
-// Collects the run report by watching the level controller and the model holder; watching
-// changes nothing in the game.
-class RunReport : public LevelObserver, public WeaponModelObserver {
+// A rewarded request and how it ended; an interstitial and whether the pacing let it through.
+struct AdRequestRecord {
+    int64_t frame = 0;
+    std::string key;
+    std::string result;  // rewarded, failed, unavailable; empty while it waits
+    int64_t resultFrame = -1;
+};
+struct InterstitialRecord {
+    int64_t frame = 0;
+    std::string key;
+    bool video = false;
+    bool shown = false;
+};
+
+// Collects the run report by watching the level controller, the model holder and the ad
+// facade; watching changes nothing in the game.
+class RunReport : public LevelObserver, public WeaponModelObserver, public AdObserver {
 public:
     explicit RunReport(uint64_t seed) : seed_(seed) {}
 
@@ -68,6 +83,14 @@ public:
     void OnSkillStarted(std::string_view type, float effectTime) override;
     void OnSkillEnded(std::string_view type) override;
     void OnWeaponModelChanged(const WeaponModelChange& change) override;
+    void OnAwardVideoRequested(const std::string& key) override;
+    void OnAwardVideoEnded(const std::string& key, AwardVideoResult result) override;
+    void OnInterstitial(const std::string& key, bool video, bool shown) override;
+
+    // Analytics calls by event id, as the publisher SDK counted them.
+    void SetAnalyticsCounts(std::map<std::string, int> counts) { analyticsEvents_ = std::move(counts); }
+    const std::vector<AdRequestRecord>& AdRequests() const { return adRequests_; }
+    const std::vector<InterstitialRecord>& Interstitials() const { return interstitials_; }
 
     // The whole report as JSON text; wall time and memory are the only figures that vary between runs.
     std::string ToJson(int64_t frames, double wallMs) const;
@@ -77,6 +100,9 @@ private:
     static int64_t Frame();
     uint64_t seed_;
     std::vector<LevelRecord> levels_;
+    std::vector<AdRequestRecord> adRequests_;
+    std::vector<InterstitialRecord> interstitials_;
+    std::map<std::string, int> analyticsEvents_;
 };
 
 // Peak resident memory of this process in KiB (0 when unknown).

@@ -62,6 +62,13 @@ public:
         return Extract<T>(Invoke(method, detail::JavaArgs(std::forward<A>(args)...), detail::JavaTypeOf<T>()));
     }
 
+    // The whole result of a call that asks for a result type: a Java side needs the type to find
+    // the method (JNI signatures include it), and a result of another type fails the call.
+    template <class... A>
+    JavaResult CallReturning(JavaType returns, const std::string& method, A&&... args) const {
+        return Invoke(method, detail::JavaArgs(std::forward<A>(args)...), returns);
+    }
+
     // Turns a result into T: its value, or T{} when it holds something else.
     template <class T>
     T Extract(const JavaResult& r) const;

@@ -27,6 +27,21 @@ struct Const {
     static constexpr std::string_view TipOnhookIncome = "请连接网络后才能领取离线收益哦！";
     static constexpr std::string_view TipNoAd = "广告暂未加载，请稍后再试！";
 
+    // Ad scene keys of rewarded requests: the place in the game each comes from.
+    static constexpr std::string_view AD_GAMEOVER = "gameover";
+    static constexpr std::string_view AD_GIFTOPEN = "giftopen";
+    static constexpr std::string_view AD_SHOPSKIN = "shopskin";
+    static constexpr std::string_view AD_SHOPEPIC = "AD_SHOPEPIC";
+    static constexpr std::string_view AD_UPGRADEGROUP = "upgradegroup";
+    static constexpr std::string_view AD_ROULETTE = "roulette";
+    static constexpr std::string_view AD_SIGNIN = "signin";
+    static constexpr std::string_view AD_STARTREWARD = "startreward";
+    static constexpr std::string_view AD_BOX_ONE = "boxone";
+    static constexpr std::string_view AD_BOX_THREE = "boxthree";
+    static constexpr std::string_view AD_EXTRABONUS = "AD_EXTRABONUS";
+    static constexpr std::string_view AD_COINFREE = "coinfree";
+    static constexpr std::string_view AD_ONHOOK = "AD_ONHOOK";
+
     static constexpr std::array<int, 7> SignInCoin = {588, 888, 1288, 1588, 2088, 2688, 8888};
     static constexpr std::array<int, 3> StartYear = {30, 50, 70};
     static constexpr std::array<int, 10> Box_Award_Nomal = {66, 88, 168, 188, 66, 88, 168, 188, 666, 888};

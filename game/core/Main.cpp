@@ -9,6 +9,9 @@
 #include "game/feedback/SoundManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/skins/SkinManager.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticManager.h"
+#include "game/platform/InlandSdkTools.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -35,7 +38,28 @@ void Main::StartUp() {
     Initialized("PlayerData");
     SkinManager::Instance().Initialize();
     Initialized("SkinManager");
+    if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
+        InitializeSdk(*sdk);
+        Initialized("InlandSdkTools");
+    }
+    if (GameADManager* ads = GameADManager::instance()) {
+        ads->Initialize();
+        Initialized("GameADManager");
+    }
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) {
+        analytics->Initialize();
+        Initialized("GameAnalyticManager");
+    }
     LaunchGame();
+}
+
+void Main::InitializeSdk(InlandSdkTools& sdk) {
+    try {
+        sdk.Initialize();
+    } catch (const InlandSdkError& e) {
+        // The game runs on without the SDK's set-up; each later call reports its own failure.
+        engine::Log::Error("Main", std::string("the publisher SDK cannot start: ") + e.what());
+    }
 }
 
 void Main::Initialized(const char* service) { engine::Log::Info("Main", std::string("initialised ") + service); }
@@ -48,7 +72,14 @@ void Main::Update() {
     Scheduler::Instance().Update();
     if (engine::Engine::Current().Input().GetKeyDown(engine::Key::Escape)) {
         FlushStore();
-        // The publisher SDK's exit flow is asked here once the bridge exists; the game does not quit itself.
+        // The publisher SDK runs its exit flow; the game does not quit itself.
+        if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
+            try {
+                sdk->ExitSDK();
+            } catch (const InlandSdkError& e) {
+                engine::Log::Error("Main", std::string("the SDK's exit flow cannot start: ") + e.what());
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "game/core/MonoSingleton.h"
 
+class InlandSdkTools;
+
 // The application's entry point on the boot scene's "Main" object: start-up on
 // its first frame, then the scheduler each frame, the back key, and flushing
 // the store when the application pauses, resumes or quits.
@@ -18,6 +20,7 @@ public:
 private:
     void StartUp();
     static void FlushStore();
+    static void InitializeSdk(InlandSdkTools& sdk);
     static void Initialized(const char* service);
     bool startedUp_ = false;
 };

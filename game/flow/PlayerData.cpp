@@ -9,6 +9,7 @@
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
 #include "game/skins/SkinManager.h"
+#include "game/platform/GameAnalyticManager.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -31,9 +32,9 @@ void PlayerData::Initialize() {
 void PlayerData::FillStandIns() {
     if (!links_.showHint) links_.showHint = [](const std::string& text) { engine::Log::Info("hint: " + text); };
     if (!links_.analyticsEvent)
-        links_.analyticsEvent = [this](const std::string& event, const std::string& key, const std::string& value) {
-            analyticsRecord_.push_back({event, key, value});
-            engine::Log::Info("analytics: " + event + " " + key + " " + value);
+        links_.analyticsEvent = [](const std::string& event, const std::string& key, const std::string& value) {
+            if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+                analytics->CustomEventMap(event, key, value);
         };
     // Skins: the skin manager.
     if (!links_.anySkinLocked) links_.anySkinLocked = [] { return SkinManager::Instance().HasSkinLock(); };

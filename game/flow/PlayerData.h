@@ -18,7 +18,7 @@ struct SignJD {
 
 // The services the player data hands work to. Each later subsystem fills its
 // entry when it starts. Until then Initialize() puts stand-ins in the empty
-// entries: hints go to the log and analytics events are recorded (AnalyticsRecord).
+// entries: hints go to the log and analytics events to GameAnalyticManager.
 // The skin entries go to SkinManager (tests may point them elsewhere).
 struct PlayerDataLinks {
     std::function<void(const std::string& text)> showHint;
@@ -26,6 +26,7 @@ struct PlayerDataLinks {
     std::function<bool(uint32_t skinId)> isSkinUnlocked;
     std::function<void(uint32_t skinId)> unlockSkin;
     std::function<void(uint32_t skinId)> showRewardSkin;  // tells the reward screen and opens "RewardUI"
+    // (event id, key, value); by default GameAnalyticManager's CustomEventMap.
     std::function<void(const std::string&, const std::string&, const std::string&)> analyticsEvent;
 };
 
@@ -68,12 +69,6 @@ public:
 
     PlayerDataLinks& Links() { return links_; }
 
-    // What the analytics stand-in recorded: (event, key, value) in order.
-    struct AnalyticsEvent {
-        std::string event, key, value;
-    };
-    const std::vector<AnalyticsEvent>& AnalyticsRecord() const { return analyticsRecord_; }
-
     std::unique_ptr<PrefsInt> WeaponLv;
     std::unique_ptr<PrefsInt> IncomeLv;
     std::unique_ptr<PrefsInt> Coin;
@@ -94,5 +89,4 @@ private:
 
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;
-    std::vector<AnalyticsEvent> analyticsRecord_;
 };

@@ -23,6 +23,26 @@ TEST(CommandLine, GoodFlags) {
     EXPECT_FALSE(ParseCommandLine({}, error)->seedGiven);
 }
 
+TEST(CommandLine, DesktopSdkFlags) {
+    std::string error;
+    const auto defaults = ParseCommandLine({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_TRUE(defaults->adsOn);
+    EXPECT_FALSE(defaults->adFail);
+    EXPECT_FALSE(defaults->adNotReady);
+    EXPECT_DOUBLE_EQ(defaults->adSeconds, 3.0);
+    EXPECT_EQ(defaults->channel, "desktop");
+    const auto o = ParseCommandLine(
+        {"--ads", "off", "--ad-fail", "--ad-not-ready", "--ad-seconds", "0.5", "--channel", "oppo"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->adsOn);
+    EXPECT_TRUE(o->adFail);
+    EXPECT_TRUE(o->adNotReady);
+    EXPECT_DOUBLE_EQ(o->adSeconds, 0.5);
+    EXPECT_EQ(o->channel, "oppo");
+    EXPECT_TRUE(ParseCommandLine({"--ads", "on"}, error)->adsOn);
+}
+
 TEST(CommandLine, BadFlagsSayWhy) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--nope"}, "unknown flag \"--nope\""},
@@ -33,6 +53,12 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--scene", "0"}, "--scene: expected a whole number 1 or more"},
         {{"--log-level", "loud"}, "--log-level: expected error, warning or info"},
         {{"--report", "--bot"}, "--report needs a value"},
+        {{"--ads", "maybe"}, "--ads: expected on or off"},
+        {{"--ads"}, "--ads needs a value"},
+        {{"--ad-seconds", "0"}, "--ad-seconds: expected a number of seconds above 0"},
+        {{"--ad-seconds", "3s"}, "--ad-seconds: expected a number"},
+        {{"--ad-seconds", "nan"}, "--ad-seconds: expected a number"},
+        {{"--channel", ""}, "--channel: expected a channel name"},
     };
     for (const auto& [args, fragment] : cases) {
         std::string error;

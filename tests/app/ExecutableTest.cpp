@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "support/TestEngine.h"
@@ -27,7 +30,93 @@ Result RunExe(const std::string& args) {
     return r;
 }
 
+std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    return lines;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str(), nullptr, false);
+}
+
+bool HasLine(const std::vector<nlohmann::json>& lines, const nlohmann::json& event, const nlohmann::json& keys,
+             const nlohmann::json& values) {
+    for (const auto& l : lines)
+        if (l["event"] == event && l["keys"] == keys && l["values"] == values) return true;
+    return false;
+}
+
 }  // namespace
+
+// A bot run writes the level's analytics to the data folder; a second launch does not count as a
+// first opening; the settlement's rewarded video is in the report.
+TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
+    testing_support::TempDir dir;
+    const auto data = dir.Path() / "d";
+    const std::string args = "--headless --bot --seed 1 --levels 1 --data-dir " + data.string() + " --report " +
+                             (dir.Path() / "r.json").string();
+    Result r = RunExe(args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto lines = JsonLines(data / "analytics.jsonl");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(HasLine(lines, "Level", {"LevelStart"}, {"1"}));
+    EXPECT_TRUE(HasLine(lines, "startLevel", {"levelId", "scene"}, {"1", "nomal"}));
+    EXPECT_TRUE(HasLine(lines, "Level", {"LevelFinish"}, {"1"}));
+    EXPECT_TRUE(HasLine(lines, "finishLevel", {"levelId"}, {"1"}));
+    EXPECT_TRUE(HasLine(lines, "FirstOpenApp", nlohmann::json::array(), nlohmann::json::array()));
+    int64_t previous = -1;
+    for (const auto& l : lines) {
+        EXPECT_GE(l["frame"].get<int64_t>(), previous);
+        previous = l["frame"].get<int64_t>();
+    }
+    const nlohmann::json report = ReadJson(dir.Path() / "r.json");
+    ASSERT_EQ(report["adRequests"].size(), 1u);
+    EXPECT_EQ(report["adRequests"][0]["key"], "gameover");
+    EXPECT_EQ(report["adRequests"][0]["result"], "rewarded");
+    EXPECT_EQ(report["interstitials"][0]["key"], "over");
+    EXPECT_EQ(report["analyticsEvents"]["Level"], 2);
+
+    r = RunExe(args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    lines = JsonLines(data / "analytics.jsonl");
+    int firstOpens = 0;
+    for (const auto& l : lines) firstOpens += l["event"] == "FirstOpenApp";
+    EXPECT_EQ(firstOpens, 1) << "once per install";
+}
+
+TEST(Executable, AdFlagsEndTheSettlementVideoAsThePlayerWouldSee) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--ad-fail", "failed"}, {"--ads off", "failed"}, {"--ad-not-ready", "unavailable"}};
+    for (const auto& [flag, result] : cases) {
+        SCOPED_TRACE(flag);
+        testing_support::TempDir dir;
+        const Result r = RunExe(std::string("--headless --bot --seed 2 --levels 1 --ad-seconds 1 ") + flag +
+                                " --data-dir " + (dir.Path() / "d").string() + " --report " +
+                                (dir.Path() / "r.json").string());
+        EXPECT_EQ(r.code, 0) << r.output;
+        const nlohmann::json report = ReadJson(dir.Path() / "r.json");
+        ASSERT_EQ(report["adRequests"].size(), 1u);
+        EXPECT_EQ(report["adRequests"][0]["result"], result);
+    }
+}
+
+TEST(Executable, UnwritableDataFolderIsReportedOnceAndTheGameGoesOn) {
+    testing_support::TempDir dir;
+    const auto blocker = dir.Path() / "file";
+    std::ofstream(blocker) << "not a folder";
+    const Result r = RunExe("--headless --frames 60 --data-dir " + blocker.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    size_t mentions = 0;
+    for (size_t at = r.output.find("analytics.jsonl"); at != std::string::npos;
+         at = r.output.find("analytics.jsonl", at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, 1u) << r.output;
+}
 
 TEST(Executable, HeadlessRunExitsCleanly) {
     testing_support::TempDir data;

@@ -11,6 +11,7 @@
 #include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
 #include "game/skins/SkinManager.h"
+#include "support/SdkTestKit.h"
 #include "support/TestEngine.h"
 
 using testing_support::TestEngine;
@@ -125,14 +126,21 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
     engine::Log::ReleaseForcedFilter();
     std::vector<std::string> started;
     for (const auto& r : capture.Records())
-        if (r.tag == "Main") started.push_back(r.message);
+        if (r.tag == "Main" && r.message.rfind("initialised ", 0) == 0) started.push_back(r.message);
     EXPECT_EQ(started, (std::vector<std::string>{"initialised ConfigManger", "initialised SoundManager",
                                                  "initialised ScriptConfigManager", "initialised PlayerData",
-                                                 "initialised SkinManager"}));
+                                                 "initialised SkinManager", "initialised InlandSdkTools",
+                                                 "initialised GameADManager", "initialised GameAnalyticManager"}));
 }
 
-TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRan) {
+TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRanThenAsksTheSdksExitFlow) {
     engine::LogCapture capture;
+    const auto sdk = testing_support::AttachRecordingSdk(*eng);
+    int coinsStoredAtExit = -1;
+    sdk->On(sdk.ActivityClass(), "exit", [&](const engine::JavaCall&) {
+        coinsStoredAtExit = engine::KeyValueStore(eng.Data().Path() / "prefs.sqlite").GetInt("Coin");
+        return engine::JavaResult::Ok();
+    });
     eng->Step(1 / 60.0f);
     PlayerData::Instance().ChangeCoin(120, true);
     bool schedulerRan = false;
@@ -147,6 +155,9 @@ TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRan) {
     // A second store on the same file sees only what was flushed.
     engine::KeyValueStore reopened(eng.Data().Path() / "prefs.sqlite");
     EXPECT_EQ(reopened.GetInt("Coin"), 120);
+    EXPECT_EQ(coinsStoredAtExit, 120) << "the store is flushed before the SDK's exit call";
+    EXPECT_EQ(sdk->Count("exit"), 1u);
+    EXPECT_FALSE(eng->QuitRequested()) << "the game does not quit itself";
 }
 
 TEST_F(MainBoot, PauseAndQuitFlush) {

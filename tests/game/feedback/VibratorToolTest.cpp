@@ -9,7 +9,7 @@
 
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/bridge/RecordingJavaSide.h"
-#include "engine/bridge/desktop/VibratorPlugin.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
@@ -23,7 +23,7 @@ using testing_support::TestEngine;
 
 class VibratorToolTest : public ::testing::Test {
 protected:
-    VibratorToolTest() : plugin(std::make_shared<engine::VibratorPlugin>(std::string(VibratorTool::PluginClass))) {
+    VibratorToolTest() : plugin(std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass))) {
         engine::EnsureBridge(*eng).SetJavaSide(plugin);
         eng->World().CreateObject("Main");
     }
@@ -35,7 +35,7 @@ protected:
     uint64_t Pulses() const { return plugin->PulseCount(); }
 
     TestEngine eng;
-    std::shared_ptr<engine::VibratorPlugin> plugin;
+    std::shared_ptr<app::VibratorPlugin> plugin;
 };
 
 TEST_F(VibratorToolTest, BindsThePluginOnceWhenCreated) {

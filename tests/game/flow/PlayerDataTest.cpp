@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
 #include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
 #include "game/skins/SkinManager.h"
+#include "support/SdkTestKit.h"
 #include "support/TestEngine.h"
 
 using Extend::Event::MakeCallback;
@@ -157,14 +159,15 @@ TEST_F(PlayerDataTest, SeventhDayPaysTheSkinFirst) {
     }
 }
 
-TEST_F(PlayerDataTest, AnalyticsStandInAndTheSkinManager) {
+TEST_F(PlayerDataTest, UpgradesReachAnalyticsAndSkinsAskTheSkinManager) {
+    eng->World().CreateObject("Main");
+    const auto sdk = testing_support::AttachRecordingSdk(*eng);
     P().UpgradeWeaponLv();
     P().UpgradeIncomeLv();
-    ASSERT_EQ(P().AnalyticsRecord().size(), 2u);
-    EXPECT_EQ(P().AnalyticsRecord()[0].event, "Upgrade");
-    EXPECT_EQ(P().AnalyticsRecord()[0].key, "Year");
-    EXPECT_EQ(P().AnalyticsRecord()[0].value, "2");
-    EXPECT_EQ(P().AnalyticsRecord()[1].key, "Income");
+    const auto events = sdk->CallsOf("CustomEventMap");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].args, (std::vector<engine::JavaValue>{"Upgrade", "Year", "2"}));
+    EXPECT_EQ(events[1].args, (std::vector<engine::JavaValue>{"Upgrade", "Income", "2"}));
     // The skin entries ask the skin manager: with no skin catalogue in this content no skin is
     // locked, so the seventh plain claim pays its coins.
     for (int d = 0; d < 6; ++d) P().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));

@@ -40,6 +40,11 @@ protected:
         ConfigManger::Instance().Initialize();
         PlayerData::ReleaseInstance();
         PlayerData::Instance().Initialize();
+        // The analytics events the skin manager hands to the player data's link.
+        PlayerData::Instance().Links().analyticsEvent = [this](const std::string& event, const std::string& key,
+                                                               const std::string& value) {
+            reports.push_back({event, key, value});
+        };
         Restart();
         MessageCenter::AddListener(MessageID::CHANGE_SKIN, MakeCallback<&SkinMessages::OnChange>(&messages));
     }
@@ -56,7 +61,11 @@ protected:
     }
     SkinManager& S() { return SkinManager::Instance(); }
     std::string Stored() { return eng->Store().GetString(SkinManager::key_skin, "<none>"); }
-    const std::vector<PlayerData::AnalyticsEvent>& Reports() { return PlayerData::Instance().AnalyticsRecord(); }
+    struct Report {
+        std::string event, key, value;
+    };
+    const std::vector<Report>& Reports() { return reports; }
+    std::vector<Report> reports;
 
     TestEngine eng;
     SkinMessages messages;

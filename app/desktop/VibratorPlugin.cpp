@@ -1,18 +1,18 @@
-#include "engine/bridge/desktop/VibratorPlugin.h"
+#include "app/desktop/VibratorPlugin.h"
 
-namespace engine {
+namespace app {
 
-JavaResult VibratorPlugin::Invoke(const JavaCall& call) {
-    if (!Handles(call)) return JavaResult::Error("class " + call.className + " not found");
-    const auto fail = [&call](const char* what) { return JavaResult::Error(call.Describe() + ": " + what); };
-    if (call.kind == JavaCallKind::CallStatic && call.member == "getInstance") {
+engine::JavaResult VibratorPlugin::Invoke(const engine::JavaCall& call) {
+    if (!Handles(call)) return engine::JavaResult::Error("class " + call.className + " not found");
+    const auto fail = [&call](const char* what) { return engine::JavaResult::Error(call.Describe() + ": " + what); };
+    if (call.kind == engine::JavaCallKind::CallStatic && call.member == "getInstance") {
         if (call.args.size() != 1 || !call.args[0].Is<std::string>())
             return fail("expected getInstance(String)");
         std::lock_guard lock(mutex_);
         ++instanceCalls_;
-        return JavaResult::OfObject({kInstanceId, className_});
+        return engine::JavaResult::OfObject({kInstanceId, className_});
     }
-    if (call.kind == JavaCallKind::Call && call.member == "StartShock") {
+    if (call.kind == engine::JavaCallKind::Call && call.member == "StartShock") {
         if (call.objectId != kInstanceId) return fail("no such object");
         const int64_t* milliseconds = call.args.size() == 2 ? call.args[0].TryGet<int64_t>() : nullptr;
         const int32_t* amplitude = call.args.size() == 2 ? call.args[1].TryGet<int32_t>() : nullptr;
@@ -21,7 +21,7 @@ JavaResult VibratorPlugin::Invoke(const JavaCall& call) {
         lastMilliseconds_ = *milliseconds;
         lastAmplitude_ = *amplitude;
         ++pulses_;
-        return JavaResult::Ok();
+        return engine::JavaResult::Ok();
     }
     return fail("no such method");
 }
@@ -46,4 +46,4 @@ int32_t VibratorPlugin::LastPulseAmplitude() const {
     return lastAmplitude_;
 }
 
-}  // namespace engine
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "engine/bridge/desktop/VibratorPlugin.h"
+#include "app/desktop/VibratorPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ constexpr const char* kClass = "com.example.Vibrate";
 
 class VibratorPluginTest : public ::testing::Test {
 protected:
-    std::shared_ptr<engine::VibratorPlugin> plugin = std::make_shared<engine::VibratorPlugin>(kClass);
+    std::shared_ptr<app::VibratorPlugin> plugin = std::make_shared<app::VibratorPlugin>(kClass);
     engine::JavaClass cls{kClass, plugin};
     engine::LogCapture log;  // the failing calls below log their errors
 };

@@ -5,7 +5,7 @@
 
 #include "engine/bridge/JavaSide.h"
 
-namespace engine {
+namespace app {
 
 // The desktop stand-in for the phone's vibration plug-in: the Java side of a class with a static
 // "getInstance(String)" that hands out one instance, and an instance method
@@ -14,13 +14,13 @@ namespace engine {
 //
 // It answers only its own class. A desktop side that simulates more of the Java layer can keep
 // one and pass it the calls for which Handles() is true.
-class VibratorPlugin : public JavaSide {
+class VibratorPlugin : public engine::JavaSide {
 public:
     explicit VibratorPlugin(std::string className) : className_(std::move(className)) {}
 
     const std::string& ClassName() const { return className_; }
-    bool Handles(const JavaCall& call) const { return call.className == className_; }
-    JavaResult Invoke(const JavaCall& call) override;
+    bool Handles(const engine::JavaCall& call) const { return call.className == className_; }
+    engine::JavaResult Invoke(const engine::JavaCall& call) override;
 
     // Pulses given so far.
     uint64_t PulseCount() const;
@@ -42,4 +42,4 @@ private:
     int32_t lastAmplitude_ = 0;
 };
 
-}  // namespace engine
+}  // namespace app

@@ -1,0 +1,311 @@
+#include "app/desktop/DesktopPublisherSdk.h"
+
+// Sections: set-up and the activity's methods; calls; advertising; analytics; videos by time.
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/desktop/VibratorPlugin.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/platform/InlandSdkTools.h"
+
+namespace app {
+
+namespace {
+
+using engine::JavaCall;
+using engine::JavaResult;
+using engine::JavaType;
+using engine::JavaValue;
+
+constexpr uint64_t kActivityId = 1;
+constexpr JavaType S = JavaType::String;
+constexpr JavaType B = JavaType::Boolean;
+constexpr JavaType I = JavaType::Int;
+
+std::string Text(const JavaCall& call, size_t i) {
+    const std::string* s = i < call.args.size() ? call.args[i].TryGet<std::string>() : nullptr;
+    return s ? *s : std::string();
+}
+
+std::string Signature(const std::string& name, const std::vector<JavaType>& args) {
+    std::string s = name + "(";
+    for (size_t i = 0; i < args.size(); ++i) s += (i ? ", " : "") + std::string(engine::JavaTypeName(args[i]));
+    return s + ")";
+}
+
+// A handler answering with a fixed value.
+auto Value(JavaValue v) {
+    return [v = std::move(v)](const JavaCall&) { return JavaResult::Ok(v); };
+}
+auto None() {
+    return [](const JavaCall&) { return JavaResult::Ok(); };
+}
+
+}  // namespace
+
+// ---- set-up and the activity's methods ----
+
+DesktopPublisherSdk::DesktopPublisherSdk(DesktopSdkOptions options, std::shared_ptr<VibratorPlugin> vibrator,
+                                         std::function<void()> exitApp)
+    : options_(std::move(options)), vibrator_(std::move(vibrator)), exitApp_(std::move(exitApp)) {
+    DefineMethods();
+    DefineAdvertising();
+    DefineAnalytics();
+}
+
+DesktopPublisherSdk::~DesktopPublisherSdk() = default;
+
+void DesktopPublisherSdk::Define(const std::string& name, std::vector<JavaType> args, Handler handler) {
+    methods_[name] = Method{std::move(args), std::move(handler)};
+}
+
+void DesktopPublisherSdk::DefineMethods() {
+    for (const char* m : {"Initialize", "login", "BindAccount", "showUserCenter", "LeisureGameSubject", "gotoMarket",
+                          "GameForum", "GameRecommend", "showPrivacyPolicy", "showUserProtocolDetail",
+                          "showPrivacyPolicyDetail", "realNameCertification", "addGameCenterLaunchListener",
+                          "launchGameCenter"})
+        Define(m, {}, None());
+    Define("exit", {}, [this](const JavaCall&) {
+        engine::Log::Info("desktop SDK", "exit: the game quits");
+        if (exitApp_) exitApp_();
+        return JavaResult::Ok();
+    });
+    Define("getChannelName", {}, [this](const JavaCall&) { return JavaResult::Ok(options_.channel); });
+    Define("getOndrixSdkVersionName", {}, Value("desktop-1.0"));
+    Define("getOndrixSdkVersionCode", {}, Value(int32_t{1}));
+    Define("isSupportBindAccount", {}, Value(false));
+    Define("isTestEnv", {}, Value(true));
+    Define("showMarket", {}, Value(false));
+    Define("isAgreePolicy", {}, Value(true));
+    Define("isRealNameCertification", {}, Value(true));
+    Define("isSupportGameLaunchPrivilege", {}, Value(false));
+    Define("getUserProtocolUrl", {}, Value(""));
+    Define("getPrivacyPolicyUrl", {}, Value(""));
+    Define("getAge", {}, Value(int32_t{18}));
+    Define("getStandardTime", {}, [](const JavaCall&) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return JavaResult::Ok(int64_t{std::chrono::duration_cast<std::chrono::milliseconds>(now).count()});
+    });
+    Define("setIsCustomPolicy", {B}, None());
+    Define("setAgreePolicy", {B}, None());
+    for (const char* m : {"share", "callPhone", "joinQQGroup", "skipWeiChat"}) Define(m, {S}, None());
+    Define("copyContent", {S}, Value(true));
+    Define("skipQQChat", {S}, Value(false));
+    // Remote configuration: the desktop has none, so every key gives its type's empty value.
+    Define("GetConfigString", {S}, Value(""));
+    Define("GetConfigInt", {S}, Value(int32_t{0}));
+    Define("GetConfigLong", {S}, Value(int64_t{0}));
+    Define("GetConfigFloat", {S}, Value(0.0f));
+    Define("GetConfigDouble", {S}, Value(0.0));
+    Define("GetConfigBoolean", {S}, Value(false));
+    // Every nickname passes: the success reply comes in the next frame.
+    Define("sensitiveWordsCheckNickName", {S}, [this](const JavaCall& call) {
+        SendMessage(std::string(InlandSdkTools::ObjectName), "sensitiveWordsCheckNickNameCallBackSuccess", Text(call, 0));
+        return JavaResult::Ok();
+    });
+}
+
+bool DesktopPublisherSdk::Knows(std::string_view method) const { return methods_.find(method) != methods_.end(); }
+
+std::vector<std::string> DesktopPublisherSdk::Methods() const {
+    std::vector<std::string> out;
+    for (const auto& [name, m] : methods_) out.push_back(name);
+    return out;
+}
+
+// ---- calls ----
+
+JavaResult DesktopPublisherSdk::Invoke(const JavaCall& call) {
+    if (vibrator_ && vibrator_->Handles(call)) return vibrator_->Invoke(call);
+    const std::string activityClass(InlandSdkTools::AndroidPlayerClass);
+    if (call.className != activityClass) return JavaResult::Error("class " + call.className + " not found");
+    if (call.kind == engine::JavaCallKind::GetStatic) {
+        if (call.member == InlandSdkTools::ActivityField) return JavaResult::OfObject({kActivityId, activityClass});
+        return JavaResult::Error("no static field '" + call.member + "' in class " + activityClass);
+    }
+    if (call.kind != engine::JavaCallKind::Call || call.objectId != kActivityId)
+        return JavaResult::Error("no static method '" + call.member + "' in class " + activityClass);
+    const auto it = methods_.find(call.member);
+    if (it == methods_.end()) {
+        engine::Log::Error("desktop SDK", "the activity has no method \"" + call.member + "\"");
+        return JavaResult::Error("the desktop publisher SDK has no method \"" + call.member + "\"");
+    }
+    const Method& method = it->second;
+    bool matches = call.args.size() == method.args.size();
+    for (size_t i = 0; matches && i < call.args.size(); ++i) matches = call.args[i].Type() == method.args[i];
+    if (!matches) return JavaResult::Error("expected " + Signature(call.member, method.args));
+    std::lock_guard lock(mutex_);
+    return method.handler(call);
+}
+
+// ---- advertising ----
+
+void DesktopPublisherSdk::DefineAdvertising() {
+    Define("includeAD", {}, [this](const JavaCall&) { return JavaResult::Ok(options_.adsOn); });
+    Define("showState", {S}, Value(true));
+    Define("showADTip", {}, Value(false));
+    Define("isReadyRewardVideo", {}, [this](const JavaCall&) { return JavaResult::Ok(VideoReady()); });
+    Define("loadRewardVideo", {}, [this](const JavaCall&) {
+        LoadVideo(engine::CurrentTime().time);
+        return JavaResult::Ok();
+    });
+    Define("showRewardVideoAD", {S}, [this](const JavaCall& call) {
+        Record(call);
+        ShowVideo(Text(call, 0), engine::CurrentTime().time);
+        return JavaResult::Ok();
+    });
+    Define("loadAndShowRewardVideoAD", {S}, [this](const JavaCall& call) {
+        Record(call);
+        const double now = engine::CurrentTime().time;
+        Refresh(now);
+        if (video_ == Video::Ready) {
+            ShowVideo(Text(call, 0), now);
+        } else if (video_ != Video::Playing) {
+            LoadVideo(now);
+            videoKey_ = Text(call, 0);
+            showWhenLoaded_ = true;
+        }
+        return JavaResult::Ok();
+    });
+    for (const char* m : {"isReadyInterstitial", "isReadyInterstitialVideoAd"}) Define(m, {}, Value(true));
+    Define("isReadyNative", {}, Value(false));
+    for (const char* m : {"loadInterstitial", "loadInterstitialVideoAd", "loadNative", "hideNativeAd"})
+        Define(m, {}, None());
+    for (const char* m : {"showInterstitialAD", "loadAndShowInterstitialAD", "showInterstitialVideoAd",
+                          "loadAndShowInterstitialVideoAd", "openBannerADBottom", "openBannerADTop", "showSplash"})
+        Define(m, {S}, [this](const JavaCall& call) { return Record(call); });
+    Define("closeBannerAD", {}, [this](const JavaCall& call) { return Record(call); });
+    Define("showNativeAd", {S, I, I, I, I}, [this](const JavaCall& call) { return Record(call); });
+}
+
+JavaResult DesktopPublisherSdk::Record(const JavaCall& call) {
+    shows_.push_back({engine::CurrentTime().frameCount, call.member, Text(call, 0)});
+    engine::Log::Info("desktop SDK", call.Describe());
+    return JavaResult::Ok();
+}
+
+std::vector<DesktopPublisherSdk::AdShow> DesktopPublisherSdk::Shows() const {
+    std::lock_guard lock(mutex_);
+    return shows_;
+}
+
+// ---- analytics ----
+
+void DesktopPublisherSdk::DefineAnalytics() {
+    Define("CustomEvent", {S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {}, 1); });
+    Define("CustomEventMap", {S, S, S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {Text(c, 1)}, 2); });
+    Define("CustomEventMapString", {S, S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {}, 1); });
+    Define("CustomEventObject", {S, S, S, S, S, S, S}, [this](const JavaCall& c) {
+        return Analytics(c, Text(c, 0), {"val_str", "val_int", "val_long", "val_float", "val_double", "val_short"}, 1);
+    });
+    Define("startLevel", {S, S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"levelId", "scene"}, 0); });
+    for (const char* m : {"failLevel", "giveUpLevel", "finishLevel", "OnUnlockLevel"})
+        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"levelId"}, 0); });
+    Define("OnUnlockStage", {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"stage"}, 0); });
+    Define("OnRoundNum", {I}, [this](const JavaCall& c) { return Analytics(c, c.member, {"num"}, 0); });
+    Define("OnPlayerLevel", {I}, [this](const JavaCall& c) { return Analytics(c, c.member, {"level"}, 0); });
+    Define("SetPlayingGame", {B}, [this](const JavaCall& c) { return Analytics(c, c.member, {"state"}, 0); });
+    for (const char* m : {"RewardBtnShow", "RewardBtnClick"})
+        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"scene"}, 0); });
+}
+
+bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, std::string& error) {
+    if (dataDir.empty()) {
+        error = "there is no data folder, so " + std::string(AnalyticsFileName) + " is not written";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    const std::filesystem::path file = dataDir / std::string(AnalyticsFileName);
+    std::lock_guard lock(mutex_);
+    analytics_.open(file, std::ios::binary | std::ios::app);
+    if (!analytics_) {
+        error = "cannot write " + file.string() + (ec ? ": " + ec.message() : std::string()) +
+                "; analytics events are not recorded";
+        return false;
+    }
+    return true;
+}
+
+JavaResult DesktopPublisherSdk::Analytics(const JavaCall& call, std::string event, std::vector<std::string> keys,
+                                          size_t firstValue) {
+    ++analyticsCounts_[event];
+    if (!analytics_.is_open()) return JavaResult::Ok();
+    nlohmann::json values = nlohmann::json::array();
+    for (size_t i = firstValue; i < call.args.size(); ++i) {
+        const JavaValue& v = call.args[i];
+        if (const auto* s = v.TryGet<std::string>()) values.push_back(*s);
+        else values.push_back(v.ToString());  // numbers and booleans as Java prints them
+    }
+    const engine::GameTime& time = engine::CurrentTime();
+    const nlohmann::ordered_json line = {{"frame", time.frameCount},
+                                 {"time", std::round(time.time * 1000.0) / 1000.0},
+                                 {"method", call.member},
+                                 {"event", std::move(event)},
+                                 {"keys", std::move(keys)},
+                                 {"values", std::move(values)}};
+    analytics_ << line.dump() << '\n';
+    analytics_.flush();  // a line per call, on disk even if the run ends abruptly
+    return JavaResult::Ok();
+}
+
+std::map<std::string, int> DesktopPublisherSdk::AnalyticsCounts() const {
+    std::lock_guard lock(mutex_);
+    return analyticsCounts_;
+}
+
+// ---- videos by time ----
+
+void DesktopPublisherSdk::LoadVideo(double now) {
+    if (video_ != Video::Idle) return;  // one video at a time: loading, loaded or playing
+    video_ = Video::Loading;
+    videoAt_ = options_.adNotReady ? std::numeric_limits<double>::infinity() : now + options_.loadSeconds;
+}
+
+void DesktopPublisherSdk::ShowVideo(const std::string& key, double now) {
+    Refresh(now);
+    if (video_ != Video::Ready) {
+        // The SDK owes exactly one reply for every show.
+        SendMessage(std::string(InlandSdkTools::ObjectName), "ShowAwardVideoFailedCallBack", "no video loaded");
+        return;
+    }
+    video_ = Video::Playing;
+    videoAt_ = now + options_.adSeconds;
+    videoKey_ = key;
+}
+
+void DesktopPublisherSdk::Refresh(double now) {
+    if (video_ == Video::Loading && now >= videoAt_) {
+        video_ = Video::Ready;
+        if (showWhenLoaded_) {
+            showWhenLoaded_ = false;
+            ShowVideo(videoKey_, now);
+        }
+    }
+    if (video_ == Video::Playing && now >= videoAt_) {
+        video_ = Video::Idle;
+        SendMessage(std::string(InlandSdkTools::ObjectName),
+                    options_.adFail ? "ShowAwardVideoFailedCallBack" : "ShowAwardVideoCallBack", videoKey_);
+        LoadVideo(now);  // the next one starts loading at once
+    }
+}
+
+bool DesktopPublisherSdk::VideoReady() const {
+    std::lock_guard lock(mutex_);
+    return video_ == Video::Ready ||
+           (video_ == Video::Loading && engine::CurrentTime().time >= videoAt_ && !showWhenLoaded_);
+}
+
+void DesktopPublisherSdk::Tick(double gameTime) {
+    std::lock_guard lock(mutex_);
+    Refresh(gameTime);
+}
+
+void DesktopSdkSystem::EndFrame() {
+    if (sdk_) sdk_->Tick(engine::CurrentTime().time);
+}
+
+}  // namespace app
