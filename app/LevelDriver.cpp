@@ -12,6 +12,9 @@
 #include "game/core/Main.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/PlayerData.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/CoinUI.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -26,12 +29,17 @@ constexpr int kMenuFrames = 30;
 constexpr int kRunOutFrames = 40 * 60;
 // A level that never reaches its end is stopped after this long.
 constexpr int kLevelFrameLimit = 150 * 60;
+// Frames the counter shows the new total after the last coin landed.
+constexpr int kSettleFrames = 60;
 }  // namespace
 
 LevelDriver::LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
                          std::shared_ptr<engine::VibratorPlugin> vibrator)
     : engine_(engine), options_(options), report_(report), vibrator_(std::move(vibrator)) {
-    LevelController::FlowLink().finishLevel = [this](int) { finished_ = true; };
+    LevelController::FlowLink().finishLevel = [this](int coin) {
+        finished_ = true;
+        settlementCoins_ = coin;
+    };
 }
 
 LevelDriver::~LevelDriver() { LevelController::FlowLink().finishLevel = nullptr; }
@@ -109,6 +117,14 @@ void LevelDriver::EndLevel() {
     LoadNextScene();
 }
 
+void LevelDriver::PaySettlement() {
+    // Credited now without a coin message: the counter moves when the last coin lands.
+    PlayerData::Instance().ChangeCoin(settlementCoins_, true);
+    if (engine::Transform* from = UIManager::Instance().TopCanvas()) FlyCoinUI::ShowFlyCoin(*from);
+    wait_ = static_cast<int>(FlyCoinUI::AllFlyTime() * 60.0f) + kSettleFrames;
+    state_ = State::Settling;
+}
+
 void LevelDriver::OnRoadFinished() {
     if (roadFinishFrame_ < 0) roadFinishFrame_ = engine_.Time().frameCount;
 }
@@ -148,15 +164,23 @@ void LevelDriver::EndFrame() {
         case State::Menu:
             if (!options_.autoStart || --wait_ > 0) return;
             if (LevelController* controller = LevelController::Instance()) controller->StartLevel();
+            UIManager::Instance().ShowGameUI(CoinUI::NAME);
             state_ = State::Running;
             return;
         case State::Running: {
             const int64_t now = engine_.Time().frameCount;
             const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
             const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
-            if (finished_ || runOutOver || tooLong) EndLevel();
+            if (finished_) {
+                PaySettlement();
+                return;
+            }
+            if (runOutOver || tooLong) EndLevel();
             return;
         }
+        case State::Settling:
+            if (--wait_ <= 0) EndLevel();
+            return;
         case State::Done:
             return;
     }

@@ -22,8 +22,10 @@ struct LevelDriverOptions {
 
 // Plays levels from the command line until the level flow and its screens
 // exist: after start-up it creates the player figure "PersonParent", loads a
-// level scene, prepares and starts the level through its controller and,
-// when the controller hands the finished level over, moves on or quits.
+// level scene, prepares and starts the level through its controller (showing
+// the coin counter "CoinUI") and, when the controller hands the finished level
+// over, pays the settlement coins with the flying coins, waits for them to
+// land, then moves on or quits.
 class LevelDriver : public engine::EngineSystem, private LevelObserver {
 public:
     LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
@@ -37,10 +39,11 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Done };
+    enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Settling, Done };
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
+    void PaySettlement();
     int ChooseScene();
     void OnRoadFinished() override;
     int64_t levelStartFrame_ = 0;
@@ -54,6 +57,7 @@ private:
     int scene_ = 0;
     int levelsPlayed_ = 0;
     bool finished_ = false;
+    int settlementCoins_ = 0;
     bool failed_ = false;
     int64_t roadFinishFrame_ = -1;
     size_t soundStart_ = 0;

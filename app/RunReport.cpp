@@ -5,6 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/HintManager.h"
+
 #include "engine/Engine.h"
 
 namespace app {
@@ -144,6 +147,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         levels.push_back(std::move(l));
     }
     doc["levels"] = std::move(levels);
+    doc["screens"] = UIManager::Instance().ShownHistory();
+    doc["hints"] = HintManager::Instance().ShownHints();
     return doc.dump(2) + "\n";
 }
 

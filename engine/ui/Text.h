@@ -2,14 +2,13 @@
 #include <span>
 #include <string>
 
+#include "engine/render/TextMesh.h"  // TextAnchor
 #include "engine/ui/Graphic.h"
 
 #include "engine/object/FieldFwd.h"
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-std::span<const EnumEntry<TextAnchor>> EnumEntries(TextAnchor);
 
 // A text label: lines break at '\n', aligned in the rectangle and clipped to it. With
 // `supportRichText`, "<color=#RRGGBB>..</color>" spans take their colour. An `Outline` on

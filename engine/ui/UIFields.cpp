@@ -16,10 +16,6 @@ namespace {
 constexpr EnumEntry<ImageType> kImageTypes[] = {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}};
 constexpr EnumEntry<ImageFillMethod> kFillMethods[] = {
     {"Horizontal", ImageFillMethod::Horizontal}, {"Vertical", ImageFillMethod::Vertical}, {"Radial360", ImageFillMethod::Radial360}};
-constexpr EnumEntry<TextAnchor> kAnchors[] = {
-    {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
-    {"MiddleLeft", TextAnchor::MiddleLeft},   {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-    {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight}};
 constexpr EnumEntry<SliderDirection> kDirections[] = {{"LeftToRight", SliderDirection::LeftToRight},
                                                       {"RightToLeft", SliderDirection::RightToLeft},
                                                       {"BottomToTop", SliderDirection::BottomToTop},
@@ -31,7 +27,6 @@ constexpr EnumEntry<ScrollMovement> kMovements[] = {{"Unrestricted", ScrollMovem
 
 std::span<const EnumEntry<ImageType>> EnumEntries(ImageType) { return kImageTypes; }
 std::span<const EnumEntry<ImageFillMethod>> EnumEntries(ImageFillMethod) { return kFillMethods; }
-std::span<const EnumEntry<TextAnchor>> EnumEntries(TextAnchor) { return kAnchors; }
 std::span<const EnumEntry<SliderDirection>> EnumEntries(SliderDirection) { return kDirections; }
 std::span<const EnumEntry<ScrollMovement>> EnumEntries(ScrollMovement) { return kMovements; }
 

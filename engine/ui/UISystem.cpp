@@ -28,10 +28,9 @@ UISystem::UISystem(Engine& engine) : engine_(engine) {
     roots_.reserve(16);
 }
 
-UISystem::~UISystem() {
-    if (painter_ != 0)
-        if (FrameRenderer* renderer = FindFrameRenderer(engine_)) renderer->RemovePainter(painter_);
-}
+// Systems go together with their engine, and none draws after that begins; the painter is
+// not taken back here because the frame renderer may already be gone.
+UISystem::~UISystem() = default;
 
 UISystem& EnsureUI(Engine& engine) {
     if (UISystem* s = engine.GetSystem<UISystem>()) return *s;

@@ -7,6 +7,7 @@
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/PlayerData.h"
+#include "game/ui/framework/UIManager.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -25,6 +26,8 @@ void Main::StartUp() {
         sound->Initialize();
         Initialized("SoundManager");
     }
+    UIManager::Instance().Initialize();
+    Initialized("UIManager");
     ScriptConfigManager::Instance().Initialize();
     Initialized("ScriptConfigManager");
     PlayerData::Instance().Initialize();

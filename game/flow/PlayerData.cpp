@@ -8,6 +8,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
+#include "game/ui/screens/HintManager.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -28,7 +29,7 @@ void PlayerData::Initialize() {
 }
 
 void PlayerData::FillStandIns() {
-    if (!links_.showHint) links_.showHint = [](const std::string& text) { engine::Log::Info("hint: " + text); };
+    if (!links_.showHint) links_.showHint = [](const std::string& text) { HintManager::Instance().ShowHint(text); };
     if (!links_.analyticsEvent)
         links_.analyticsEvent = [this](const std::string& event, const std::string& key, const std::string& value) {
             analyticsRecord_.push_back({event, key, value});

@@ -17,8 +17,9 @@ struct SignJD {
 };
 
 // The services the player data hands work to. Each later subsystem fills its
-// entry when it starts. Until then Initialize() puts stand-ins in the empty
-// entries: hints go to the log, analytics events are recorded (AnalyticsRecord),
+// entry when it starts. Initialize() fills the empty entries: hints go to
+// HintManager::ShowHint (a toast); until their subsystems exist, stand-ins
+// take the rest: analytics events are recorded (AnalyticsRecord),
 // and skins behave as a shop where every skin starts locked and unlocking one is
 // remembered for the run.
 struct PlayerDataLinks {
