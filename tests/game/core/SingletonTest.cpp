@@ -120,8 +120,8 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
     std::vector<std::string> started;
     for (const auto& r : capture.Records())
         if (r.tag == "Main") started.push_back(r.message);
-    EXPECT_EQ(started, (std::vector<std::string>{"initialised SoundManager", "initialised ScriptConfigManager",
-                                                 "initialised PlayerData"}));
+    EXPECT_EQ(started, (std::vector<std::string>{"initialised SoundManager", "initialised UIManager",
+                                                 "initialised ScriptConfigManager", "initialised PlayerData"}));
 }
 
 TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRan) {
