@@ -16,7 +16,7 @@
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/bridge/desktop/VibratorPlugin.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 
 #include <algorithm>
 

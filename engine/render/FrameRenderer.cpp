@@ -1,4 +1,4 @@
-#include "engine/render/backend/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/backend/Rasterizer.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/SceneView.h"

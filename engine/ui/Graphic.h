@@ -6,7 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/object/Component.h"
 #include "engine/render/Material.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/tween/TweenTargets.h"
 
 namespace engine {

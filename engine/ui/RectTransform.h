@@ -2,7 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/object/Component.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/object/Transform.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

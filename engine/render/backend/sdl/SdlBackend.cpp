@@ -1,3 +1,4 @@
+// The SDL backends: an offscreen software surface, and a window showing it.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,21 +10,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/TextRenderer.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
-
-const char* BackendName(BackendKind kind) {
-    switch (kind) {
-        case BackendKind::Null: return "null";
-        case BackendKind::Offscreen: return "offscreen";
-        case BackendKind::Window: return "window";
-    }
-    return "?";
-}
 
 namespace {
 
@@ -33,24 +25,6 @@ constexpr int kRawTextureAge = 120;
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
-
-// ---------------------------------------------------------------------------------------
-class NullBackend final : public RenderBackend {
-public:
-    NullBackend(int w, int h) : RenderBackend(w, h) {}
-    BackendKind Kind() const override { return BackendKind::Null; }
-    PixelTarget BeginFrame() override { return {}; }
-    void DrawCanvas(const Canvas2D&, TextRenderer&) override {}
-    void FinishFrame() override {}
-    bool ReadScreen(RenderTexture& out) override {
-        out = RenderTexture(width_, height_);
-        return false;
-    }
-    bool SavePng(const std::filesystem::path& file, std::string& error) override {
-        error = file.string() + ": the null display draws no pictures";
-        return false;
-    }
-};
 
 // ---------------------------------------------------------------------------------------
 // Rich-text spans of one line: "<color=#RRGGBB[AA]>" opens a colour, "</color>" returns to
@@ -547,10 +521,6 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<RenderBackend> MakeNullBackend(int width, int height) {
-    return std::make_unique<NullBackend>(width, height);
-}
 
 std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resources* resources, std::string& error) {
     auto b = std::make_unique<SurfaceBackend>(width, height, resources);

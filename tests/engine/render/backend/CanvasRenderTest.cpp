@@ -5,7 +5,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 
 using namespace engine;
 using render_test::OffscreenRender;
