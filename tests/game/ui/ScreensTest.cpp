@@ -10,7 +10,10 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/CommonFunction.h"
 #include "game/core/MessageCenter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/PlayerData.h"
 #include "game/ui/UITestKit.h"
 #include "game/ui/screens/CoinUI.h"
@@ -160,6 +163,42 @@ TEST_F(Screens, HintsShowOneToastAtATime) {
     EXPECT_EQ(third->Txt_info2->text, "x2");
     EXPECT_LT(third->Txt_info->GetTransform().LocalPosition().x, 0.0f) << "text and icon centred together";
     EXPECT_EQ(HintManager::Instance().ShownHints(), (std::vector<std::string>{"金钱不足", "广告未观看完成", "第三#coin#x2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The UI helpers of the common functions: sprite paths, group switching, the touch query.
+TEST_F(Screens, CommonUIHelpers) {
+    EXPECT_EQ(CommonFunction::GetSprite("Coin"), "Image/Coin");
+    engine::SceneObject* o = eng->World().CreateObject("Group", UI().TopCanvas());
+    auto* group = o->AddComponent<engine::CanvasGroup>();
+    CommonFunction::SetCanvasGroupEnable(group, false);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    CommonFunction::SetCanvasGroupEnable(group, true);
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable && group->blocksRaycasts);
+    CommonFunction::SetCanvasGroupEnable(nullptr, true);
+
+    UI().ShowGameUI("CoinUI");
+    Frames(1);
+    const engine::Rect2D bar =
+        UI().ViewOf("CoinUI")->GetTransform().Find("Top/Coin")->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    // The counter's bar takes no touches; a full-screen graphic does.
+    eng->Input().InjectPointer({bar.x + 5.0f, bar.y + 5.0f});
+    Frames(1);
+    EXPECT_FALSE(MouseEvent::IsTouchedGUIObjects());
+    engine::SceneObject* cover = eng->World().CreateObject("Cover", UI().TopCanvas());
+    auto* r = cover->AddComponent<engine::RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->sizeDelta = {0, 0};
+    cover->AddComponent<engine::Image>();
+    Frames(1);
+    EXPECT_TRUE(CommonFunction::IsTouchedGUIObjects());
 }
 
 }  // namespace
