@@ -14,6 +14,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"

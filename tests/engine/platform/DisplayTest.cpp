@@ -12,6 +12,8 @@
 #include "engine/platform/Display.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "support/TestEngine.h"
 
 using namespace engine;

@@ -8,6 +8,8 @@
 #include "engine/object/Transform.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -11,6 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/World.h"
 #include "support/TestEngine.h"
 
