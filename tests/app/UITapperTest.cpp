@@ -59,12 +59,7 @@ TEST_F(UITapperTest, TapsOnlyWhatAFingerCouldTap) {
     button->GameObject().SetActive(true);
 
     // A full-screen graphic on a canvas above.
-    engine::SceneObject* cover = eng->World().CreateObject("Cover", UI().TopCanvas());
-    auto* r = cover->AddComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-    cover->AddComponent<engine::Image>();
+    AddCover(UI().TopCanvas());
     Frames(1);
     EXPECT_EQ(TapAndWait("BottomCanvas/Play"), UITapper::Result::Covered);
     EXPECT_EQ(clicks, 2);

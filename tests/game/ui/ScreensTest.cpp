@@ -191,12 +191,7 @@ TEST_F(Screens, CommonUIHelpers) {
     eng->Input().InjectPointer({bar.x + 5.0f, bar.y + 5.0f});
     Frames(1);
     EXPECT_FALSE(MouseEvent::IsTouchedGUIObjects());
-    engine::SceneObject* cover = eng->World().CreateObject("Cover", UI().TopCanvas());
-    auto* r = cover->AddComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-    cover->AddComponent<engine::Image>();
+    AddCover(UI().TopCanvas());
     Frames(1);
     EXPECT_TRUE(CommonFunction::IsTouchedGUIObjects());
 }

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/Scheduler.h"
@@ -65,6 +66,17 @@ protected:
     }
 
     UIManager& UI() { return UIManager::Instance(); }
+
+    // A graphic over the whole of `canvas` that takes touches.
+    engine::SceneObject* AddCover(engine::Transform* canvas) {
+        engine::SceneObject* cover = eng->World().CreateObject("Cover", canvas);
+        auto* r = cover->AddComponent<engine::RectTransform>();
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->sizeDelta = {0, 0};
+        cover->AddComponent<engine::Image>();
+        return cover;
+    }
 
     testing_support::TestEngine eng;
 };
