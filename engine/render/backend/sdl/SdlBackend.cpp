@@ -1,4 +1,7 @@
 // The SDL backends: an offscreen software surface, and a window showing it.
+// Sections: colour helpers; rich-text spans (colour tags split into runs); SurfaceBackend
+// (frame surface, sprites and raw images, fills, radial fills, text and rich text, clips and
+// gradients, read-back and PNG files); WindowBackend (presents the surface); the factories.
 #include <SDL.h>
 #include <SDL_image.h>
 
