@@ -82,6 +82,7 @@ void RunUIFrames(benchmark::State& state, bool draw) {
     }
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(bench_support::Allocations() - before) / static_cast<double>(frames) : 0.0;
+    ui.CloseAllGameUI();  // the screens stop listening before the manager goes
     UIManager::ReleaseInstance();
     HintManager::ReleaseInstance();
 }

@@ -36,8 +36,6 @@ void CoinUI::OnClose() {
     MessageCenter::RemoveListener(MessageID::UPDATE_COIN, Extend::Event::MakeCallback<&CoinUI::ShowCoin>(this));
 }
 
-CoinUI::~CoinUI() { OnClose(); }
-
 void CoinUI::ShowCoin(int coin) {
     if (engine::Text* label = Txt_CoinNum.Get()) label->text = std::to_string(coin);
 }

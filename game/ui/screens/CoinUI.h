@@ -31,9 +31,6 @@ public:
     // The coin icon's node; the flying coins aim at it.
     static inline engine::Ref<engine::SceneObject> TransCoin;
 
-    // A counter dropped while shown (the manager going away) stops listening too.
-    ~CoinUI() override;
-
     void OnInitialize(engine::Transform& uiRoot) override;
     void OnShow(const UIParas& paras) override;
     void OnClose() override;

@@ -31,6 +31,9 @@ protected:
         PlayerData::Instance().Initialize();
     }
     void TearDown() override {
+        // Screens stop their listeners as they close; a manager dropped with screens showing
+        // would leave them with the message center.
+        UIManager::Instance().CloseAllGameUI();
         UIManager::ReleaseInstance();
         HintManager::ReleaseInstance();
         PlayerData::ReleaseInstance();
