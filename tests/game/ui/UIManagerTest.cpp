@@ -277,3 +277,53 @@ TEST_F(UIManagerTest, ButtonCoolDown) {
 }
 
 }  // namespace
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/ui/framework/UIWidgets.h"
+
+namespace {
+
+struct TestFade : UIFadeAnim {};
+const bool kFadeRegistered = UIFramework::Internal::RegisterUIClass<TestFade>("TestFade");
+
+// A fading screen starts transparent and is opaque after 0.4 s.
+TEST_F(UIManagerTest, FadeScreenFadesIn) {
+    eng.Content().Write("Prefabs/UI/TestFade.json", R"({"objects": [{"id": 1, "name": "TestFade", "components": [
+        {"type": "RectTransform"}, {"type": "CanvasGroup"}]}]})");
+    UI().ShowGameUI("TestFade");
+    auto* group = UI().ViewOf("TestFade")->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 0.0f);
+    Seconds(0.5f);
+    EXPECT_NEAR(group->alpha, 1.0f, 1e-4f);
+}
+
+// The gradient replaces the colours top to bottom and keeps the graphic's opacity; UIText
+// greys text and outline and returns to the colours it woke with.
+TEST_F(UIManagerTest, GradientAndGreyText) {
+    Gradient g;
+    g.topColor = {1, 0, 0, 1};
+    g.bottomColor = {0, 0, 1, 1};
+    engine::Color top{1, 1, 1, 0.5f}, bottom = top;
+    g.ModifyColors(top, bottom);
+    EXPECT_EQ(top, (engine::Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(bottom, (engine::Color{0, 0, 1, 0.5f}));
+
+    engine::SceneObject* o = eng->World().CreateObject("Label", UI().TopCanvas());
+    o->AddComponent<engine::RectTransform>();
+    auto* label = o->AddComponent<engine::Text>();
+    label->color = {1, 1, 0, 1};
+    auto* outline = o->AddComponent<engine::Outline>();
+    outline->effectColor = {0, 0, 0, 1};
+    auto* grey = o->AddComponent<UIText>();
+    grey->outlineColor.gray = {0.3f, 0.3f, 0.3f, 1};
+    grey->SetGray(true);
+    EXPECT_EQ(label->color, grey->colorGray);
+    EXPECT_EQ(outline->effectColor, grey->outlineColor.gray);
+    grey->SetGray(false);
+    EXPECT_EQ(label->color, (engine::Color{1, 1, 0, 1}));
+    EXPECT_EQ(outline->effectColor, (engine::Color{0, 0, 0, 1}));
+}
+
+}  // namespace
