@@ -17,7 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/core/Log.h"

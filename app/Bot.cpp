@@ -146,8 +146,21 @@ float Bot::GateTargetX(float runnerX, float runnerZ, float& gateZ) const {
     return bestX;
 }
 
+UITapper::Result Bot::TapButton(const std::string& path) {
+    glm::vec2 at{0.0f};
+    if (tapper_.Busy()) return UITapper::Result::Busy;
+    if (const UITapper::Result check = tapper_.Check(path, at); check != UITapper::Result::Tapped) return check;
+    if (fingerDown_) {  // one finger: the steering one lifts first
+        engine_.Input().InjectTouchUp(finger_);
+        fingerDown_ = false;
+    }
+    return tapper_.Tap(path);
+}
+
 void Bot::EndFrame() {
     engine::Input& input = engine_.Input();
+    tapper_.Advance();
+    if (tapper_.Busy()) return;
     if (!driver_.LevelRunning()) {
         if (fingerDown_) {
             input.InjectTouchUp(finger_);

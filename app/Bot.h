@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/object/SceneObject.h"
+#include "app/UITapper.h"
 
 class GateGroup;
 
@@ -21,12 +22,15 @@ public:
     // A poor player takes the worst panel of each gate group and picks nothing up (tests use it
     // to compare runs that reach the run-out with fewer years).
     Bot(engine::Engine& engine, const LevelDriver& driver, bool poor = false)
-        : engine_(engine), driver_(driver), poor_(poor) {}
+        : engine_(engine), driver_(driver), poor_(poor), tapper_(engine) {}
 
     // Injected events are sampled at the start of the next frame.
     void EndFrame() override;
 
     float TargetX() const { return targetX_; }
+    // Taps a UI button by its path under "/UIRoot" as a finger would (see UITapper); the
+    // steering finger rests while a tap is in progress.
+    UITapper::Result TapButton(const std::string& path);
 
 private:
     // Something on the road ahead: a place to reach or a place to keep clear of.
@@ -50,6 +54,7 @@ private:
     std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level
     std::vector<engine::Ref<GateGroup>> groups_;
     const void* surveyed_ = nullptr;
+    UITapper tapper_;
 };
 
 }  // namespace app

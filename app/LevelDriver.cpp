@@ -15,6 +15,9 @@
 #include "game/flow/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/CoinUI.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -32,14 +35,18 @@ constexpr int kLevelFrameLimit = 150 * 60;
 // A rewarded video that never ends (a back end that sends no reply) is given up after this long.
 constexpr int kSettleFrameLimit = 60 * 60;
 
+// Frames the counter shows the new total after the last coin landed.
+constexpr int kSettleFrames = 60;
+
 using Extend::Event::MakeCallback;
 }  // namespace
 
 LevelDriver::LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
                          std::shared_ptr<app::VibratorPlugin> vibrator)
     : engine_(engine), options_(options), report_(report), vibrator_(std::move(vibrator)) {
-    LevelController::FlowLink().finishLevel = [this](int) {
+    LevelController::FlowLink().finishLevel = [this](int coin) {
         finished_ = true;
+        settlementCoins_ = coin;
         if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelFinish(LevelNumber());
     };
 }
@@ -126,14 +133,19 @@ void LevelDriver::EndLevel() {
     LoadNextScene();
 }
 
-void LevelDriver::Settle() {
-    GameADManager* ads = GameADManager::instance();
-    if (!ads) {
-        EndLevel();
-        return;
-    }
+void LevelDriver::PaySettlement() {
+    // Credited now without a coin message: the counter moves when the last coin lands.
+    PlayerData::Instance().ChangeCoin(settlementCoins_, true);
+    if (engine::Transform* from = UIManager::Instance().TopCanvas()) FlyCoinUI::ShowFlyCoin(*from);
+    wait_ = static_cast<int>(FlyCoinUI::AllFlyTime() * 60.0f) + kSettleFrames;
     state_ = State::Settling;
-    settled_ = false;
+}
+
+void LevelDriver::Settle() {
+    PaySettlement();
+    GameADManager* ads = GameADManager::instance();
+    settled_ = ads == nullptr;
+    if (!ads) return;
     settleWait_ = kSettleFrameLimit;
     ads->ShowInterstitialAd("over");
     ads->AddAwardVideoFailed(MakeCallback<&LevelDriver::OnAwardVideoFailed>(this));
@@ -194,6 +206,7 @@ void LevelDriver::EndFrame() {
             if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
                 analytics->LevelStart(LevelNumber(), std::string(GameAnalyticManager::NormalMode));
             if (LevelController* controller = LevelController::Instance()) controller->StartLevel();
+            UIManager::Instance().ShowGameUI(CoinUI::NAME);
             state_ = State::Running;
             return;
         case State::Running: {
@@ -205,10 +218,12 @@ void LevelDriver::EndFrame() {
             return;
         }
         case State::Settling:
-            if (settled_ || --settleWait_ <= 0) {
-                StopSettling();
-                EndLevel();
-            }
+            // The coins land and the video ends (or is given up) before the level moves on.
+            if (wait_ > 0) --wait_;
+            if (!settled_ && --settleWait_ > 0) return;
+            if (wait_ > 0) return;
+            StopSettling();
+            EndLevel();
             return;
         case State::Done:
             return;

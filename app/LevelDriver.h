@@ -24,8 +24,10 @@ struct LevelDriverOptions {
 
 // Plays levels from the command line until the level flow and its screens
 // exist: after start-up it creates the player figure "PersonParent", loads a
-// level scene, prepares and starts the level through its controller and,
-// when the controller hands the finished level over, moves on or quits.
+// level scene, prepares and starts the level through its controller (showing
+// the coin counter "CoinUI") and, when the controller hands the finished level
+// over, pays the settlement coins with the flying coins, waits for them to
+// land, then moves on or quits.
 // Like the level flow it reports the level start ("nomal") and finish to
 // analytics with the level number "LevelID", raised when it moves on; like
 // the settlement screen it asks for the "over" interstitial and the
@@ -47,6 +49,7 @@ private:
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
+    void PaySettlement();
     int ChooseScene();
     void OnRoadFinished() override;
     void Settle();
@@ -65,6 +68,7 @@ private:
     int scene_ = 0;
     int levelsPlayed_ = 0;
     bool finished_ = false;
+    int settlementCoins_ = 0;
     bool failed_ = false;
     int64_t roadFinishFrame_ = -1;
     size_t soundStart_ = 0;

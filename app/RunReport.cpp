@@ -5,6 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/HintManager.h"
+
 #include "engine/Engine.h"
 
 namespace app {
@@ -177,6 +180,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     }
     doc["interstitials"] = std::move(interstitials);
     doc["analyticsEvents"] = analyticsEvents_;
+    doc["screens"] = UIManager::Instance().ShownHistory();
+    doc["hints"] = HintManager::Instance().ShownHints();
     return doc.dump(2) + "\n";
 }
 

@@ -70,6 +70,7 @@ void Engine::Step(float deltaSeconds) {
     world_->Update();
     for (auto& s : systems_) s->AfterUpdate(frameDelta);
     world_->LateUpdate();
+    RunDeferred();
 
     world_->ProcessDestroys();
     resources_->Advance();
@@ -78,6 +79,24 @@ void Engine::Step(float deltaSeconds) {
 
     for (auto& s : systems_) s->Render();
     for (auto& s : systems_) s->EndFrame();
+}
+
+void Engine::CallDeferred(std::function<void()> call) {
+    if (call) deferred_.push_back(std::move(call));
+}
+
+void Engine::RunDeferred() {
+    if (runningDeferred_) return;  // a deferred call asking for the queue: the running pass takes it
+    runningDeferred_ = true;
+    for (int round = 0; round < kMaxDeferredRounds && !deferred_.empty(); ++round) {
+        // Swapped out so calls may queue more; both buffers keep their capacity.
+        deferredRunning_.swap(deferred_);
+        for (auto& call : deferredRunning_) call();
+        deferredRunning_.clear();
+    }
+    if (!deferred_.empty())
+        Log::Warning("engine", std::to_string(deferred_.size()) + " deferred calls keep queueing more; the rest run next frame");
+    runningDeferred_ = false;
 }
 
 void Engine::StepFrames(int count) {

@@ -86,6 +86,16 @@ public:
     void NotifyPause(bool paused);
     void NotifyQuit();
     void RequestQuit() { quitRequested_ = true; }
+
+    // Runs `call` at the frame's deferred point (after LateUpdate, before the destroys), when
+    // no walk over objects, widgets or screens is in progress. Calls queued by deferred calls
+    // run in the same pass; nothing queued is ever dropped (a pass that keeps queueing more
+    // than kMaxDeferredRounds rounds leaves the rest for the next frame, with a warning).
+    void CallDeferred(std::function<void()> call);
+    // Runs the queue now (the frame loop does it; tests may too).
+    void RunDeferred();
+    size_t DeferredCount() const { return deferred_.size(); }
+    static constexpr int kMaxDeferredRounds = 64;
     bool QuitRequested() const { return quitRequested_; }
 
 private:
@@ -99,6 +109,9 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<std::function<void()>> deferredRunning_;
+    bool runningDeferred_ = false;
     Engine* previous_ = nullptr;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;

@@ -8,6 +8,9 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from contentfiles import write_or_check  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -508,26 +511,7 @@ def files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    differ = []
-    for rel, text in sorted(files().items()):
-        path = os.path.join(ROOT, rel)
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        differ.append(rel)
-            except FileNotFoundError:
-                differ.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-    if check and differ:
-        print("generated content differs from tools/gen_content.py: " + ", ".join(differ))
-        return 1
-    return 0
-
+    return write_or_check(files(), ROOT, "gen_content.py", "--check" in sys.argv[1:])
 
 if __name__ == "__main__":
     sys.exit(main())

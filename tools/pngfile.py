@@ -1,4 +1,4 @@
-"""Minimal PNG writer (standard library only): 8-bit RGBA, no interlace."""
+"""A small PNG writer for the content generators (standard library only)."""
 import struct
 import zlib
 
@@ -9,9 +9,11 @@ def _chunk(kind, data):
 
 
 def png_bytes(width, height, rgba_bytes):
-    """The PNG file for width x height RGBA pixels, row-major, top row first."""
+    """The PNG file of an RGBA picture (row-major, top row first, 4 bytes a pixel)."""
+    if width <= 0 or height <= 0:
+        raise ValueError("a PNG needs a positive size, got %dx%d" % (width, height))
     if len(rgba_bytes) != width * height * 4:
-        raise ValueError("expected %d bytes of RGBA, got %d" % (width * height * 4, len(rgba_bytes)))
+        raise ValueError("expected %d bytes of RGBA for %dx%d, got %d" % (width * height * 4, width, height, len(rgba_bytes)))
     stride = width * 4
     raw = b"".join(b"\x00" + bytes(rgba_bytes[y * stride:(y + 1) * stride]) for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
@@ -20,5 +22,6 @@ def png_bytes(width, height, rgba_bytes):
 
 
 def write_png(path, width, height, rgba_bytes):
+    """Writes an RGBA picture (row-major, top row first) as a PNG file."""
     with open(path, "wb") as f:
         f.write(png_bytes(width, height, rgba_bytes))

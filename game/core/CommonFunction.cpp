@@ -10,6 +10,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/core/StringFormatter.h"
 #include "game/gameplay/Calculator.h"
@@ -219,6 +221,22 @@ std::string CommonFunction::GetGateNumString(const GateInfo& info) {
 }
 
 // ---- MouseEvent ----
+
+std::string CommonFunction::GetSprite(std::string_view icon) { return "Image/" + std::string(icon); }
+
+void CommonFunction::SetCanvasGroupEnable(engine::CanvasGroup* group, bool enable) {
+    if (!group) return;
+    group->alpha = enable ? 1.0f : 0.0f;
+    group->interactable = enable;
+    group->blocksRaycasts = enable;
+}
+
+bool CommonFunction::IsTouchedGUIObjects() {
+    engine::Engine& e = engine::Engine::Current();
+    return engine::EnsureUI(e).IsPointerOverUI(e.Input().PointerPosition());
+}
+
+bool MouseEvent::IsTouchedGUIObjects() { return CommonFunction::IsTouchedGUIObjects(); }
 
 MouseEvent::Vec3 MouseEvent::Position() {
     const engine::Input& in = engine::Engine::Current().Input();

@@ -11,6 +11,7 @@
 
 namespace engine {
 struct Material;
+class CanvasGroup;
 class Random;
 class SceneObject;
 class Template;
@@ -39,6 +40,13 @@ public:
     // The grey material "Gray/MatGray", loaded on first use and kept; null (and logged) when
     // the content lacks it.
     static std::shared_ptr<engine::Material> MAT_GRAY();
+    // The sprite of an icon: its resource path "Image/<icon>" (images name sprites by path;
+    // the picture is read when first drawn, and a missing one draws magenta).
+    static std::string GetSprite(std::string_view icon);
+    // Opacity 1 or 0, and touches and interaction on or off, for a UI group (none: nothing).
+    static void SetCanvasGroupEnable(engine::CanvasGroup* group, bool enable);
+    // Whether a UI raycast at the pointer hits any graphic that takes touches.
+    static bool IsTouchedGUIObjects();
     // The starting year of a weapon upgrade level: 2 × level − 2.
     static int GetWeaponYear(int weaponlv);
     static std::string_view GetTimeUnitString(int timeUnitType);
@@ -95,6 +103,8 @@ public:
     static bool IsPointDown();
     static bool IsPointMove();
     static bool IsPointUp();
+    // As CommonFunction::IsTouchedGUIObjects (the raycast keeps no per-call state).
+    static bool IsTouchedGUIObjects();
 };
 
 namespace Extend::RandomTool {

@@ -12,6 +12,7 @@
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/ui/framework/UIManager.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -22,7 +23,8 @@ void Main::StartUp() {
     engine::Log::SetFilter(engine::LogLevel::Error);
     engine::Engine::Current().Time().targetFrameRate = 60;
     // The services in their fixed order. Services of subsystems not built yet
-    // join this list in their place: ConfigManger, SoundManager, UIManager,
+    // join this list in their place (LevelManager, LoadLevelScene and
+    // SkillManager after SkinManager): ConfigManger, SoundManager, UIManager,
     // ScriptConfigManager, PlayerData, SkinManager, LevelManager,
     // LoadLevelScene, SkillManager, InlandSdkTools, GameADManager,
     // GameAnalyticManager.
@@ -32,6 +34,8 @@ void Main::StartUp() {
         sound->Initialize();
         Initialized("SoundManager");
     }
+    UIManager::Instance().Initialize();
+    Initialized("UIManager");
     ScriptConfigManager::Instance().Initialize();
     Initialized("ScriptConfigManager");
     PlayerData::Instance().Initialize();

@@ -10,6 +10,7 @@
 #include "game/core/MessageCenter.h"
 #include "game/skins/SkinManager.h"
 #include "game/platform/GameAnalyticManager.h"
+#include "game/ui/screens/HintManager.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -30,7 +31,7 @@ void PlayerData::Initialize() {
 }
 
 void PlayerData::FillStandIns() {
-    if (!links_.showHint) links_.showHint = [](const std::string& text) { engine::Log::Info("hint: " + text); };
+    if (!links_.showHint) links_.showHint = [](const std::string& text) { HintManager::Instance().ShowHint(text); };
     if (!links_.analyticsEvent)
         links_.analyticsEvent = [](const std::string& event, const std::string& key, const std::string& value) {
             if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())

@@ -17,9 +17,9 @@ struct SignJD {
 };
 
 // The services the player data hands work to. Each later subsystem fills its
-// entry when it starts. Until then Initialize() puts stand-ins in the empty
-// entries: hints go to the log and analytics events to GameAnalyticManager.
-// The skin entries go to SkinManager (tests may point them elsewhere).
+// entry when it starts. Initialize() fills the empty entries: hints go to
+// HintManager::ShowHint (a toast), analytics events to GameAnalyticManager and
+// the skin entries to SkinManager (tests may point any of them elsewhere).
 struct PlayerDataLinks {
     std::function<void(const std::string& text)> showHint;
     std::function<bool()> anySkinLocked;

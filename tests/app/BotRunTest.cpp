@@ -73,6 +73,10 @@ TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
             previousFrame = change["frame"].get<int>();
         }
 
+        // The counter shows from the level start; the settlement coins fly in at the end.
+        EXPECT_EQ(a["screens"], nlohmann::json::array({"CoinUI", "FlyCoinUI"}));
+        EXPECT_TRUE(a["hints"].is_array());
+
         const auto& weak = poor["levels"][0];
         ASSERT_TRUE(weak.contains("settlementCoins"));
         EXPECT_LT(YearAtRoadEnd(weak), YearAtRoadEnd(level));

@@ -19,6 +19,16 @@ class TrailRenderer;
 class TextRenderer;
 class SceneObject;
 
+// What the last frame drew.
+struct SceneViewStats {
+    int meshes = 0;
+    int culled = 0;
+    int triangles = 0;  // after slicing, before clipping
+    int labels = 0;
+    int effects = 0;
+    int trails = 0;
+};
+
 // The 3D view: what a camera sees of the world, drawn with the software rasteriser.
 // Mesh renderers are lit by one fixed directional light (flat per face), depth tested,
 // back faces culled; the curved-world bend moves every vertex while its controller is
@@ -31,14 +41,7 @@ class SceneObject;
 // object's scale; fontSize 0 counts as 20, so characterSize alone is the em.
 class SceneView {
 public:
-    struct Stats {
-        int meshes = 0;
-        int culled = 0;
-        int triangles = 0;  // after slicing, before clipping
-        int labels = 0;
-        int effects = 0;
-        int trails = 0;
-    };
+    using Stats = SceneViewStats;
 
     static constexpr int kDefaultFontSize = 20;
 

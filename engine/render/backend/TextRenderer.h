@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/backend/Rasterizer.h"
 
 struct SDL_Renderer;

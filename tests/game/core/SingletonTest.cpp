@@ -128,7 +128,7 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
     for (const auto& r : capture.Records())
         if (r.tag == "Main" && r.message.rfind("initialised ", 0) == 0) started.push_back(r.message);
     EXPECT_EQ(started, (std::vector<std::string>{"initialised ConfigManger", "initialised SoundManager",
-                                                 "initialised ScriptConfigManager", "initialised PlayerData",
+                                                 "initialised UIManager", "initialised ScriptConfigManager", "initialised PlayerData",
                                                  "initialised SkinManager", "initialised InlandSdkTools",
                                                  "initialised GameADManager", "initialised GameAnalyticManager"}));
 }

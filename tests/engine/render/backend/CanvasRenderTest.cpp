@@ -5,7 +5,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 
 using namespace engine;
 using render_test::OffscreenRender;
@@ -145,7 +145,8 @@ TEST_F(CanvasRender, SpritesComeFromPngFilesAndAMissingOneIsReportedOnce) {
     for (int i = 0; i < 3; ++i) Paint([](Canvas2D& c) { c.DrawImage("Image/Nope", {10, 10, 30, 30}, Color::White()); });
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("Image/Nope"));
-    EXPECT_EQ(screen.GetPixel(25, 25), kBlack);
+    EXPECT_TRUE(Near(screen.GetPixel(25, 25), {255, 0, 255}, 2)) << "a missing picture shows magenta";
+    EXPECT_EQ(screen.GetPixel(5, 5), kBlack) << "only where the picture would be";
 }
 
 TEST_F(CanvasRender, TheDebugOverlayShowsTheFrameRateAndTheCallersText) {

@@ -1,4 +1,4 @@
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 #include <SDL.h>
 
@@ -11,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 
 namespace engine {
 

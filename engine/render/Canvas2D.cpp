@@ -1,8 +1,25 @@
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Rect2D Rect2D::Intersect(const Rect2D& o) const {
+    const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const float x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void Canvas2D::PushClip(const Rect2D& rect) { clips_.push_back(clips_.empty() ? rect : clips_.back().Intersect(rect)); }
+
+void Canvas2D::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void Canvas2D::SetNextGradient(const Color& bottom) {
+    nextGradient_ = true;
+    nextBottom_ = bottom;
+}
 
 void Canvas2D::PushAlpha(float alpha) { alpha_.push_back(CurrentAlpha() * std::clamp(alpha, 0.0f, 1.0f)); }
 
@@ -17,6 +34,11 @@ Canvas2D::Command& Canvas2D::Add(Kind kind, const Rect2D& rect, const Color& col
     c.kind = kind;
     c.rect = rect;
     c.color = color.WithAlpha(std::clamp(color.a, 0.0f, 1.0f) * CurrentAlpha());
+    c.clipped = !clips_.empty();
+    if (c.clipped) c.clip = clips_.back();
+    c.gradient = nextGradient_ && kind != Kind::Text;
+    if (c.gradient) c.bottomColor = nextBottom_.WithAlpha(std::clamp(nextBottom_.a, 0.0f, 1.0f) * CurrentAlpha());
+    nextGradient_ = false;
     return c;
 }
 
@@ -44,6 +66,8 @@ void Canvas2D::DrawText(std::string_view text, const Rect2D& rect, const TextSty
     if (text.empty()) return;
     Command& c = Add(Kind::Text, rect, style.color);
     c.style = style;
+    c.clip = c.clipped ? c.clip.Intersect(rect) : rect;
+    c.clipped = true;
     SetText(c, text);
 }
 
@@ -54,6 +78,8 @@ bool Canvas2D::Empty() const {
 void Canvas2D::Clear() {
     for (auto& v : commands_) v.clear();
     alpha_.clear();
+    clips_.clear();
+    nextGradient_ = false;
     text_.clear();
     layer_ = CanvasLayer::Bottom;
 }

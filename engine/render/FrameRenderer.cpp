@@ -1,4 +1,4 @@
-#include "engine/render/backend/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/backend/Rasterizer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/SceneView.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -15,12 +19,36 @@ constexpr int kOverlayTextSize = 22;
 constexpr double kSmoothing = 0.1;
 }  // namespace
 
+struct FrameRenderer::DrawParts {
+    TextRenderer text;
+    SceneView view;
+    Rasterizer raster;
+};
+
 FrameRenderer::FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> backend)
-    : engine_(engine), backend_(backend ? std::move(backend) : MakeNullBackend(720, 1280)) {
+    : engine_(engine),
+      backend_(backend ? std::move(backend) : MakeNullBackend(720, 1280)),
+      parts_(std::make_unique<DrawParts>()),
+      text_(parts_->text),
+      view_(parts_->view),
+      raster_(parts_->raster) {
     text_.SetRenderer(backend_->CanvasRenderer());
 }
 
-FrameRenderer::~FrameRenderer() { text_.SetRenderer(nullptr); }
+FrameRenderer::~FrameRenderer() {
+    text_.SetRenderer(nullptr);
+    parts_.reset();  // before the backend whose renderer made the text's textures
+}
+
+BackendKind FrameRenderer::Kind() const { return backend_->Kind(); }
+
+bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    return backend_->SavePng(file, error);
+}
+
+bool FrameRenderer::ReadScreen(RenderTexture& out) { return backend_->ReadScreen(out); }
+
+const SceneViewStats& FrameRenderer::Stats() const { return view_.LastStats(); }
 
 int FrameRenderer::AddPainter(Painter painter) {
     const int id = nextPainter_++;

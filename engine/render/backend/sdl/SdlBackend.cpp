@@ -1,3 +1,7 @@
+// The SDL backends: an offscreen software surface, and a window showing it.
+// Sections: colour helpers; rich-text spans (colour tags split into runs); SurfaceBackend
+// (frame surface, sprites and raw images, fills, radial fills, text and rich text, clips and
+// gradients, read-back and PNG files); WindowBackend (presents the surface); the factories.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,21 +13,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/Canvas2D.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/TextRenderer.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
-
-const char* BackendName(BackendKind kind) {
-    switch (kind) {
-        case BackendKind::Null: return "null";
-        case BackendKind::Offscreen: return "offscreen";
-        case BackendKind::Window: return "window";
-    }
-    return "?";
-}
 
 namespace {
 
@@ -35,22 +30,60 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 // ---------------------------------------------------------------------------------------
-class NullBackend final : public RenderBackend {
-public:
-    NullBackend(int w, int h) : RenderBackend(w, h) {}
-    BackendKind Kind() const override { return BackendKind::Null; }
-    PixelTarget BeginFrame() override { return {}; }
-    void DrawCanvas(const Canvas2D&, TextRenderer&) override {}
-    void FinishFrame() override {}
-    bool ReadScreen(RenderTexture& out) override {
-        out = RenderTexture(width_, height_);
-        return false;
-    }
-    bool SavePng(const std::filesystem::path& file, std::string& error) override {
-        error = file.string() + ": the null display draws no pictures";
-        return false;
-    }
+// Rich-text spans of one line: "<color=#RRGGBB[AA]>" opens a colour, "</color>" returns to
+// the one before (the label's own colour outside every tag).
+struct RichSpan {
+    std::string_view text;
+    Color color;
+    const TextRenderer::Run* run = nullptr;
 };
+
+bool ParseHexColor(std::string_view hex, Color& out) {
+    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
+        int v = 0;
+        for (size_t k = 0; k < 2; ++k) {
+            const char h = hex[i * 2 + k];
+            const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            if (d < 0) return false;
+            v = v * 16 + d;
+        }
+        ch[i] = static_cast<float>(v) / 255.0f;
+    }
+    out = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+
+void SplitRich(std::string_view line, const Color& base, Color& current, std::vector<RichSpan>& out) {
+    // One level of nesting back to the label's colour is what the screens use.
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const size_t open = line.find("<color=", pos);
+        const size_t close = line.find("</color>", pos);
+        const size_t next = std::min(open, close);
+        if (next == std::string_view::npos) {
+            out.push_back({line.substr(pos), current});
+            return;
+        }
+        if (next > pos) out.push_back({line.substr(pos, next - pos), current});
+        if (next == close) {
+            current = base;
+            pos = close + 8;
+            continue;
+        }
+        const size_t gt = line.find('>', open);
+        Color parsed;
+        if (gt == std::string_view::npos || !ParseHexColor(line.substr(open + 7, gt - open - 7), parsed)) {
+            out.push_back({line.substr(open, 7), current});  // not a tag: shown as written
+            pos = open + 7;
+            continue;
+        }
+        current = parsed;
+        pos = gt + 1;
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Composes frames on a software-renderer surface.
@@ -95,6 +128,8 @@ public:
     void DrawCanvas(const Canvas2D& canvas, TextRenderer& text) override {
         for (int layer = 0; layer < kCanvasLayerCount; ++layer)
             for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) Execute(canvas, c, text);
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+        clipOn_ = false;
     }
 
     void FinishFrame() override {
@@ -279,6 +314,10 @@ private:
     }
 
     void DrawTextRun(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
+        if (canvas.TextOf(c).find("<color=") != std::string_view::npos) {
+            DrawRichText(canvas.TextOf(c), c, text);
+            return;
+        }
         const TextRenderer::Run* run = text.Get(canvas.TextOf(c), c.style.size, c.style.hAlign);
         if (!run) return;
         SDL_Texture* tex = text.TextureOf(*run);
@@ -296,12 +335,94 @@ private:
         SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
     }
 
+    // Clipping is set per call and only when it changes.
+    void ApplyClip(const Canvas2D::Command& c) {
+        if (!c.clipped) {
+            if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+            clipOn_ = false;
+            return;
+        }
+        const SDL_FRect f = ToSdlRect(c.clip);
+        const SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
+                         std::max(0, static_cast<int>(std::ceil(f.x + f.w)) - static_cast<int>(std::floor(f.x))),
+                         std::max(0, static_cast<int>(std::ceil(f.y + f.h)) - static_cast<int>(std::floor(f.y)))};
+        if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+        clip_ = r;
+        clipOn_ = true;
+        SDL_RenderSetClipRect(renderer_, &clip_);
+    }
+
+    // A whole rectangle or sprite with a vertical colour fade (top: color, bottom: bottomColor).
+    void DrawGradient(SDL_Texture* tex, const Canvas2D::Command& c) {
+        const SDL_FRect r = ToSdlRect(c.rect);
+        const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.bottomColor);
+        const std::array<SDL_Vertex, 4> v{{{{r.x, r.y}, top, {0, 0}},
+                                           {{r.x + r.w, r.y}, top, {1, 0}},
+                                           {{r.x + r.w, r.y + r.h}, bottom, {1, 1}},
+                                           {{r.x, r.y + r.h}, bottom, {0, 1}}}};
+        const std::array<int, 6> idx{0, 1, 2, 0, 2, 3};
+        if (tex) Modulate(tex, Color::White());
+        SDL_RenderGeometry(renderer_, tex, v.data(), 4, idx.data(), 6);
+    }
+
+    // Rich text: each line is cut into coloured spans, rasterised apart and laid side by side.
+    void DrawRichText(std::string_view all, const Canvas2D::Command& c, TextRenderer& text) {
+        const SDL_FRect box = ToSdlRect(c.rect);
+        int lines = 1;
+        for (char ch : all) lines += ch == '\n';
+        const TextRenderer::Run* probe = text.Get("Ag", c.style.size, TextHAlign::Left);
+        const float lineH = probe ? static_cast<float>(probe->lineHeight) : static_cast<float>(c.style.size);
+        const float totalH = lineH * static_cast<float>(lines);
+        float y = c.style.vAlign == TextVAlign::Top      ? box.y
+                  : c.style.vAlign == TextVAlign::Middle ? box.y + (box.h - totalH) * 0.5f
+                                                         : box.y + box.h - totalH;
+        Color current = c.color;
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t end = all.find('\n', start);
+            if (end == std::string_view::npos) end = all.size();
+            spans_.clear();
+            SplitRich(all.substr(start, end - start), c.color, current, spans_);
+            float width = 0.0f;
+            for (RichSpan& sp : spans_) {
+                sp.run = text.Get(sp.text, c.style.size, TextHAlign::Left);
+                if (sp.run) width += static_cast<float>(sp.run->image.width);
+            }
+            float x = c.style.hAlign == TextHAlign::Left     ? box.x
+                      : c.style.hAlign == TextHAlign::Center ? box.x + (box.w - width) * 0.5f
+                                                             : box.x + box.w - width;
+            for (const RichSpan& sp : spans_) {
+                if (!sp.run) continue;
+                if (SDL_Texture* tex = text.TextureOf(*sp.run)) {
+                    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(sp.run->image.width),
+                                        static_cast<float>(sp.run->image.height)};
+                    Modulate(tex, sp.color.WithAlpha(sp.color.a * c.color.a));
+                    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+                }
+                x += static_cast<float>(sp.run->image.width);
+            }
+            y += lineH;
+            start = end + 1;
+        }
+    }
+
     void Execute(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
-        if (c.color.a <= 0.0f) return;
+        if (c.color.a <= 0.0f && !(c.gradient && c.bottomColor.a > 0.0f)) return;
+        if (c.clipped && (c.clip.width <= 0.0f || c.clip.height <= 0.0f)) return;
+        ApplyClip(c);
         switch (c.kind) {
-            case Canvas2D::Kind::Rect: DrawFilled(nullptr, c.rect, c.color, c.fill); break;
+            case Canvas2D::Kind::Rect:
+                if (c.gradient) DrawGradient(nullptr, c);
+                else DrawFilled(nullptr, c.rect, c.color, c.fill);
+                break;
             case Canvas2D::Kind::Sprite:
-                if (SDL_Texture* tex = Sprite(canvas.TextOf(c))) DrawFilled(tex, c.rect, c.color, c.fill);
+                if (SDL_Texture* tex = Sprite(canvas.TextOf(c))) {
+                    if (c.gradient) DrawGradient(tex, c);
+                    else DrawFilled(tex, c.rect, c.color, c.fill);
+                } else {
+                    // A missing picture shows as a magenta box where it should be (logged once).
+                    DrawFilled(nullptr, c.rect, Color{1.0f, 0.0f, 1.0f, c.color.a}, c.fill);
+                }
                 break;
             case Canvas2D::Kind::RawImage:
                 if (c.texture && !c.texture->Empty())
@@ -322,6 +443,9 @@ private:
     std::map<const RenderTexture*, RawTexture> raw_;
     uint64_t frame_ = 0;
     bool hasFrame_ = false;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
+    std::vector<RichSpan> spans_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -400,10 +524,6 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<RenderBackend> MakeNullBackend(int width, int height) {
-    return std::make_unique<NullBackend>(width, height);
-}
 
 std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resources* resources, std::string& error) {
     auto b = std::make_unique<SurfaceBackend>(width, height, resources);

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "support/TestEngine.h"
 
 using namespace engine;

@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/backend/Canvas2D.h"
-#include "engine/render/backend/Rasterizer.h"
-#include "engine/render/backend/RenderBackend.h"
-#include "engine/render/backend/SceneView.h"
-#include "engine/render/backend/TextRenderer.h"
+#include "engine/render/Canvas2D.h"
 
 namespace engine {
 
 class Camera;
 class RenderTexture;
+// The backend side (engine/render/backend/), kept out of this public header.
+class RenderBackend;
+class TextRenderer;
+class SceneView;
+class Rasterizer;
+struct SceneViewStats;
+enum class BackendKind;
 
 // Draws each frame (the engine's Render hook): every enabled camera in ascending depth
 // (into its targetTexture when it has one, else onto the screen), then the canvases the
@@ -31,8 +34,9 @@ public:
     FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> backend);
     ~FrameRenderer() override;
 
-    BackendKind Kind() const { return backend_->Kind(); }
+    BackendKind Kind() const;
     RenderBackend& Backend() { return *backend_; }
+    // The text rasteriser (engine/render/backend/TextRenderer.h): open a font through it.
     TextRenderer& Text() { return text_; }
 
     // Painters record into the canvas each frame, in the order they were added.
@@ -47,17 +51,17 @@ public:
     // dir/shot-NNNNNN.png. `every` <= 0 stops it.
     void SetScreenshots(std::filesystem::path dir, int every);
     int ScreenshotsWritten() const { return screenshots_; }
-    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) { return backend_->SavePng(file, error); }
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
     // The last drawn frame as 24-bit RGB (black from the null backend, which returns false).
-    bool ReadScreen(RenderTexture& out) { return backend_->ReadScreen(out); }
+    bool ReadScreen(RenderTexture& out);
     // Draws `camera` into its targetTexture now (a camera without one draws nothing); false
     // for the null backend.
     bool RenderCamera(const Camera& camera);
 
     // Draws a frame now (tests and tools; the frame loop calls Render()).
     void DrawFrame();
-    const SceneView::Stats& Stats() const { return view_.LastStats(); }
+    const SceneViewStats& Stats() const;
 
     void Render() override;
     void EndFrame() override;
@@ -70,11 +74,14 @@ private:
     void DrawToTexture(const Camera& camera, RenderTexture& target);
     void DrawOverlay();
 
+    struct DrawParts;
+
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
-    TextRenderer text_;  // after the backend: its textures go first
-    SceneView view_;
-    Rasterizer raster_;
+    std::unique_ptr<DrawParts> parts_;  // after the backend: the text's textures go first
+    TextRenderer& text_;
+    SceneView& view_;
+    Rasterizer& raster_;
     Canvas2D canvas_;
     std::vector<PainterEntry> painters_;
     std::vector<PainterEntry> addedWhilePainting_;

@@ -18,6 +18,9 @@ inline constexpr int kCanvasLayerCount = 3;
 // of Camera::WorldToScreenPoint).
 struct Rect2D {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    // The overlap of two rectangles (zero size when they do not meet).
+    Rect2D Intersect(const Rect2D& o) const;
 };
 
 // How much of a filled image shows.
@@ -55,6 +58,10 @@ public:
         uint32_t textOffset = 0;  // sprite path or text in the shared text buffer
         uint32_t textLength = 0;
         const RenderTexture* texture = nullptr;
+        bool clipped = false;  // drawn only inside `clip`
+        Rect2D clip;
+        bool gradient = false;  // rects and sprites: `color` at the top fading to `bottomColor`
+        Color bottomColor;
     };
 
     // Calls that follow belong to this canvas (Bottom at the start of a frame).
@@ -64,6 +71,14 @@ public:
     void PushAlpha(float alpha);
     void PopAlpha();
     float CurrentAlpha() const;
+    // Following calls draw only inside `rect` (intersected with the clip already set) until
+    // the matching PopClip; scroll views and masks use it.
+    void PushClip(const Rect2D& rect);
+    void PopClip();
+    bool Clipping() const { return !clips_.empty(); }
+    // The next rect or sprite call fades from its tint at the top to `bottom` (alpha scaled
+    // like the tint's) at the bottom.
+    void SetNextGradient(const Color& bottom);
 
     void FillRect(const Rect2D& rect, const Color& color);
     // A sprite ("Image/Coin": Image/Coin.png under the content root) stretched over `rect`,
@@ -71,7 +86,9 @@ public:
     void DrawImage(std::string_view sprite, const Rect2D& rect, const Color& tint, const ImageFill& fill = {});
     // A render target (or any RGB picture), e.g. a 3D preview; it must outlive the frame.
     void DrawRawImage(const RenderTexture& texture, const Rect2D& rect, const Color& tint = Color::White());
-    // One text run (lines break at '\n') aligned inside `rect`.
+    // One text run (lines break at '\n') aligned inside `rect` and clipped to it: a text
+    // longer than its box never draws outside. "<color=#RRGGBB[AA]>..</color>" spans are
+    // drawn in their colour (rich text; other tags are shown as written).
     void DrawText(std::string_view text, const Rect2D& rect, const TextStyle& style);
 
     const std::vector<Command>& Commands(CanvasLayer layer) const { return commands_[static_cast<int>(layer)]; }
@@ -87,6 +104,9 @@ private:
     CanvasLayer layer_ = CanvasLayer::Bottom;
     std::vector<Command> commands_[kCanvasLayerCount];
     std::vector<float> alpha_;
+    std::vector<Rect2D> clips_;
+    bool nextGradient_ = false;
+    Color nextBottom_;
     std::string text_;
 };
 

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/CommonFunction.h"
+#include "game/core/MessageCenter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/PlayerData.h"
+#include "game/ui/UITestKit.h"
+#include "game/ui/screens/CoinUI.h"
+#include "game/ui/screens/FlyCoinUI.h"
+#include "game/ui/screens/HintItem.h"
+#include "game/ui/screens/HintUI.h"
+
+namespace {
+
+using Extend::Event::MessageCenter;
+using Extend::Event::MessageID;
+
+// The project's boot scene with Main started: the real "/UIRoot", templates and sprites.
+class Screens : public ui_game_test::UIFixture {
+protected:
+    Screens() : UIFixture(true) {}
+    void SetUp() override {
+        UIFixture::SetUp();
+        engine::EnsureAudio(*eng);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+        ASSERT_TRUE(eng->LoadSceneNow(0));
+        Frames(2);
+        PlayerData::Instance().Coin->SetValue(40);
+    }
+    std::string CounterText() {
+        engine::SceneObject* view = UI().ViewOf("CoinUI");
+        engine::Transform* t = view ? view->GetTransform().Find("Top/Coin/CoinNum") : nullptr;
+        return t ? t->GameObject().GetComponent<engine::Text>()->text : "<none>";
+    }
+    size_t Clinks() { return engine::EnsureAudio(*eng).Recorder()->CountOf("CoinClaim"); }
+    HintUI& Hints() { return *std::static_pointer_cast<HintUI>(UI().GetGameUI("HintUI")); }
+};
+
+TEST_F(Screens, CoinCounterShowsTheTotalAndFollowsTheMessage) {
+    UI().ShowGameUI("CoinUI");
+    EXPECT_EQ(CounterText(), "40");
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 55);
+    EXPECT_EQ(CounterText(), "55");
+    UI().CloseGameUI("CoinUI");
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 99);
+    EXPECT_EQ(CounterText(), "55") << "a closed counter stops listening";
+    ASSERT_TRUE(CoinUI::TransCoin);
+    EXPECT_EQ(CoinUI::TransCoin->Name(), "icon");
+}
+
+// With n coin pictures the last one lands (n − 1) × 0.1 + 1.3 s after the call, 0.1 s before
+// AllFlyTime; the counter shows the new total only then, and each landing clinks.
+TEST_F(Screens, FlyingCoinsLandInTurnAndUpdateTheCounterLast) {
+    UI().ShowGameUI("CoinUI");
+    Frames(1);
+    PlayerData::Instance().ChangeCoin(100, true);
+    FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
+    const size_t n = FlyCoinUI::AllCoin.size();
+    ASSERT_GE(n, 2u);
+    EXPECT_FLOAT_EQ(FlyCoinUI::AllFlyTime(), static_cast<float>(n) * 0.1f + 1.3f);
+    const size_t clinks = Clinks();
+    const float lastLands = static_cast<float>(n - 1) * 0.1f + 1.3f;
+    Seconds(lastLands - 0.05f);
+    EXPECT_EQ(Clinks() - clinks, n - 1) << "all but the last have landed";
+    EXPECT_EQ(CounterText(), "40");
+    Seconds(0.1f);
+    EXPECT_EQ(Clinks() - clinks, n);
+    EXPECT_EQ(CounterText(), "140");
+    EXPECT_FALSE(FlyCoinUI::ObjContent->ActiveSelf());
+    // The coins ended on the counter's icon.
+    const glm::vec3 icon = CoinUI::TransCoin->GetTransform().Position();
+    const glm::vec3 coin = FlyCoinUI::AllCoin.back()->GetTransform().Position();
+    EXPECT_NEAR(coin.x, icon.x, 0.5f);
+    EXPECT_NEAR(coin.y, icon.y, 0.5f);
+}
+
+// A second flight during the first is refused with the error; the first still pays the
+// final total once.
+TEST_F(Screens, SecondFlightDuringAFlightIsRefused) {
+    UI().ShowGameUI("CoinUI");
+    Frames(1);
+    std::vector<int> totals;
+    struct Listener {
+        std::vector<int>* out;
+        void On(int v) { out->push_back(v); }
+    } listener{&totals};
+    const auto cb = Extend::Event::MakeCallback<&Listener::On>(&listener);
+    MessageCenter::AddListener(MessageID::UPDATE_COIN, cb);
+    PlayerData::Instance().ChangeCoin(10, true);
+    FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
+    Seconds(0.5f);
+    engine::LogCapture log;
+    PlayerData::Instance().ChangeCoin(5, true);
+    FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "出现了还没有播完的情况"));
+    Seconds(3.0f);
+    MessageCenter::RemoveListener(MessageID::UPDATE_COIN, cb);
+    EXPECT_EQ(totals, (std::vector<int>{55}));
+    EXPECT_EQ(CounterText(), "55");
+}
+
+TEST(HintData, ParsesTheSeparators) {
+    struct Case {
+        const char* text;
+        const char* info;
+        const char* icon;
+        const char* info2;
+    };
+    for (const Case c : {Case{"金钱不足", "金钱不足", "", ""}, Case{"获得#coin#x100", "获得", "coin", "x100"},
+                         Case{"一个#分隔", "一个#分隔", "", ""}, Case{"a#b#", "a", "b", ""},
+                         Case{"a#b#c#d", "a", "b#c", "d"}, Case{"", "", "", ""}}) {
+        const HintData d = HintData::Parse(c.text);
+        EXPECT_EQ(d.info, c.info) << c.text;
+        EXPECT_EQ(d.iconName, c.icon) << c.text;
+        EXPECT_EQ(d.info2, c.info2) << c.text;
+    }
+}
+
+// A hint shows the toast screen; a second hint sends the first away (fade and rise) while it
+// fades in at (0, −70); a toast that left early is not sent away again by its timer and goes
+// back to the pool once; the pool gives it to the next hint.
+TEST_F(Screens, HintsShowOneToastAtATime) {
+    PlayerData::Instance().Links().showHint("金钱不足");
+    ASSERT_TRUE(UI().IsTheUIShowing("HintUI"));
+    ASSERT_EQ(Hints().HintItems().size(), 1u);
+    HintItem* first = Hints().HintItems()[0].Get();
+    EXPECT_EQ(first->Txt_info->text, "金钱不足");
+    EXPECT_EQ(first->GetTransform().LocalPosition(), glm::vec3(0, -70, 0));
+    Seconds(0.2f);
+    EXPECT_NEAR(first->Img_BG->color.a, 1.0f, 1e-4f);
+
+    HintManager::Instance().ShowHint("广告未观看完成");
+    ASSERT_EQ(Hints().HintItems().size(), 1u);
+    HintItem* second = Hints().HintItems()[0].Get();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->isEnd);
+    EXPECT_FALSE(first->isUsed);
+    EXPECT_EQ(second->GetTransform().LocalPosition(), glm::vec3(0, -70, 0));
+    Seconds(0.4f);
+    EXPECT_FALSE(first->GameObject().ActiveSelf());
+    EXPECT_NEAR(first->GetTransform().LocalPosition().y, -70 + 200, 0.5f);
+    Seconds(2.0f);  // past the first toast's own 2 s
+    EXPECT_EQ(Hints().RecoveredCount(), 2u) << "each toast pooled once";
+    EXPECT_FALSE(second->GameObject().ActiveSelf()) << "the second left after its 2 s";
+
+    HintManager::Instance().ShowHint("第三#coin#x2");
+    ASSERT_EQ(Hints().HintItems().size(), 1u);
+    HintItem* third = Hints().HintItems()[0].Get();
+    EXPECT_TRUE(third == first || third == second) << "reused from the pool";
+    EXPECT_TRUE(third->Img_ItemIcon->GameObject().ActiveSelf());
+    EXPECT_EQ(third->Txt_info2->text, "x2");
+    EXPECT_LT(third->Txt_info->GetTransform().LocalPosition().x, 0.0f) << "text and icon centred together";
+    EXPECT_EQ(HintManager::Instance().ShownHints(), (std::vector<std::string>{"金钱不足", "广告未观看完成", "第三#coin#x2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The UI helpers of the common functions: sprite paths, group switching, the touch query.
+TEST_F(Screens, CommonUIHelpers) {
+    EXPECT_EQ(CommonFunction::GetSprite("Coin"), "Image/Coin");
+    engine::SceneObject* o = eng->World().CreateObject("Group", UI().TopCanvas());
+    auto* group = o->AddComponent<engine::CanvasGroup>();
+    CommonFunction::SetCanvasGroupEnable(group, false);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    CommonFunction::SetCanvasGroupEnable(group, true);
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable && group->blocksRaycasts);
+    CommonFunction::SetCanvasGroupEnable(nullptr, true);
+
+    UI().ShowGameUI("CoinUI");
+    Frames(1);
+    const engine::Rect2D bar =
+        UI().ViewOf("CoinUI")->GetTransform().Find("Top/Coin")->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    // The counter's bar takes no touches; a full-screen graphic does.
+    eng->Input().InjectPointer({bar.x + 5.0f, bar.y + 5.0f});
+    Frames(1);
+    EXPECT_FALSE(MouseEvent::IsTouchedGUIObjects());
+    AddCover(UI().TopCanvas());
+    Frames(1);
+    EXPECT_TRUE(CommonFunction::IsTouchedGUIObjects());
+}
+
+}  // namespace

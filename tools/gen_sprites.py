@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes the UI sprites under content/Image/ as PNG files: the coin, the coin counter's
+bar and the hint toast's background. Deterministic: the same script gives the same bytes.
+  python3 tools/gen_sprites.py            write into content/Image
+  python3 tools/gen_sprites.py --out DIR  write into DIR (the test suite compares)"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import write_png  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Image")
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def picture(width, height, shade):
+    """RGBA bytes from shade(x, y) -> (r, g, b, a) in 0..255, sampled 4x per pixel."""
+    out = bytearray()
+    offsets = [(0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)]
+    for y in range(height):
+        for x in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for ox, oy in offsets:
+                r, g, b, a = shade(x + ox, y + oy)
+                acc[0] += r * a
+                acc[1] += g * a
+                acc[2] += b * a
+                acc[3] += a
+            a = acc[3] / 4.0
+            if a > 0:
+                out += bytes([clamp(acc[0] / acc[3]), clamp(acc[1] / acc[3]), clamp(acc[2] / acc[3]), clamp(a)])
+            else:
+                out += b"\x00\x00\x00\x00"
+    return bytes(out)
+
+
+def coin(size=64):
+    c = size / 2.0
+    r_out = size / 2.0 - 1.0
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > r_out:
+            return (0, 0, 0, 0)
+        if d > r_out - 3.0:           # dark rim
+            return (176, 112, 20, 255)
+        if d > r_out - 8.0:           # bright ring
+            return (255, 214, 72, 255)
+        if d > r_out - 10.0:          # inner groove
+            return (206, 146, 30, 255)
+        # face: lit from the upper left
+        light = 1.0 - ((x - c * 0.7) ** 2 + (y - c * 0.7) ** 2) ** 0.5 / (size * 0.9)
+        base = (240 + 15 * light, 180 + 40 * light, 40 + 20 * light)
+        # a raised bar in the middle, like a minted mark
+        if abs(x - c) < size * 0.08 and abs(y - c) < size * 0.22:
+            base = (255, 236, 140)
+        return (base[0], base[1], base[2], 255)
+    return size, size, picture(size, size, shade)
+
+
+def rounded(width, height, radius, top, bottom, border=None):
+    """A rounded rectangle fading from `top` to `bottom` (RGBA), with an optional border."""
+    def shade(x, y):
+        qx = max(abs(x - width / 2.0) - (width / 2.0 - radius), 0.0)
+        qy = max(abs(y - height / 2.0) - (height / 2.0 - radius), 0.0)
+        d = math.hypot(qx, qy)
+        if d > radius:
+            return (0, 0, 0, 0)
+        t = y / float(height)
+        col = [top[i] + (bottom[i] - top[i]) * t for i in range(4)]
+        if border and d > radius - border[4]:
+            return border[:4]
+        return tuple(col)
+    return width, height, picture(width, height, shade)
+
+
+def sprites():
+    return {
+        "Coin.png": coin(64),
+        "CoinBar.png": rounded(240, 64, 32, (30, 34, 46, 200), (16, 18, 26, 200), (255, 214, 72, 230, 2.0)),
+        "HintBG.png": rounded(560, 84, 20, (40, 44, 58, 235), (20, 22, 30, 235), (255, 255, 255, 60, 2.0)),
+    }
+
+
+def main():
+    out = ROOT
+    args = sys.argv[1:]
+    if "--out" in args:
+        out = args[args.index("--out") + 1]
+    os.makedirs(out, exist_ok=True)
+    for name, (w, h, data) in sorted(sprites().items()):
+        write_png(os.path.join(out, name), w, h, data)
+        print("wrote " + os.path.join(out, name))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
