@@ -223,6 +223,7 @@ void Transform::MarkDirty() {
     // A clean child always has a clean parent, so a dirty node has no clean descendants.
     if (dirty_) return;
     dirty_ = true;
+    ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -71,6 +71,9 @@ public:
     Transform* Find(std::string_view path) const;
     // Slash path from the root, starting with "/".
     std::string Path() const;
+    // Changes whenever the world pose may have changed (its own or an ancestor's), so that
+    // caches of world-space values know when to recompute. Never 0.
+    uint64_t WorldVersion() const { return worldVersion_; }
 
 private:
     friend class World;
@@ -84,6 +87,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    uint64_t worldVersion_ = 1;
 };
 
 glm::quat QuatFromEuler(const glm::vec3& degrees);

@@ -217,7 +217,7 @@ void PhysicsSystem::BuildEntries(float dt) {
         Entry& e = entries_[i];
         e.collider = c;
         e.body = c->body_;
-        e.shape = c->ComputeWorldShape();
+        e.shape = c->CachedWorldShape();
         e.layer = c->GameObject().Layer();
         e.trigger = c->isTrigger;
         Aabb box = e.shape.box;
