@@ -109,8 +109,12 @@ void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
 
 void BM_WholeLevel(benchmark::State& state) {
     Session s;
+    const auto start = std::chrono::steady_clock::now();
     if (!StartLevel(s, static_cast<int>(state.range(0)), true, state)) return;
+    // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
+    const double bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     MeasureFrames(state, s, 150 * 60);
+    state.counters["boot_ms"] = bootMs;
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 

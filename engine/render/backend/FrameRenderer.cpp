@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -20,7 +21,10 @@ FrameRenderer::FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> back
     text_.SetRenderer(backend_->CanvasRenderer());
 }
 
-FrameRenderer::~FrameRenderer() { text_.SetRenderer(nullptr); }
+FrameRenderer::~FrameRenderer() {
+    FlushScreenshots();  // the pictures still being written are finished, a failure told
+    text_.SetRenderer(nullptr);
+}
 
 int FrameRenderer::AddPainter(Painter painter) {
     const int id = nextPainter_++;
@@ -148,13 +152,22 @@ void FrameRenderer::Render() {
     char name[32];
     std::snprintf(name, sizeof name, "shot-%06lld.png", static_cast<long long>(frame));
     std::string error;
-    if (backend_->SavePng(shotDir_ / name, error)) {
-        ++screenshots_;
-    } else {
+    if (!shots_) shots_ = std::make_unique<ScreenshotWriter>();
+    if (!shots_->Queue(*backend_, shotDir_ / name, error)) {
         // One report, not one per shot: the folder will not get better by itself.
         Log::Error("render", "screenshot not written: " + error);
         shotFailed_ = true;
     }
+}
+
+int FrameRenderer::ScreenshotsWritten() const { return shots_ ? shots_->Written() : 0; }
+
+bool FrameRenderer::FlushScreenshots() {
+    std::string error;
+    if (!shots_ || shots_->Flush(error)) return true;
+    Log::Error("render", "screenshot not written: " + error);
+    shotFailed_ = true;
+    return false;
 }
 
 void FrameRenderer::EndFrame() {
