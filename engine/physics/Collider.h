@@ -68,6 +68,14 @@ private:
     mutable physics::WorldShape cachedShape_;
     mutable ShapeFields cachedFields_{};
     mutable uint64_t cachedVersion_ = 0;  // the transform's WorldVersion when cached; 0: none
+    // Where the physics system keeps it: with a body, waiting to be looked at, or at rest in
+    // the grid of static colliders (cells firstCell_..lastCell_ along the grid's axis, or huge_).
+    enum class Place : uint8_t { None, Bodied, Unsettled, Resting };
+    Place place_ = Place::None;
+    bool huge_ = false;
+    int32_t firstCell_ = 0, lastCell_ = -1;
+    physics::Aabb restingBox_;
+    uint32_t stepStamp_ = 0;  // the step that last took it
 };
 
 }  // namespace engine

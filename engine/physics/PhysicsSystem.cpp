@@ -24,6 +24,12 @@ constexpr float kSlop = 1e-5f;      // penetration too small to push
 constexpr float kMargin = 0.05f;    // broad-phase slack for pushes beyond a body's own move
 constexpr float kMinExtent = 0.02f; // flat colliders still get a sensible sub-step length
 constexpr int kIterations = 4;
+constexpr float kCellLength = 8.0f;  // the cells of resting static colliders along z
+constexpr int32_t kMostCells = 256;  // a longer static collider is taken every step
+
+int32_t CellOf(float z) {
+    return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f)));
+}
 
 bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
@@ -51,6 +57,9 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
 
 PhysicsSystem::~PhysicsSystem() {
     for (Collider* c : colliders_) {
+        if (c->place_ == Collider::Place::Unsettled || c->place_ == Collider::Place::Resting)
+            c->GetTransform().Unwatch(*this);
+        c->place_ = Collider::Place::None;
         c->system_ = nullptr;
         c->slot_ = -1;
         c->body_ = nullptr;
@@ -112,6 +121,7 @@ void PhysicsSystem::Remove(Collider& c, bool tell) {
         }
         return true;
     });
+    PlaceCollider(c, static_cast<int>(Collider::Place::None));
     Collider* last = colliders_.back();
     colliders_[static_cast<size_t>(c.slot_)] = last;
     last->slot_ = c.slot_;
@@ -151,6 +161,100 @@ void PhysicsSystem::Remove(Rigidbody& b) {
 void PhysicsSystem::Attach(Collider& c) {
     c.body_ = NearestBody(c);
     c.parentSeen_ = c.GetTransform().Parent();
+    PlaceCollider(c, static_cast<int>(c.body_ ? Collider::Place::Bodied : Collider::Place::Unsettled));
+}
+
+// ---------------------------------------------------------------- static colliders at rest
+
+namespace {
+void EraseOne(std::vector<Collider*>& v, Collider* c) {
+    if (auto it = std::find(v.begin(), v.end(), c); it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+}  // namespace
+
+bool PhysicsSystem::IsStatic(int place) {
+    const auto p = static_cast<Collider::Place>(place);
+    return p == Collider::Place::Unsettled || p == Collider::Place::Resting;
+}
+
+void PhysicsSystem::LeavePlace(Collider& c) {
+    switch (c.place_) {
+        case Collider::Place::Bodied: EraseOne(bodied_, &c); break;
+        case Collider::Place::Unsettled: EraseOne(unsettled_, &c); break;
+        case Collider::Place::Resting:
+            if (c.huge_) {
+                EraseOne(hugeStatics_, &c);
+            } else {
+                for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell)
+                    if (auto it = cells_.find(cell); it != cells_.end()) EraseOne(it->second, &c);
+            }
+            break;
+        case Collider::Place::None: break;
+    }
+    c.place_ = Collider::Place::None;
+}
+
+void PhysicsSystem::PlaceCollider(Collider& c, int placeValue) {
+    const auto place = static_cast<Collider::Place>(placeValue);
+    const bool wasStatic = IsStatic(static_cast<int>(c.place_));
+    LeavePlace(c);
+    if (place == Collider::Place::Bodied) bodied_.push_back(&c);
+    else if (place == Collider::Place::Unsettled) unsettled_.push_back(&c);
+    c.place_ = place;
+    // A static collider's transform is watched: a move brings it back for a look.
+    if (wasStatic && !IsStatic(placeValue)) c.GetTransform().Unwatch(*this);
+    if (!wasStatic && IsStatic(placeValue)) c.GetTransform().Watch(*this);
+}
+
+void PhysicsSystem::Rest(Collider& c, const Aabb& box) {
+    c.restingBox_ = box;
+    c.place_ = Collider::Place::Resting;
+    const bool finite = std::isfinite(box.min.z) && std::isfinite(box.max.z);
+    c.firstCell_ = finite ? CellOf(box.min.z) : 0;
+    c.lastCell_ = finite ? CellOf(box.max.z) : 0;
+    c.huge_ = !finite || c.lastCell_ - c.firstCell_ >= kMostCells;
+    if (c.huge_) {
+        hugeStatics_.push_back(&c);
+        return;
+    }
+    for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell) cells_[cell].push_back(&c);
+}
+
+void PhysicsSystem::TransformMoved(Transform& t) {
+    for (const auto& component : t.GameObject().Components()) {
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (c && c->system_ == this && c->place_ == Collider::Place::Resting)
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+    }
+}
+
+void PhysicsSystem::Take(Collider& c) {
+    if (c.stepStamp_ == stamp_) return;
+    c.stepStamp_ = stamp_;
+    stepColliders_.push_back(&c);
+}
+
+void PhysicsSystem::TakeNear(const Aabb& box) {
+    if (!std::isfinite(box.min.z) || !std::isfinite(box.max.z)) {
+        // A body gone astray reaches everything.
+        for (auto& [cell, list] : cells_)
+            for (Collider* c : list) Take(*c);
+        return;
+    }
+    const int32_t first = CellOf(box.min.z), last = CellOf(box.max.z);
+    if (last - first > static_cast<int32_t>(cells_.size())) {
+        for (auto& [cell, list] : cells_)
+            if (cell >= first && cell <= last)
+                for (Collider* c : list) Take(*c);
+        return;
+    }
+    for (int32_t cell = first; cell <= last; ++cell)
+        if (auto it = cells_.find(cell); it != cells_.end())
+            for (Collider* c : it->second)
+                if (c->restingBox_.Overlaps(box)) Take(*c);
 }
 
 Rigidbody* PhysicsSystem::NearestBody(const Collider& c) const {
@@ -208,12 +312,52 @@ void PhysicsSystem::BeginBodies(float dt) {
 }
 
 void PhysicsSystem::BuildEntries(float dt) {
-    const size_t n = colliders_.size();
+    // Colliders moved to another parent belong to another body now (or to none).
+    for (Collider* c : bodied_)
+        if (c->GetTransform().Parent() != c->parentSeen_) reattach_.push_back(c);
+    for (Collider* c : unsettled_)
+        if (c->GetTransform().Parent() != c->parentSeen_) reattach_.push_back(c);
+    for (Collider* c : reattach_) Attach(*c);
+    reattach_.clear();
+
+    // This step's colliders: the bodies' ones, the static ones to look at, and the resting
+    // static ones within reach of a body.
+    ++stamp_;
+    stepColliders_.clear();
+    for (Collider* c : bodied_) Take(*c);
+    for (Collider* c : unsettled_) Take(*c);
+    for (Collider* c : hugeStatics_) Take(*c);
+    const size_t first = stepColliders_.size();
+    entries_.resize(first);
+    proxies_.resize(first);
+    for (size_t i = 0; i < first; ++i) FillEntry(i, dt);
+    for (size_t i = 0; i < first; ++i)
+        if (entries_[i].body) TakeNear(proxies_[i].box);
+    const size_t n = stepColliders_.size();
     entries_.resize(n);
     proxies_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Collider* c = colliders_[i];
-        if (c->GetTransform().Parent() != c->parentSeen_) Attach(*c);  // moved to another parent
+    for (size_t i = first; i < n; ++i) FillEntry(i, dt);
+
+    // The static ones looked at come to rest where they are now; a resting one whose shape
+    // changed (its size, say) moves to its new cells.
+    for (size_t i = first; i < n; ++i) {
+        Collider* c = stepColliders_[i];
+        const Aabb box = proxies_[i].box;
+        if (c->place_ == Collider::Place::Resting &&
+            (box.min != c->restingBox_.min || box.max != c->restingBox_.max)) {
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+        }
+    }
+    for (Collider* c : unsettled_) {
+        const Aabb box = c->CachedWorldShape().box.Expanded(kSkin);
+        Rest(*c, box);
+    }
+    unsettled_.clear();
+}
+
+void PhysicsSystem::FillEntry(size_t i, float dt) {
+    {
+        Collider* c = stepColliders_[i];
         Entry& e = entries_[i];
         e.collider = c;
         e.body = c->body_;
