@@ -688,17 +688,38 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     glm::vec3 bestNormal(0.0f);
-    for (const Collider* c : colliders_) {
-        if ((layerMask & LayerMask::Bit(c->GameObject().Layer())) == 0) continue;
-        if (c->isTrigger && !withTriggers) continue;
+    const auto test = [&](const Collider* c) {
+        if ((layerMask & LayerMask::Bit(c->GameObject().Layer())) == 0) return;
+        if (c->isTrigger && !withTriggers) return;
         float distance = 0.0f;
         glm::vec3 normal(0.0f);
-        if (!c->RaycastShape(origin, dir, bestDistance, distance, normal)) continue;
+        if (!c->RaycastShape(origin, dir, bestDistance, distance, normal)) return;
         // Equal distances go to the older collider, so the answer does not depend on registration order.
         if (!best || distance < bestDistance || (distance == bestDistance && c->InstanceId() < best->InstanceId())) {
             best = c;
             bestDistance = distance;
             bestNormal = normal;
+        }
+    };
+    // Resting static colliders only from the cells the ray crosses along z; the others all.
+    const float zEnd = origin.z + dir.z * maxDistance;
+    const int32_t first = std::isfinite(zEnd) ? CellOf(std::min(origin.z, zEnd) - kSkin) : 0;
+    const int32_t last = std::isfinite(zEnd) ? CellOf(std::max(origin.z, zEnd) + kSkin) : 0;
+    if (!std::isfinite(zEnd) || last - first > static_cast<int32_t>(cells_.size())) {
+        for (const Collider* c : colliders_) test(c);
+    } else {
+        ++rayStamp_;
+        for (const Collider* c : bodied_) test(c);
+        for (const Collider* c : unsettled_) test(c);
+        for (const Collider* c : hugeStatics_) test(c);
+        for (int32_t cell = first; cell <= last; ++cell) {
+            auto it = cells_.find(cell);
+            if (it == cells_.end()) continue;
+            for (const Collider* c : it->second) {
+                if (c->rayStamp_ == rayStamp_) continue;  // seen in an earlier cell
+                c->rayStamp_ = rayStamp_;
+                test(c);
+            }
         }
     }
     if (!best) return false;

@@ -173,6 +173,7 @@ private:
     std::vector<Collider*> stepColliders_;  // this step's colliders, parallel to entries_
     std::vector<Collider*> reattach_;
     uint32_t stamp_ = 0;
+    mutable uint32_t rayStamp_ = 0;
 
     // Step scratch, kept for its capacity.
     std::vector<Entry> entries_;

@@ -14,19 +14,21 @@ namespace {
 // Adds the sorted entries [mid, end) of `list` into the sorted [begin, mid) without a
 // temporary buffer (std::inplace_merge takes one): a few are rotated into place, many are
 // sorted together.
-template <class Less>
-void MergeTail(std::vector<Component*>& list, size_t mid, Less less) {
+template <class T>
+void MergeTail(std::vector<T>& list, size_t mid) {
     if (mid == list.size() || mid == 0) return;
     if (list.size() - mid > 32) {
-        std::sort(list.begin(), list.end(), less);
+        std::sort(list.begin(), list.end());
         return;
     }
     for (size_t i = mid; i < list.size(); ++i) {
         const auto end = list.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto at = std::upper_bound(list.begin(), end, list[i], less);
+        const auto at = std::upper_bound(list.begin(), end, list[i]);
         std::rotate(at, end, end + 1);
     }
 }
+
+bool HasNoComponent(const auto& entry) { return entry.component == nullptr; }
 
 // Stable by execution order, in place: activations are mostly of one order, so the
 // insertion sort moves little (std::stable_sort takes a buffer).
@@ -507,16 +509,24 @@ std::string World::LayerToName(int layer) const {
 
 void World::MergePending() {
     if (listHasHoles_) {
-        std::erase(updateList_, nullptr);
+        std::erase_if(updateList_, HasNoComponent<Listed>);
         listHasHoles_ = false;
     }
     if (pendingList_.empty()) return;
     std::erase(pendingList_, nullptr);
     std::sort(pendingList_.begin(), pendingList_.end(), Order{});
     const size_t mid = updateList_.size();
-    updateList_.insert(updateList_.end(), pendingList_.begin(), pendingList_.end());
-    MergeTail(updateList_, mid, Order{});
+    for (Component* c : pendingList_) updateList_.push_back(ListedOf(*c));
+    MergeTail(updateList_, mid);
     pendingList_.clear();
+}
+
+bool World::Unlist(std::vector<Listed>& list, Component& c) {
+    const Listed key = ListedOf(c);
+    auto it = std::lower_bound(list.begin(), list.end(), key);
+    if (it == list.end() || it->component != &c) return false;
+    it->component = nullptr;
+    return true;
 }
 
 void World::SyncFrameHooks(Component& c) {
@@ -533,12 +543,8 @@ void World::LeaveFrameHooks(Component& c) {
     if (!c.liveHooks_) return;
     for (size_t h = 0; h < hookLists_.size(); ++h) {
         const auto bit = static_cast<uint8_t>(1u << h);
-        if (!(c.liveHooks_ & bit)) continue;
-        std::vector<Component*>& list = hookLists_[h];
-        if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) {
-            *it = nullptr;  // a walk may be under way: the list keeps its length
-            hookHoles_ |= bit;
-        }
+        // A walk may be under way: the list keeps its length.
+        if ((c.liveHooks_ & bit) && Unlist(hookLists_[h], c)) hookHoles_ |= bit;
     }
     if (auto it = std::find(joining_.begin(), joining_.end(), &c); it != joining_.end()) {
         *it = joining_.back();  // not sorted yet, so order does not matter
@@ -549,23 +555,23 @@ void World::LeaveFrameHooks(Component& c) {
 
 void World::MergeJoining() {
     for (size_t h = 0; h < hookLists_.size(); ++h)
-        if (hookHoles_ & (1u << h)) std::erase(hookLists_[h], nullptr);
+        if (hookHoles_ & (1u << h)) std::erase_if(hookLists_[h], HasNoComponent<Listed>);
     hookHoles_ = 0;
     if (joining_.empty()) return;
     std::sort(joining_.begin(), joining_.end(), Order{});
     for (size_t h = 0; h < hookLists_.size(); ++h) {
-        std::vector<Component*>& list = hookLists_[h];
+        std::vector<Listed>& list = hookLists_[h];
         const size_t mid = list.size();
         for (Component* c : joining_)
-            if (c->liveHooks_ & (1u << h)) list.push_back(c);
-        MergeTail(list, mid, Order{});
+            if (c->liveHooks_ & (1u << h)) list.push_back(ListedOf(*c));
+        MergeTail(list, mid);
     }
     joining_.clear();
 }
 
 size_t World::FrameHookListSize(FrameHook hook) const {
-    const std::vector<Component*>& list = hookLists_[HookIndex(hook)];
-    size_t n = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](Component* c) { return c != nullptr; }));
+    const std::vector<Listed>& list = hookLists_[HookIndex(hook)];
+    size_t n = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Listed& e) { return e.component; }));
     for (Component* c : joining_)
         if (c->liveHooks_ & hook) ++n;
     return n;
@@ -574,9 +580,9 @@ size_t World::FrameHookListSize(FrameHook hook) const {
 template <class Call>
 void World::WalkHook(size_t hookIndex, Call call) {
     MergeJoining();
-    const std::vector<Component*>& list = hookLists_[hookIndex];
+    const std::vector<Listed>& list = hookLists_[hookIndex];
     for (size_t i = 0; i < list.size(); ++i)
-        if (Component* c = list[i]; c && c->IsActiveAndEnabled()) call(*c);
+        if (Component* c = list[i].component; c && c->IsActiveAndEnabled()) call(*c);
 }
 
 void World::RunStarts() {
@@ -612,13 +618,13 @@ void World::LateUpdate() {
 void World::BroadcastPause(bool paused) {
     MergePending();
     for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && !c->IsDestroying()) c->OnApplicationPause(paused);
+        if (Component* c = updateList_[i].component; c && !c->IsDestroying()) c->OnApplicationPause(paused);
 }
 
 void World::BroadcastQuit() {
     MergePending();
     for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c) c->OnApplicationQuit();
+        if (Component* c = updateList_[i].component; c) c->OnApplicationQuit();
 }
 
 // ---------------------------------------------------------------- destruction
@@ -655,11 +661,7 @@ void World::Forget(Component& c) {
     byId_.erase(c.InstanceId());
     LeaveFrameHooks(c);
     if (c.listed_) {
-        auto it = std::find(updateList_.begin(), updateList_.end(), &c);
-        if (it != updateList_.end()) {
-            *it = nullptr;
-            listHasHoles_ = true;
-        }
+        if (Unlist(updateList_, c)) listHasHoles_ = true;
         if (auto p = std::find(pendingList_.begin(), pendingList_.end(), &c); p != pendingList_.end()) {
             // Not sorted yet, so order does not matter.
             *p = pendingList_.back();

@@ -117,6 +117,17 @@ private:
     struct Order {
         bool operator()(const Component* a, const Component* b) const;
     };
+    // An entry of a sorted list, keyed by Order so that binary search finds it even once its
+    // component is gone (the entry then holds null until the next merge).
+    struct Listed {
+        int order = 0;
+        uint64_t id = 0;
+        Component* component = nullptr;
+        bool operator<(const Listed& o) const { return order != o.order ? order < o.order : id < o.id; }
+    };
+    static Listed ListedOf(Component& c) { return {c.ExecutionOrder(), c.InstanceId(), &c}; }
+    // Nulls c's entry; false when it has none.
+    static bool Unlist(std::vector<Listed>& list, Component& c);
 
     SceneObject* NewDetached(std::string name);
     std::vector<SceneObject*> Build(const Template& tmpl, std::vector<std::string>& errors);
@@ -175,7 +186,7 @@ private:
     Scene* active_ = nullptr;
     std::vector<std::string> layerNames_;
 
-    std::vector<Component*> updateList_;   // sorted by Order; destroyed entries become null
+    std::vector<Listed> updateList_;       // sorted; destroyed entries become null
     std::vector<Component*> pendingList_;  // joins updateList_ at the next frame start
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;
@@ -187,7 +198,7 @@ private:
     // it, sorted by Order; a component that leaves becomes null until the next merge. Components
     // going live wait in joining_ until the next walk begins, so a walk never sees its list change
     // length.
-    std::array<std::vector<Component*>, 3> hookLists_;
+    std::array<std::vector<Listed>, 3> hookLists_;
     std::vector<Component*> joining_;
     uint8_t hookHoles_ = 0;  // FrameHook bits of the lists holding nulls
     // Scratch of RefreshActive, kept for its capacity; nested activations stack above the caller's.
