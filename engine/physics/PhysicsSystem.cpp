@@ -65,6 +65,8 @@ PhysicsSystem::~PhysicsSystem() {
         c->body_ = nullptr;
     }
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_) b->GetTransform().Unwatch(*this);
+        b->dormant_ = false;
         b->system_ = nullptr;
         b->slot_ = -1;
     }
@@ -147,6 +149,7 @@ void PhysicsSystem::Add(Rigidbody& b) {
 
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.system_ != this) return;
+    SetDormant(b, false);
     Rigidbody* last = bodies_.back();
     bodies_[static_cast<size_t>(b.slot_)] = last;
     last->slot_ = b.slot_;
@@ -225,10 +228,50 @@ void PhysicsSystem::Rest(Collider& c, const Aabb& box) {
 
 void PhysicsSystem::TransformMoved(Transform& t) {
     for (const auto& component : t.GameObject().Components()) {
+        if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->system_ == this && b->dormant_) {
+            b->movedWhileDormant_ = true;
+            continue;
+        }
         auto* c = dynamic_cast<Collider*>(component.get());
-        if (c && c->system_ == this && c->place_ == Collider::Place::Resting)
-            PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+        if (!c || c->system_ != this || c->place_ != Collider::Place::Resting) continue;
+        if (c->body_) {
+            c->body_->movedWhileDormant_ = true;  // a resting collider of a sleeping body
+            continue;
+        }
+        PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+        // Sleeping bodies it touched are looked at again with it.
+        const uint64_t id = c->InstanceId();
+        for (PairState& p : pairs_) {
+            if (p.key.a != id && p.key.b != id) continue;
+            Collider* other = (p.key.a == id ? p.b : p.a).Get();
+            if (other && other->body_ && !other->body_->isKinematic) other->body_->WakeUp();
+        }
     }
+}
+
+void PhysicsSystem::SetDormant(Rigidbody& b, bool dormant) {
+    if (b.dormant_ == dormant) return;
+    b.dormant_ = dormant;
+    b.movedWhileDormant_ = false;
+    if (dormant) {
+        b.start_ = b.position_ = b.lastPosition_;
+        b.displacement_ = b.stepVelocity_ = b.subMove_ = glm::vec3(0.0f);
+        b.GetTransform().Watch(*this);
+        for (size_t i = 0; i < bodied_.size();) {
+            Collider* c = bodied_[i];
+            if (c->body_ != &b) {
+                ++i;
+                continue;
+            }
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Resting));  // takes it out of bodied_
+            Rest(*c, c->CachedWorldShape().box.Expanded(kSkin));
+        }
+        return;
+    }
+    b.GetTransform().Unwatch(*this);
+    for (Collider* c : colliders_)
+        if (c->body_ == &b && c->place_ == Collider::Place::Resting)
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Bodied));
 }
 
 void PhysicsSystem::Take(Collider& c) {
@@ -279,6 +322,12 @@ void PhysicsSystem::FixedStep(float dt) {
 
 void PhysicsSystem::BeginBodies(float dt) {
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_) {
+            const bool still = b->sleeping_ && !b->isKinematic && !b->movedWhileDormant_ && !b->hasMoveTarget_ &&
+                               !b->hasRotationTarget_ && b->useGravity == b->wasUsingGravity_;
+            if (still) continue;  // left alone: nothing about it changed
+            SetDormant(*b, false);
+        }
         const glm::vec3 p = b->GetTransform().Position();
         if (b->tracked_ && p != b->lastPosition_) b->WakeUp();  // moved by code
         if (b->wasKinematic_ && !b->isKinematic) b->WakeUp();
@@ -332,7 +381,7 @@ void PhysicsSystem::BuildEntries(float dt) {
     proxies_.resize(first);
     for (size_t i = 0; i < first; ++i) FillEntry(i, dt);
     for (size_t i = 0; i < first; ++i)
-        if (entries_[i].body) TakeNear(proxies_[i].box);
+        if (entries_[i].body && !entries_[i].body->dormant_) TakeNear(proxies_[i].box);
     const size_t n = stepColliders_.size();
     entries_.resize(n);
     proxies_.resize(n);
@@ -343,7 +392,7 @@ void PhysicsSystem::BuildEntries(float dt) {
     for (size_t i = first; i < n; ++i) {
         Collider* c = stepColliders_[i];
         const Aabb box = proxies_[i].box;
-        if (c->place_ == Collider::Place::Resting &&
+        if (c->place_ == Collider::Place::Resting && !c->body_ &&
             (box.min != c->restingBox_.min || box.max != c->restingBox_.max)) {
             PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
         }
@@ -503,6 +552,8 @@ bool PhysicsSystem::Resolve(Candidate& cand) {
 
 void PhysicsSystem::EndBodies(float dt) {
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_ && b->sleeping_ && b->position_ == b->start_ && !b->hasMoveTarget_ && !b->hasRotationTarget_)
+            continue;
         Transform& t = b->GetTransform();
         if (b->isKinematic && b->hasMoveTarget_) b->position_ = b->moveTarget_;
         if (b->position_ != b->start_) t.SetPosition(b->position_);
@@ -522,6 +573,7 @@ void PhysicsSystem::EndBodies(float dt) {
         }
         b->lastPosition_ = t.Position();
         b->tracked_ = true;
+        if (b->sleeping_ && !b->isKinematic) SetDormant(*b, true);
     }
 }
 
@@ -550,9 +602,18 @@ void PhysicsSystem::ComparePairs() {
     nextPairs_.clear();
     enterEvents_.clear();
     size_t i = 0;
-    const auto ended = [&](const PairState& p) {
+    // A pair of a sleeping body the step did not look at (one side not taken, no awake body on
+    // either side) stands.
+    const auto awake = [](const Collider* c) { return c->body_ && !c->body_->dormant_; };
+    const auto dormant = [](const Collider* c) { return c->body_ && c->body_->dormant_; };
+    const auto ended = [&](PairState& p) {
         Collider* a = p.a.Get();
         Collider* b = p.b.Get();
+        if (a && b && !(a->stepStamp_ == stamp_ && b->stepStamp_ == stamp_) && !awake(a) && !awake(b) &&
+            (dormant(a) || dormant(b))) {
+            nextPairs_.push_back(std::move(p));
+            return;
+        }
         if (p.kind == PairKind::Trigger && p.entered && a && b)
             events_.push_back(MakeEvent(EventKind::TriggerExit, p.key, *a, *b));
     };

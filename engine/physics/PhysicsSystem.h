@@ -138,6 +138,7 @@ private:
     void Take(Collider& c);
     void TakeNear(const physics::Aabb& box);
     void FillEntry(size_t index, float dt);
+    void SetDormant(Rigidbody& b, bool dormant);
 
     // The step.
     void BeginBodies(float dt);

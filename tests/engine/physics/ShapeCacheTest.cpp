@@ -76,3 +76,28 @@ TEST_F(ShapeCache, AStaticTriggerTeleportedOntoABodyIsEntered) {
     Steps(1);
     EXPECT_EQ(Take(), (Lines{"Zone exit Runner", "Runner exit Zone"}));
 }
+
+// A sleeping body is left out of the steps until something wakes it; its contacts stand meanwhile.
+TEST_F(ShapeCache, ASleepingBodyKeepsItsContactsAndWakesWhenMoved) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    Box("Zone", {0, 0.5f, 0}, {4, 4, 4}, true);
+    SceneObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    Rigidbody* body = Body(crate, true);
+    Steps(120);  // falls, lands, rests and sleeps
+    ASSERT_TRUE(body->IsSleeping());
+    const Lines landed = Take();
+    EXPECT_EQ(Count(landed, "Crate collide Ground"), 1);
+    EXPECT_EQ(Count(landed, "Crate enter Zone"), 1);
+    Steps(120);
+    EXPECT_TRUE(Take().empty()) << "asleep: no contact ends or starts again";
+    EXPECT_NEAR(Y(crate), 0.5f, 0.01f);
+
+    crate->GetTransform().SetPosition({0, 6, 0});  // out of the zone, above the ground
+    Steps(1);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_EQ(Take(), (Lines{"Zone exit Crate", "Crate exit Zone"}));
+    Steps(120);
+    const Lines again = Take();
+    EXPECT_EQ(Count(again, "Crate collide Ground"), 1) << "it fell and landed once more";
+    EXPECT_NEAR(Y(crate), 0.5f, 0.01f);
+}
