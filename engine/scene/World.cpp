@@ -670,7 +670,13 @@ void World::Forget(Component& c) {
         c.listed_ = false;
     }
     if (c.queuedForStart_) {
-        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+        // The queue is sorted when its batch starts, so it may lose the entry outright (and does
+        // not grow with components made and destroyed before their first frame); the batch
+        // being walked keeps its length.
+        if (auto it = std::find(startQueue_.begin(), startQueue_.end(), &c); it != startQueue_.end()) {
+            *it = startQueue_.back();
+            startQueue_.pop_back();
+        }
         std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
         c.queuedForStart_ = false;
     }
