@@ -1,3 +1,5 @@
+// Sections: settings; registration; static colliders at rest (the cells, watched transforms,
+// sleeping bodies); the step; contacts and callbacks; queries.
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>

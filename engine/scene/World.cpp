@@ -1,3 +1,5 @@
+// Sections: creation; hierarchy and activation; finding; scenes and layers; frame phases (the
+// update list and the per-callback lists); destruction.
 #include "engine/scene/World.h"
 
 #include <algorithm>
