@@ -73,7 +73,13 @@ void ScreenshotWriter::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, and nothing left to write
+        if (jobs_.empty()) {
+            // Stopping, and nothing left to write. SDL keeps error texts per thread; this
+            // thread is not SDL's own, so its storage is let go here.
+            lock.unlock();
+            SDL_TLSCleanup();
+            return;
+        }
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++busy_;

@@ -160,6 +160,7 @@ TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
         SCOPED_TRACE(c.name);
         SceneObject* oa = W().CreateObject("a");
         SceneObject* ob = W().CreateObject("b");
+        const Ref<SceneObject> stillB(ob);  // empty once a case destroyed it
         Walker* a = oa->AddComponent<Walker>();
         Walker* b = ob->AddComponent<Walker>();
         Frame();  // both start
@@ -169,7 +170,7 @@ TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
         EXPECT_EQ(Frame(), c.frame);
         EXPECT_EQ(Frame(), c.next);
         W().Destroy(oa);
-        if (!ob->IsDestroying()) W().Destroy(ob);
+        if (SceneObject* o = stillB.Get()) W().Destroy(o);
         Frame();
     }
 }
