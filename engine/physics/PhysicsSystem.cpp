@@ -230,14 +230,16 @@ void PhysicsSystem::Rest(Collider& c, const Aabb& box) {
 
 void PhysicsSystem::TransformMoved(Transform& t) {
     for (const auto& component : t.GameObject().Components()) {
+        // A sleeping body moved by code (or one of its colliders) is back among the bodies at
+        // once, so that ray casts before the next step see it where it is.
         if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->system_ == this && b->dormant_) {
-            b->movedWhileDormant_ = true;
+            SetDormant(*b, false);
             continue;
         }
         auto* c = dynamic_cast<Collider*>(component.get());
         if (!c || c->system_ != this || c->place_ != Collider::Place::Resting) continue;
         if (c->body_) {
-            c->body_->movedWhileDormant_ = true;  // a resting collider of a sleeping body
+            SetDormant(*c->body_, false);
             continue;
         }
         PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
@@ -254,7 +256,6 @@ void PhysicsSystem::TransformMoved(Transform& t) {
 void PhysicsSystem::SetDormant(Rigidbody& b, bool dormant) {
     if (b.dormant_ == dormant) return;
     b.dormant_ = dormant;
-    b.movedWhileDormant_ = false;
     if (dormant) {
         b.start_ = b.position_ = b.lastPosition_;
         b.displacement_ = b.stepVelocity_ = b.subMove_ = glm::vec3(0.0f);
@@ -325,7 +326,7 @@ void PhysicsSystem::FixedStep(float dt) {
 void PhysicsSystem::BeginBodies(float dt) {
     for (Rigidbody* b : bodies_) {
         if (b->dormant_) {
-            const bool still = b->sleeping_ && !b->isKinematic && !b->movedWhileDormant_ && !b->hasMoveTarget_ &&
+            const bool still = b->sleeping_ && !b->isKinematic && !b->hasMoveTarget_ &&
                                !b->hasRotationTarget_ && b->useGravity == b->wasUsingGravity_;
             if (still) continue;  // left alone: nothing about it changed
             SetDormant(*b, false);

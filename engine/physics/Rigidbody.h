@@ -113,9 +113,8 @@ private:
 
     // Step state, owned by the physics system.
     // Asleep (and dynamic) at the end of a step: left alone, its colliders resting in the grid,
-    // until it wakes, is moved (movedWhileDormant_) or its settings change.
+    // until it wakes, is moved or its settings change.
     bool dormant_ = false;
-    bool movedWhileDormant_ = false;
     bool tracked_ = false;            // lastPosition_ holds where the step left the transform
     bool wasKinematic_ = false;
     bool wasUsingGravity_ = true;

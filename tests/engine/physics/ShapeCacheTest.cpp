@@ -101,3 +101,16 @@ TEST_F(ShapeCache, ASleepingBodyKeepsItsContactsAndWakesWhenMoved) {
     EXPECT_EQ(Count(again, "Crate collide Ground"), 1) << "it fell and landed once more";
     EXPECT_NEAR(Y(crate), 0.5f, 0.01f);
 }
+
+TEST_F(ShapeCache, ARayFindsASleepingBodyMovedSinceTheLastStep) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 200});
+    SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* body = Body(crate, true);
+    Steps(120);
+    ASSERT_TRUE(body->IsSleeping());
+    crate->GetTransform().SetPosition({0, 0.5f, 80});  // far along the road, no step since
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 5, 80}, {0, -1, 0}, 10.0f, ~0u, hit));
+    EXPECT_EQ(hit.collider, crate->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+}
