@@ -93,7 +93,8 @@ void EffectManager::Update() {
 
 void EffectManager::RecycleEffect(size_t index) {
     Effect effect = std::move(effectsList[index]);
-    engine::Log::Info("特效：" + effect.name + "结束 " + ShortestText(Now()));
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("特效：" + effect.name + "结束 " + ShortestText(Now()));
     effectsList.erase(effectsList.begin() + static_cast<std::ptrdiff_t>(index));
     if (engine::SceneObject* obj = effect.obj.Get()) obj->SetActive(false);
 }

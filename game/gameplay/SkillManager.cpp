@@ -201,7 +201,8 @@ void SkillManager::EndSkillItem() {
     for (size_t i = skillList.size(); i-- > 0;) {
         if (i >= skillList.size() || skillList[i].endTime > now) continue;
         const ESkillType type = skillList[i].eSkillType;
-        engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
+        if (engine::Log::Enabled(engine::LogLevel::Info))
+            engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
         // The skill stays listed while its end action runs, so the action still sees it.
         if (skillList[i].callBack) skillList[i].callBack();
         if (i < skillList.size() && skillList[i].eSkillType == type) skillList.erase(skillList.begin() + static_cast<std::ptrdiff_t>(i));
