@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ Play PlayLevel(int scene) {
         }
         ++play.frames;
         if (made == 0) continue;
+        if (trace) std::fprintf(stderr, "-- frame %d of play made %lld allocations (stacks above)\n", frame, made);
         ++play.allocatingFrames;
         if (play.firstAllocating.size() < play.firstAllocating.capacity())
             play.firstAllocating.push_back({frame, made});
