@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenSystem.h"
 #include "frames/AllocationCounter.h"
+#include "game/core/MessageCenter.h"
+#include "game/ui/framework/UIManager.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -31,6 +34,7 @@ struct Play {
     bool settled = false;
     int frames = 0;
     long long allocatingFrames = 0;
+    long long mostInAFrame = 0;
     std::vector<AllocatingFrame> firstAllocating;
 };
 
@@ -43,6 +47,7 @@ Play PlayLevel(int scene) {
     engine::EnsureBridge(*engine);
     engine::EnsureAudio(*engine);
     engine::EnsureRender(*engine);
+    Extend::Event::MessageCenter::Clear();
     std::vector<std::string> errors;
     if (!engine->Scenes().ReadBuildList(errors) || !engine->LoadSceneNow(0)) return play;
     app::LevelDriverOptions options;
@@ -51,7 +56,11 @@ Play PlayLevel(int scene) {
     engine->AddSystem<app::Bot>(*engine, driver);
     for (int i = 0; i < 600 && !driver.LevelRunning(); ++i) engine->StepFrames(1);
     play.started = driver.LevelRunning();
-    if (!play.started) return play;
+    if (!play.started) {
+        UIManager::Instance().CloseAllGameUI();
+        Extend::Event::MessageCenter::Clear();
+        return play;
+    }
 
     play.firstAllocating.reserve(8);
     const bool trace = std::getenv("ERA_ALLOC_TRACE") != nullptr;
@@ -63,6 +72,7 @@ Play PlayLevel(int scene) {
         const long long made = frames_support::ThreadAllocations() - before;
         // The frame that hands the finished level over to the settlement is not play.
         if (!driver.LevelRunning()) {
+            if (trace) std::fprintf(stderr, "-- the frame above hands the level over (not play)\n");
             play.settled = true;
             break;
         }
@@ -70,10 +80,14 @@ Play PlayLevel(int scene) {
         if (made == 0) continue;
         if (trace) std::fprintf(stderr, "-- frame %d of play made %lld allocations (stacks above)\n", frame, made);
         ++play.allocatingFrames;
+        play.mostInAFrame = std::max(play.mostInAFrame, made);
         if (play.firstAllocating.size() < play.firstAllocating.capacity())
             play.firstAllocating.push_back({frame, made});
     }
     frames_support::TraceAllocations(false);
+    // The bus and the screens outlive an engine: the next level's engine starts clean.
+    UIManager::Instance().CloseAllGameUI();
+    Extend::Event::MessageCenter::Clear();
     return play;
 }
 
@@ -82,7 +96,7 @@ std::string Describe(const Play& play) {
                        " frames of play allocated; first ones (frame: allocations):";
     for (const AllocatingFrame& f : play.firstAllocating)
         text += " " + std::to_string(f.frame) + ": " + std::to_string(f.allocations);
-    return text + " (ERA_ALLOC_TRACE=1 prints each allocation's call stack)";
+    return text + "";
 }
 
 }  // namespace
@@ -103,6 +117,7 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
         EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
         EXPECT_GT(play.frames, 600);
         EXPECT_EQ(play.allocatingFrames, 0) << Describe(play);
+        std::printf("scene %d: %lld of %d frames allocate, most %lld\n", scene, play.allocatingFrames, play.frames, play.mostInAFrame);
     }
 }
 
