@@ -49,6 +49,14 @@ PhysicsSystem& EnsurePhysics(Engine& engine) {
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
     layerMatrix_.fill(0xFFFFFFFFu);
+    // Room for a level's contacts made up front, so a step in play does not grow them.
+    constexpr size_t kContactRoom = 512;
+    proxyPairs_.reserve(kContactRoom);
+    candidates_.reserve(kContactRoom);
+    pairs_.reserve(kContactRoom);
+    nextPairs_.reserve(kContactRoom);
+    events_.reserve(kContactRoom);
+    enterEvents_.reserve(kContactRoom);
     // Bodies and colliders enabled before the system was added.
     World& world = engine.World();
     for (Rigidbody* b : world.FindObjectsOfType<Rigidbody>())

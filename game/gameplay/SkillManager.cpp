@@ -49,6 +49,7 @@ float SkillManager::Now() { return static_cast<float>(engine::CurrentTime().time
 
 void SkillManager::OnLevelStart() {
     levelStart = true;
+    skillList.reserve(8);  // one entry per skill type at most; made before play
     if (WeaponRoot* root = Root()) {
         mCarRoot = &root->GameObject();
         const glm::vec3 p = root->GetTransform().Position();
