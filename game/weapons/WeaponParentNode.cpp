@@ -40,8 +40,14 @@ int CurrentLevelYear() {
 void WeaponParentNode::OnLoaded() {
     _weaponNodes.clear();
     for (WeaponNode* node : GameObject().GetComponentsInChildren<WeaponNode>()) _weaponNodes.emplace_back(node);
-    for (const engine::Ref<WeaponNode>& node : _weaponNodes)
-        if (node) node->OnLoaded();
+    // Room for the largest model's effect points, so a model change in play copies without growing.
+    size_t mostPoints = 0;
+    for (const engine::Ref<WeaponNode>& node : _weaponNodes) {
+        if (!node) continue;
+        node->OnLoaded();
+        if (const ::Person* figure = node->Person.Get()) mostPoints = std::max(mostPoints, figure->effectList.size());
+    }
+    effectPointList.reserve(mostPoints);
     GunScoreConfig* config = Config.Get();
     if (!config) {
         engine::Log::Error("WeaponParentNode '" + GameObject().Name() +
