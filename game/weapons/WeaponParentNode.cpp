@@ -134,7 +134,9 @@ void WeaponParentNode::SetCurWeapon(WeaponNode* weapon) {
     ::Person* figure = weapon->Person.Get();
     if (figure) figure->Show();
     // A model without a figure has no effect points.
-    ReflashEffectList(figure ? figure->effectList : std::vector<EffectPoint>{});
+    // (Not a conditional expression: with an empty list as the other branch it would copy the figure's.)
+    static const std::vector<EffectPoint> kNoPoints;
+    ReflashEffectList(figure ? figure->effectList : kNoPoints);
 }
 
 void WeaponParentNode::ReflashEffectList(const std::vector<EffectPoint>& effectPoints) {
