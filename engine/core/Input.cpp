@@ -2,7 +2,10 @@
 
 namespace engine {
 
-Input::Input() { queue_.reserve(64); }
+Input::Input() {
+    queue_.reserve(64);
+    touches_.reserve(4);
+}
 
 void Input::InjectTouchDown(glm::vec2 p) { queue_.push_back({EventKind::TouchDown, p}); }
 void Input::InjectTouchMove(glm::vec2 p) { queue_.push_back({EventKind::TouchMove, p}); }

@@ -61,6 +61,10 @@ World::World() : kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), layerN
     scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
     active_ = scenes_.back().get();
     RefreshLoaded();
+    // Room made up front, so activations and first frames in play do not grow them.
+    activation_.reserve(1024);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
 }
 
 World::~World() { Clear(); }

@@ -70,6 +70,7 @@ void EffectManager::OnLevelStart() {
     std::lock_guard lock(_listLock);
     levelStart = true;
     effectsList.clear();
+    effectsList.reserve(16);  // effects shown in play are listed without growing
 }
 
 void EffectManager::OnLevelEnd() {

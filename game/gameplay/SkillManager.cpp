@@ -61,6 +61,7 @@ void SkillManager::OnLevelStart() {
     std::vector<engine::Ref<engine::SceneObject>>& coins = tagObjs[std::string(kCoinTag)];
     coins.clear();
     for (engine::SceneObject* obj : GameObject().GetWorld().FindGameObjectsWithTag(kCoinTag)) coins.emplace_back(obj);
+    coinList.reserve(coins.size());  // the magnet gathers from these in play
 }
 
 void SkillManager::OnLevelEnd() {
