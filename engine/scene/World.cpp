@@ -96,6 +96,9 @@ void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Tran
     Scene* target = parent ? parent->GameObject().scene_ : (scene ? scene : active_);
     for (SceneObject* r : roots) {
         RegisterTree(*r, target);
+        // Room for the components of every object in the world (about two each) to be listed:
+        // components made now and shown only in play join the update list without growing it.
+        updateList_.reserve(2 * objects_.size());
         if (parent) {
             // Joined objects are in the world now, so the parent change updates no root list.
             r->transform_.SetParent(parent, worldPositionStays);

@@ -244,6 +244,14 @@ void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
     : path_(std::move(path)), onError_(std::move(onError)) {
+    // Spare pending nodes made up front, with room for a usual key.
+    constexpr int kSpareNodes = 16;
+    spareNodes_.reserve(64);
+    for (int i = 0; i < kSpareNodes; ++i) {
+        std::string key(48, ' ');
+        key += std::to_string(i);
+        spareNodes_.push_back(pending_.extract(pending_.emplace(std::move(key), std::nullopt).first));
+    }
     // SQLite would open a temporary file for an empty name, which looks persistent but is
     // deleted on close.
     if (path_.empty() || path_ == ":memory:") {
@@ -469,20 +477,40 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
 }
 
 void KeyValueStore::Set(const std::string& key, Value value) {
-    pending_.insert_or_assign(key, value);
+    Stage(key, value);
     entries_.insert_or_assign(key, std::move(value));
+}
+
+void KeyValueStore::Stage(const std::string& key, std::optional<Value> change) {
+    if (const auto found = pending_.find(key); found != pending_.end()) {
+        found->second = std::move(change);
+        return;
+    }
+    if (spareNodes_.empty()) {
+        pending_.emplace(key, std::move(change));
+        return;
+    }
+    auto node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(change);
+    pending_.insert(std::move(node));
+}
+
+void KeyValueStore::DropPending() {
+    while (!pending_.empty()) spareNodes_.push_back(pending_.extract(pending_.begin()));
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
     // A key missing from memory is missing from the file too, or its delete is already pending.
     if (entries_.erase(key) > 0) {
-        pending_.insert_or_assign(key, std::nullopt);
+        Stage(key, std::nullopt);
     }
 }
 
 void KeyValueStore::DeleteAll() {
     entries_.clear();
-    pending_.clear();
+    DropPending();
     clearPending_ = true;
 }
 
@@ -491,7 +519,7 @@ bool KeyValueStore::Flush() {
         return true;
     }
     if (!db_ && memoryByRequest_) {
-        pending_.clear();
+        DropPending();
         clearPending_ = false;
         return true;
     }
@@ -505,7 +533,7 @@ bool KeyValueStore::Flush() {
         Report("cannot save store file " + path_.string() + " (" + error.what() + "); the changes are kept for the next flush");
         return false;
     }
-    pending_.clear();
+    DropPending();
     clearPending_ = false;
     return true;
 }

@@ -68,6 +68,11 @@ private:
     void Load(sqlite3* db);
     std::filesystem::path MoveAside() const;
     void Set(const std::string& key, Value value);
+    // Records a change in pending_, reusing a spare node for a key not pending yet, so that a
+    // write in a frame of play allocates nothing (while spare nodes last).
+    void Stage(const std::string& key, std::optional<Value> change);
+    // Empties pending_, keeping its nodes as spares.
+    void DropPending();
     void WriteChanges();
     void Report(const std::string& message) const;
 
@@ -79,6 +84,7 @@ private:
     bool memoryByRequest_ = false;
     // Changes since the last flush: a value to write, or nullopt for a delete.
     std::map<std::string, std::optional<Value>> pending_;
+    std::vector<std::map<std::string, std::optional<Value>>::node_type> spareNodes_;
     // DeleteAll() since the last flush: the flush clears the table before applying pending_.
     bool clearPending_ = false;
 };
