@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 
@@ -12,6 +15,35 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& out
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+// Larger files are not fonts a game ships (the biggest CJK fonts are a few tens of megabytes).
+constexpr off_t kMaxFontBytes = 64 * 1024 * 1024;
+
+// A font path must name a readable regular file of a sane size: a folder, a device such as
+// /dev/zero or a pipe would abort, exhaust memory or block when the font is read.
+bool CheckFontFile(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "--font: \"" + path + "\" does not exist";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "--font: \"" + path + "\" is not a regular file";
+        return false;
+    }
+    if (info.st_size <= 0 || info.st_size > kMaxFontBytes) {
+        error = "--font: \"" + path + "\" is " + std::to_string(info.st_size) + " bytes; a font is 1 byte to " +
+                std::to_string(kMaxFontBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "--font: \"" + path + "\" cannot be read";
+        return false;
+    }
+    std::fclose(file);
+    return true;
 }
 
 }  // namespace
@@ -48,6 +80,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "the flag " + a + " needs a value";
+                return false;
+            }
+            if (args[i + 1].empty()) {
+                error = "the flag " + a + " needs a value, found an empty one";
                 return false;
             }
             out = args[++i];
@@ -87,7 +123,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--debug-overlay") {
             o.debugOverlay = true;
         } else if (a == "--font") {
-            if (!value(o.fontFile)) return std::nullopt;
+            if (!value(o.fontFile) || !CheckFontFile(o.fontFile, error)) return std::nullopt;
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir)) return std::nullopt;
         } else if (a == "--width" || a == "--height" || a == "--screenshot-every") {

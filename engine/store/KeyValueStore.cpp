@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace engine {
 namespace {
@@ -23,6 +24,8 @@ constexpr std::string_view kFormatMarker = "era-runner key-value store 1";
 constexpr int kBusyTimeoutMs = 200;
 
 enum Kind : sqlite3_int64 { kKindInt = 0, kKindFloat = 1, kKindText = 2 };
+
+using StoredValue = std::variant<int, float, std::string>;
 
 // Used inside this file only: the public API reports problems instead of throwing.
 class StoreError : public std::runtime_error {
@@ -232,6 +235,23 @@ std::string TimeStamp() {
 // SQLite keeps recent commits and crash recovery data beside the file under these names.
 constexpr std::string_view kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// A file name as the path part of an SQLite URI: the characters the URI syntax gives a meaning
+// are escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     return std::filesystem::path(path.string() + std::string(suffix));
 }
@@ -280,6 +300,10 @@ void KeyValueStore::Open() {
         return;
     } catch (const StoreError& error) {
         if (!error.Corrupt()) {
+            // A file or folder the game may not write: its entries still load.
+            if (LoadReadOnly()) {
+                return;
+            }
             throw;
         }
         damage = error.what();
@@ -316,10 +340,48 @@ void KeyValueStore::LoadExisting(Database db) {
     }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
     if (sqlite3_db_readonly(raw, "main") == 1) {
-        Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
+        UseReadOnly();
         return;
     }
     Adopt(std::move(db), empty);
+    SetAsideBadRows();
+}
+
+void KeyValueStore::UseReadOnly() {
+    readOnly_ = true;
+    Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
+    SetAsideBadRows();
+}
+
+bool KeyValueStore::LoadReadOnly() {
+    // Plain read-only first; a store in WAL mode inside a folder the game may not write cannot
+    // make its shared-memory file, so it is then read as an unchanging file.
+    for (const bool immutable : {false, true}) {
+        try {
+            Database db = immutable ? ConnectUri("file:" + UriPath(path_) + "?immutable=1")
+                                    : Connect(SQLITE_OPEN_READONLY);
+            CheckIntegrity(db.get());
+            if (!HasNoTables(db.get())) {
+                CheckShape(db.get());
+                Load(db.get());
+            }
+            UseReadOnly();
+            return true;
+        } catch (const StoreError&) {
+        }
+    }
+    return false;
+}
+
+KeyValueStore::Database KeyValueStore::ConnectUri(const std::string& uri) const {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsCorruptionCode(rc));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    return db;
 }
 
 void KeyValueStore::StartFresh() {
@@ -338,10 +400,11 @@ void KeyValueStore::Adopt(Database db, bool createTables) {
     db_ = std::move(db);
 }
 
-void KeyValueStore::Load(sqlite3* db) {
-    std::map<std::string, Value> loaded;
-    Statement rows(db, "SELECT key, kind, ivalue, fvalue, svalue FROM entries");
-    while (rows.Step()) {
+namespace {
+
+// Reads the row under `rows` into `loaded`; throws a StoreError naming the key when it cannot.
+void ReadRow(const Statement& rows, std::map<std::string, StoredValue>& loaded) {
+    {
         if (rows.Type(0) != SQLITE_TEXT) {
             throw StoreError("an entry has a key that is not text", true);
         }
@@ -350,7 +413,7 @@ void KeyValueStore::Load(sqlite3* db) {
         if (rows.Type(1) != SQLITE_INTEGER) {
             throw bad("has a kind that is not a number");
         }
-        Value value;
+        StoredValue value;
         switch (rows.Int(1)) {
         case kKindInt: {
             const sqlite3_int64 number = rows.Int(2);
@@ -389,11 +452,79 @@ void KeyValueStore::Load(sqlite3* db) {
         default:
             throw bad("has unknown kind " + std::to_string(rows.Int(1)));
         }
-        if (!loaded.emplace(std::move(key), std::move(value)).second) {
-            throw StoreError("a key appears twice", true);
+        if (!loaded.emplace(key, std::move(value)).second) {
+            throw bad("appears twice");
+        }
+    }
+}
+
+}  // namespace
+
+void KeyValueStore::Load(sqlite3* db) {
+    std::map<std::string, Value> loaded;
+    badRows_.clear();
+    Statement rows(db,
+                   "SELECT key, kind, ivalue, fvalue, svalue, rowid, quote(key), quote(kind), quote(ivalue), "
+                   "quote(fvalue), quote(svalue) FROM entries");
+    while (rows.Step()) {
+        // One row that cannot be read costs that row only: it is set aside and the rest loads.
+        try {
+            ReadRow(rows, loaded);
+        } catch (const StoreError& error) {
+            BadRow row;
+            row.rowid = rows.Int(5);
+            row.reason = error.what();
+            row.columns = "key=" + rows.Text(6) + " kind=" + rows.Text(7) + " ivalue=" + rows.Text(8) +
+                          " fvalue=" + rows.Text(9) + " svalue=" + rows.Text(10);
+            badRows_.push_back(std::move(row));
         }
     }
     entries_ = std::move(loaded);
+}
+
+void KeyValueStore::SetAsideBadRows() {
+    if (badRows_.empty()) {
+        return;
+    }
+    // A person can read what was lost and put it back by hand; the file is never overwritten.
+    const std::string base = path_.string() + ".bad-rows-" + TimeStamp();
+    std::filesystem::path aside = base + ".txt";
+    for (int n = 1; Occupied(aside); ++n) {
+        aside = base + "-" + std::to_string(n) + ".txt";
+    }
+    std::ofstream out(aside, std::ios::binary);
+    for (const BadRow& row : badRows_) {
+        out << row.reason << "\n    " << row.columns << "\n";
+    }
+    out.flush();
+    const bool kept = static_cast<bool>(out);
+    out.close();
+    std::string what;
+    for (const BadRow& row : badRows_) {
+        what += (what.empty() ? "" : "; ") + row.reason;
+    }
+    if (!kept || !db_) {
+        // Without a copy elsewhere the rows stay in the file; only this run goes without them.
+        Report("store file " + path_.string() + " has entries that cannot be read (" + what +
+               "); they are skipped and left in the file");
+        badRows_.clear();
+        return;
+    }
+    try {
+        Transaction transaction(db_.get());
+        Statement remove(db_.get(), "DELETE FROM entries WHERE rowid = ?1");
+        for (const BadRow& row : badRows_) {
+            remove.BindInt(1, row.rowid);
+            remove.Run();
+            remove.Reset();
+        }
+        transaction.Commit();
+    } catch (const StoreError& error) {
+        Report("store file " + path_.string() + ": cannot remove unreadable entries (" + error.what() + ")");
+    }
+    Report("store file " + path_.string() + " has entries that cannot be read (" + what + "); kept them in " +
+           aside.string() + " and loaded the other entries");
+    badRows_.clear();
 }
 
 std::filesystem::path KeyValueStore::MoveAside() const {
@@ -494,6 +625,9 @@ bool KeyValueStore::Flush() {
         pending_.clear();
         clearPending_ = false;
         return true;
+    }
+    if (!db_ && readOnly_) {
+        return false;  // said once when the store was opened
     }
     if (!db_) {
         Report("changes to store file " + path_.string() + " are not saved: the store is in memory only");

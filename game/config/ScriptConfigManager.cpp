@@ -1,5 +1,6 @@
 #include "game/config/ScriptConfigManager.h"
 
+#include "engine/resources/ContentJson.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
@@ -19,9 +20,9 @@ bool ReadAsset(engine::Resources& resources, const std::string& path, const char
         errors.push_back(file + ": missing (config asset " + typeName + ")");
         return false;
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
+    nlohmann::json json;
+    if (std::string error; !engine::ParseJson(*text, file, json, error)) {
+        errors.push_back(error);
         return false;
     }
     engine::FieldContext ctx;
@@ -84,5 +85,5 @@ void ScriptConfigManager::Initialize() {
     if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, EnemyClothesConfig, errors))
         EnemyClothesConfig = {};
     if (!LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, UpgradeCoinConfig, errors)) UpgradeCoinConfig = {};
-    for (const std::string& e : errors) engine::Log::Error(e);
+    for (const std::string& e : errors) resources.ReportContentError(e);
 }
