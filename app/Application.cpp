@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ContentCheck.h"
 #include "app/LevelDriver.h"
 #include "app/RunReport.h"
 #include "engine/Engine.h"
@@ -63,6 +64,8 @@ std::string DefaultDataDir() {
 }
 
 int RunApplication(const AppOptions& options) {
+    if (options.checkContent)
+        return RunContentCheck(options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir, std::cout);
     // Quiet until the game sets its own filter at start-up; --log-level outranks both.
     engine::Log::SetFilter(engine::LogLevel::Warning);
     if (!options.logLevel.empty()) {

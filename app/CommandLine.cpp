@@ -52,7 +52,7 @@ std::string UsageText() {
     return "usage: era-runner [--headless] [--bot] [--bot-play good|poor] [--levels N] [--frames N] [--seed N] [--scene N]\n"
            "                  [--content DIR] [--data-dir DIR] [--report FILE]\n"
            "                  [--screenshot-dir DIR --screenshot-every N] [--width W] [--height H]\n"
-           "                  [--font FILE] [--debug-overlay]\n"
+           "                  [--font FILE] [--debug-overlay] [--check-content [DIR]]\n"
            "                  [--log-level error|warning|info] [--help]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
@@ -70,7 +70,9 @@ std::string UsageText() {
            "                     write a PNG picture every N frames into DIR (headless too)\n"
            "  --width W, --height H  the picture size in pixels (default 720 x 1280)\n"
            "  --font FILE        the font for text (default: a CJK font found on the system)\n"
-           "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n";
+           "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n"
+           "  --check-content [DIR]  check every file of a content folder (default: --content or the\n"
+           "                     project's content/), print every error, exit 3 if there is any\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -143,6 +145,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             (a == "--scene" ? o.scene : o.levels) = static_cast<int>(n);
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            // The folder is optional: the content folder otherwise.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && !value(o.contentDir)) return std::nullopt;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -26,6 +26,7 @@ struct AppOptions {
     std::string screenshotDir;
     int screenshotEvery = 0;
     bool debugOverlay = false;
+    bool checkContent = false;     // --check-content [DIR]: check the files and exit
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

@@ -108,6 +108,10 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
             }
             o.parentIndex = static_cast<int>(found->second);
             if (depths[found->second] >= kMaxObjectDepth) {
+                // The whole path would be a thousand names long: its root and the last two tell where.
+                size_t root = found->second;
+                while (data->objects[root].parentIndex >= 0) root = static_cast<size_t>(data->objects[root].parentIndex);
+                ctx.objectPath = data->objects[root].name + "/.../" + data->objects[found->second].name + "/" + o.name;
                 ctx.Error("the object tree is deeper than " + std::to_string(kMaxObjectDepth) + " levels");
                 // Everything below fails the same way: stop instead of repeating it per object.
                 return {};
