@@ -120,20 +120,22 @@ const FileKind kKinds[] = {
      CheckFont},
 };
 
-std::unique_ptr<engine::Engine> CheckingEngine(const fs::path& root) {
+}  // namespace
+
+ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)) {
     engine::EngineOptions options;
-    options.contentRoot = root;
+    options.contentRoot = root_;
     options.headless = true;  // no data folder: the store lives in memory
-    auto engine = std::make_unique<engine::Engine>(options);
+    engine_ = std::make_unique<engine::Engine>(options);
     // The build list names the layers every scene and template is checked against.
     std::vector<std::string> ignored;
-    engine->Scenes().ReadBuildList(ignored);
-    return engine;
+    engine_->Scenes().ReadBuildList(ignored);
 }
 
-void CheckOne(engine::Engine& engine, const fs::path& root, const std::string& relative, const std::string& bytes,
-              std::vector<std::string>& errors) {
-    FileCheck check{engine, root, relative, bytes, errors};
+ContentChecker::~ContentChecker() = default;
+
+void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes, std::vector<std::string>& errors) {
+    FileCheck check{*engine_, root_, relative, bytes, errors};
     for (const FileKind& kind : kKinds)
         if (kind.matches(relative)) {
             kind.check(check);
@@ -143,17 +145,12 @@ void CheckOne(engine::Engine& engine, const fs::path& root, const std::string& r
                                 "sounds, sprites, fonts)");
 }
 
+namespace {
+
 // Files bigger than this are not content a phone game ships; they are refused unread.
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
 }  // namespace
-
-std::vector<std::string> CheckContentFile(const fs::path& root, const std::string& relative, const std::string& bytes) {
-    std::vector<std::string> errors;
-    auto engine = CheckingEngine(root);
-    CheckOne(*engine, root, relative, bytes, errors);
-    return errors;
-}
 
 std::vector<std::string> CheckContentFolder(const fs::path& root) {
     std::vector<std::string> errors;
@@ -175,8 +172,7 @@ std::vector<std::string> CheckContentFolder(const fs::path& root) {
     }
     if (ec) errors.push_back(root.string() + ": cannot be listed (" + ec.message() + ")");
     std::sort(files.begin(), files.end());
-    // The build list first: it names the layers the scenes use.
-    auto engine = CheckingEngine(root);
+    ContentChecker checker(root);
     for (const std::string& relative : files) {
         const fs::path path = root / relative;
         if (fs::file_size(path, ec) > kMaxFileBytes || ec) {
@@ -189,7 +185,7 @@ std::vector<std::string> CheckContentFolder(const fs::path& root) {
             continue;
         }
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CheckOne(*engine, root, relative, bytes, errors);
+        checker.CheckFile(relative, bytes, errors);
     }
     return errors;
 }
