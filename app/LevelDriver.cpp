@@ -108,6 +108,11 @@ void LevelDriver::EndLevel() {
         if (WeaponRoot* root = WeaponRoot::Instance())
             if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
     }
+    // The recorder keeps every play until told otherwise: a long run would hold them all.
+    if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
+        rec->Clear();
+        soundStart_ = 0;
+    }
     if (levelsPlayed_ >= options_.levels) {
         state_ = State::Done;
         engine_.RequestQuit();
@@ -168,6 +173,11 @@ void LevelDriver::EndFrame() {
             const int64_t now = engine_.Time().frameCount;
             const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
             const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
+            if (!finished_ && (runOutOver || tooLong))
+                engine::Log::Error(SceneFile(scene_) + ": level " + std::to_string(levelsPlayed_ + 1) +
+                                   " did not reach its end within " +
+                                   std::to_string(runOutOver ? kRunOutFrames : kLevelFrameLimit) +
+                                   " frames; the next level starts");
             if (finished_ || runOutOver || tooLong) EndLevel();
             return;
         }

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <csignal>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -234,6 +236,20 @@ std::string TimeStamp() {
 
 // SQLite keeps recent commits and crash recovery data beside the file under these names.
 constexpr std::string_view kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Fault injection for the kill tests (tools/reliability.py): with ERA_STORE_STOP_AT_WRITE=N the
+// process stops itself (SIGSTOP) just before its Nth row write, inside a flush's transaction, so
+// that the test can read what is committed and kill the process exactly there.
+void StopHereForKillTests() {
+    static const long stopAt = [] {
+        const char* value = std::getenv("ERA_STORE_STOP_AT_WRITE");
+        return value ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    static long writes = 0;
+    if (stopAt > 0 && ++writes == stopAt) {
+        std::raise(SIGSTOP);
+    }
+}
 
 // A file name as the path part of an SQLite URI: the characters the URI syntax gives a meaning
 // are escaped.
@@ -655,6 +671,7 @@ void KeyValueStore::WriteChanges() {
     Statement upsert(db, "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
     Statement remove(db, "DELETE FROM entries WHERE key = ?1");
     for (const auto& [key, change] : pending_) {
+        StopHereForKillTests();
         if (!change) {
             remove.BindText(1, key);
             remove.Run();
