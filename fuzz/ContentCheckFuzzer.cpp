@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<app::ContentChecker> checker;
     const std::string relative = kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
     // A build list that reads well replaces the checker's scenes and layers: start afresh after it.
-    if (!checker || relative == "build.json") checker = std::make_unique<app::ContentChecker>(ERA_CONTENT_DIR);
+    if (!checker || relative == "build.json") {
+        checker.reset();  // engines nest: the old one goes before the new one starts
+        checker = std::make_unique<app::ContentChecker>(ERA_CONTENT_DIR);
+    }
     std::vector<std::string> errors;
     checker->CheckFile(relative, fuzz::Text(data + 1, size - 1), errors);
     for (const std::string& e : errors)
