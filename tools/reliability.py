@@ -90,12 +90,23 @@ def read_store(path):
     if not os.path.exists(path):
         return {}
     try:
-        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=5)
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=1)
         rows = db.execute("SELECT key, kind, ivalue, fvalue, svalue FROM entries").fetchall()
         db.close()
         return {r[0]: tuple(r[1:]) for r in rows}
     except sqlite3.Error:
         return None
+
+
+def read_copy(path, work):
+    copy = tempfile.mkdtemp(dir=work, prefix="copy-")
+    target = os.path.join(copy, "prefs.sqlite")
+    for suffix in ("", "-wal"):
+        if os.path.exists(path + suffix):
+            shutil.copy(path + suffix, target + suffix)
+    result = read_store(target)
+    shutil.rmtree(copy, ignore_errors=True)
+    return result
 
 
 # ---------------------------------------------------------------- fuzz
@@ -170,6 +181,12 @@ def kill_trial(exe, rng, base_store, work, at_write):
         except ProcessLookupError:
             pass
     committed = read_store(store)  # what the frozen game has committed
+    # What is on the disk at the freeze, read through recovery as a crash would: it differs from
+    # the above only when the freeze falls inside a commit whose log frames are written but not
+    # yet indexed (that commit is then complete), or when the game holds the file's lock.
+    on_disk = read_copy(store, work) if stopped else committed
+    if committed is None:
+        committed = on_disk
     if stopped:
         os.kill(p.pid, signal.SIGKILL)
         os.waitpid(p.pid, 0)
@@ -182,7 +199,8 @@ def kill_trial(exe, rng, base_store, work, at_write):
         lost = 1
         detail = "store unreadable (while frozen: %s, after the kill: %s)" % (committed is None, after is None)
     else:
-        missing = {k: (v, after.get(k)) for k, v in committed.items() if after.get(k) != v}
+        missing = {k: (v, after.get(k)) for k, v in committed.items()
+                   if after.get(k) != v and (on_disk is None or after.get(k) != on_disk.get(k))}
         lost = len(missing)
         detail = "committed and after: %s" % missing if missing else ""
     # The game must start on what the kill left, without finding damage.
