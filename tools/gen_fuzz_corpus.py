@@ -32,7 +32,6 @@ def seeds():
     yield "TemplateFuzzer", "coin.json", content("Prefabs/Coin.json")
     yield "TemplateFuzzer", "boot.json", content("Scenes/Boot.json")
     yield "TemplateFuzzer", "smoke.json", content("Effect/smoke.json")
-    yield "TemplateFuzzer", "person.json", content("PersonParent.json")
     # The content check: kind byte, then the file.
     yield "ContentCheckFuzzer", "build.bin", b"\x00" + content("build.json")
     yield "ContentCheckFuzzer", "scene.bin", b"\x01" + content("Scenes/Boot.json")
