@@ -36,6 +36,9 @@ struct FileCheck {
     std::vector<std::string>& errors;
 };
 
+// Files bigger than this are not content a phone game ships; they are refused unread.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+
 bool EndsWith(const std::string& text, std::string_view end) { return text.ends_with(end); }
 
 // The resource path of a file: relative, without its extension ("Prefabs/Coin").
@@ -144,13 +147,6 @@ void ContentChecker::CheckFile(const std::string& relative, const std::string& b
     errors.push_back(relative + ": not a kind of file the game reads (scenes, templates, materials, config assets, "
                                 "sounds, sprites, fonts)");
 }
-
-namespace {
-
-// Files bigger than this are not content a phone game ships; they are refused unread.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
-
-}  // namespace
 
 std::vector<std::string> CheckContentFolder(const fs::path& root) {
     std::vector<std::string> errors;
