@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include <bit>
-#include <csignal>
-#include <cstdlib>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -420,57 +420,55 @@ namespace {
 
 // Reads the row under `rows` into `loaded`; throws a StoreError naming the key when it cannot.
 void ReadRow(const Statement& rows, std::map<std::string, StoredValue>& loaded) {
-    {
-        if (rows.Type(0) != SQLITE_TEXT) {
-            throw StoreError("an entry has a key that is not text", true);
+    if (rows.Type(0) != SQLITE_TEXT) {
+        throw StoreError("an entry has a key that is not text", true);
+    }
+    std::string key = rows.Text(0);
+    const auto bad = [&key](const std::string& what) { return StoreError("entry '" + key + "' " + what, true); };
+    if (rows.Type(1) != SQLITE_INTEGER) {
+        throw bad("has a kind that is not a number");
+    }
+    StoredValue value;
+    switch (rows.Int(1)) {
+    case kKindInt: {
+        const sqlite3_int64 number = rows.Int(2);
+        if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
+            number > std::numeric_limits<int>::max()) {
+            throw bad("is an int without a valid int value");
         }
-        std::string key = rows.Text(0);
-        const auto bad = [&key](const std::string& what) { return StoreError("entry '" + key + "' " + what, true); };
-        if (rows.Type(1) != SQLITE_INTEGER) {
-            throw bad("has a kind that is not a number");
-        }
-        StoredValue value;
-        switch (rows.Int(1)) {
-        case kKindInt: {
-            const sqlite3_int64 number = rows.Int(2);
-            if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
-                number > std::numeric_limits<int>::max()) {
-                throw bad("is an int without a valid int value");
-            }
-            value = static_cast<int>(number);
-            break;
-        }
-        case kKindFloat:
-            // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
-            // Rows without bits (older files) fall back to the REAL column.
-            if (rows.Type(2) == SQLITE_INTEGER) {
-                const sqlite3_int64 bits = rows.Int(2);
-                if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
-                    throw bad("is a float with invalid bits");
-                }
-                value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-            } else if (rows.Type(2) != SQLITE_NULL) {
+        value = static_cast<int>(number);
+        break;
+    }
+    case kKindFloat:
+        // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
+        // Rows without bits (older files) fall back to the REAL column.
+        if (rows.Type(2) == SQLITE_INTEGER) {
+            const sqlite3_int64 bits = rows.Int(2);
+            if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
                 throw bad("is a float with invalid bits");
-            } else if (rows.Type(3) == SQLITE_NULL) {
-                value = std::numeric_limits<float>::quiet_NaN();
-            } else if (rows.Type(3) == SQLITE_FLOAT) {
-                value = static_cast<float>(rows.Real(3));
-            } else {
-                throw bad("is a float without a float value");
             }
-            break;
-        case kKindText:
-            if (rows.Type(4) != SQLITE_TEXT) {
-                throw bad("is text without a text value");
-            }
-            value = rows.Text(4);
-            break;
-        default:
-            throw bad("has unknown kind " + std::to_string(rows.Int(1)));
+            value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        } else if (rows.Type(2) != SQLITE_NULL) {
+            throw bad("is a float with invalid bits");
+        } else if (rows.Type(3) == SQLITE_NULL) {
+            value = std::numeric_limits<float>::quiet_NaN();
+        } else if (rows.Type(3) == SQLITE_FLOAT) {
+            value = static_cast<float>(rows.Real(3));
+        } else {
+            throw bad("is a float without a float value");
         }
-        if (!loaded.emplace(key, std::move(value)).second) {
-            throw bad("appears twice");
+        break;
+    case kKindText:
+        if (rows.Type(4) != SQLITE_TEXT) {
+            throw bad("is text without a text value");
         }
+        value = rows.Text(4);
+        break;
+    default:
+        throw bad("has unknown kind " + std::to_string(rows.Int(1)));
+    }
+    if (!loaded.emplace(key, std::move(value)).second) {
+        throw bad("appears twice");
     }
 }
 
@@ -519,8 +517,12 @@ void KeyValueStore::SetAsideBadRows() {
     for (const BadRow& row : badRows_) {
         what += (what.empty() ? "" : "; ") + row.reason;
     }
+    if (!kept) {
+        std::error_code ignored;
+        std::filesystem::remove(aside, ignored);
+    }
     if (!kept || !db_) {
-        // Without a copy elsewhere the rows stay in the file; only this run goes without them.
+        // Without a copy elsewhere (or a file it may change) the rows stay; this run goes without them.
         Report("store file " + path_.string() + " has entries that cannot be read (" + what +
                "); they are skipped and left in the file");
         badRows_.clear();
