@@ -85,12 +85,12 @@ def judge(row, code, output, allowed, what):
     return True
 
 
-def read_store(path):
+def read_store(path, mode="ro"):
     """The committed entries {key: (kind, ivalue, fvalue, svalue)}; None when unreadable."""
     if not os.path.exists(path):
         return {}
     try:
-        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=1)
+        db = sqlite3.connect("file:%s?mode=%s" % (path, mode), uri=True, timeout=1)
         rows = db.execute("SELECT key, kind, ivalue, fvalue, svalue FROM entries").fetchall()
         db.close()
         return {r[0]: tuple(r[1:]) for r in rows}
@@ -104,7 +104,8 @@ def read_copy(path, work):
     for suffix in ("", "-wal"):
         if os.path.exists(path + suffix):
             shutil.copy(path + suffix, target + suffix)
-    result = read_store(target)
+    # Read-write: recovery rebuilds the log's index into a new shared-memory file.
+    result = read_store(target, "rw")
     shutil.rmtree(copy, ignore_errors=True)
     return result
 
@@ -185,6 +186,11 @@ def kill_trial(exe, rng, base_store, work, at_write):
     # the above only when the freeze falls inside a commit whose log frames are written but not
     # yet indexed (that commit is then complete), or when the game holds the file's lock.
     on_disk = read_copy(store, work) if stopped else committed
+    if stopped and on_disk is None:
+        p.kill()
+        p.wait()
+        shutil.rmtree(data, ignore_errors=True)
+        return stopped, (1, "the frozen store could not be read from a copy"), 0, "", False
     if committed is None:
         committed = on_disk
     if stopped:
