@@ -58,6 +58,11 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
     nextPairs_.reserve(kContactRoom);
     events_.reserve(kContactRoom);
     enterEvents_.reserve(kContactRoom);
+    constexpr size_t kStepRoom = 2048;  // colliders taken into one step
+    stepColliders_.reserve(kStepRoom);
+    entries_.reserve(kStepRoom);
+    proxies_.reserve(kStepRoom);
+    sweep_.Reserve(kStepRoom);
     // Bodies and colliders enabled before the system was added.
     World& world = engine.World();
     for (Rigidbody* b : world.FindObjectsOfType<Rigidbody>())

@@ -280,13 +280,15 @@ void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
     : path_(std::move(path)), onError_(std::move(onError)) {
-    // Spare pending nodes made up front, with room for a usual key.
+    // Spare nodes for pending changes and for new keys, made up front with room for a usual key.
     constexpr int kSpareNodes = 16;
     spareNodes_.reserve(64);
+    spareEntries_.reserve(kSpareNodes);
     for (int i = 0; i < kSpareNodes; ++i) {
         std::string key(48, ' ');
         key += std::to_string(i);
-        spareNodes_.push_back(pending_.extract(pending_.emplace(std::move(key), std::nullopt).first));
+        spareNodes_.push_back(pending_.extract(pending_.emplace(key, std::nullopt).first));
+        spareEntries_.push_back(entries_.extract(entries_.emplace(std::move(key), 0).first));
     }
     // SQLite would open a temporary file for an empty name, which looks persistent but is
     // deleted on close.
@@ -627,7 +629,20 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
 
 void KeyValueStore::Set(const std::string& key, Value value) {
     Stage(key, value);
-    entries_.insert_or_assign(key, std::move(value));
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        found->second = std::move(value);
+        return;
+    }
+    if (spareEntries_.empty()) {
+        entries_.emplace(key, std::move(value));
+        return;
+    }
+    // A key written for the first time (a new player's first coin, say) takes a spare node.
+    auto node = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(value);
+    entries_.insert(std::move(node));
 }
 
 void KeyValueStore::Stage(const std::string& key, std::optional<Value> change) {

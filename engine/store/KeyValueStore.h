@@ -94,6 +94,7 @@ private:
     // Changes since the last flush: a value to write, or nullopt for a delete.
     std::map<std::string, std::optional<Value>> pending_;
     std::vector<std::map<std::string, std::optional<Value>>::node_type> spareNodes_;
+    std::vector<std::map<std::string, Value>::node_type> spareEntries_;
     // DeleteAll() since the last flush: the flush clears the table before applying pending_.
     bool clearPending_ = false;
     // Loaded from a file the game may not write: changes stay in memory, said once at open.

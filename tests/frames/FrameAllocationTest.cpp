@@ -117,7 +117,6 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
         EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
         EXPECT_GT(play.frames, 600);
         EXPECT_EQ(play.allocatingFrames, 0) << Describe(play);
-        std::printf("scene %d: %lld of %d frames allocate, most %lld\n", scene, play.allocatingFrames, play.frames, play.mostInAFrame);
     }
 }
 
