@@ -627,38 +627,34 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
     Set(key, value);
 }
 
+namespace {
+// map[key] = value; a key not there yet takes a spare node while there are spares (a key
+// written for the first time, a new player's first coin say, then allocates nothing).
+template <class Map, class V>
+void Upsert(Map& map, std::vector<typename Map::node_type>& spares, const std::string& key, V&& value) {
+    if (const auto found = map.find(key); found != map.end()) {
+        found->second = std::forward<V>(value);
+        return;
+    }
+    if (spares.empty()) {
+        map.emplace(key, std::forward<V>(value));
+        return;
+    }
+    auto node = std::move(spares.back());
+    spares.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::forward<V>(value);
+    map.insert(std::move(node));
+}
+}  // namespace
+
 void KeyValueStore::Set(const std::string& key, Value value) {
     Stage(key, value);
-    if (const auto found = entries_.find(key); found != entries_.end()) {
-        found->second = std::move(value);
-        return;
-    }
-    if (spareEntries_.empty()) {
-        entries_.emplace(key, std::move(value));
-        return;
-    }
-    // A key written for the first time (a new player's first coin, say) takes a spare node.
-    auto node = std::move(spareEntries_.back());
-    spareEntries_.pop_back();
-    node.key().assign(key);
-    node.mapped() = std::move(value);
-    entries_.insert(std::move(node));
+    Upsert(entries_, spareEntries_, key, std::move(value));
 }
 
 void KeyValueStore::Stage(const std::string& key, std::optional<Value> change) {
-    if (const auto found = pending_.find(key); found != pending_.end()) {
-        found->second = std::move(change);
-        return;
-    }
-    if (spareNodes_.empty()) {
-        pending_.emplace(key, std::move(change));
-        return;
-    }
-    auto node = std::move(spareNodes_.back());
-    spareNodes_.pop_back();
-    node.key().assign(key);
-    node.mapped() = std::move(change);
-    pending_.insert(std::move(node));
+    Upsert(pending_, spareNodes_, key, std::move(change));
 }
 
 void KeyValueStore::DropPending() {
