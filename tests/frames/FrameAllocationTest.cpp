@@ -126,6 +126,7 @@ TEST(FrameAllocations, TheCounterSeesAnAllocation) {
     static std::vector<int>* volatile escaped = nullptr;  // keeps the allocation from being elided
     auto* held = new std::vector<int>(100);
     escaped = held;
+    ASSERT_EQ(escaped, held);
     EXPECT_GE(frames_support::ThreadAllocations() - before, 2);
     const long long after = frames_support::ThreadAllocations();
     (*held)[0] = 1;
