@@ -42,16 +42,19 @@ void Bot::Survey() {
     spots_.clear();
     groups_.clear();
     engine::World& world = engine_.World();
-    for (GateGroup* group : world.FindObjectsOfType<GateGroup>()) groups_.emplace_back(group);
-    for (AgeUnit* unit : world.FindObjectsOfType<AgeUnit>()) {
-        const bool raising = CommonFunction::IsCalculatePositive(unit->unitInfo.CalculateType);
-        spots_.push_back({&unit->GameObject(), 0.5f, raising ? Spot::Goal : Spot::Hazard});
-    }
-    for (Coin* coin : world.FindObjectsOfType<Coin>()) spots_.push_back({&coin->GameObject(), 0.5f, Spot::Goal});
-    for (ObstacleComponent* wall : world.FindObjectsOfType<ObstacleComponent>())
-        spots_.push_back({&wall->GameObject(), 0.5f * wall->GetTransform().LossyScale().x, Spot::Hazard});
-    for (Enemy* enemy : world.FindObjectsOfType<Enemy>())
-        if (!enemy->GameObject().GetComponent<PatrolComponent>()) spots_.push_back({&enemy->GameObject(), 0.45f, Spot::Hazard});
+    // Walked in place, not listed: the survey runs in the level's first frame of play.
+    world.ForEachObjectOfType<GateGroup>([&](GateGroup& group) { groups_.emplace_back(&group); });
+    world.ForEachObjectOfType<AgeUnit>([&](AgeUnit& unit) {
+        const bool raising = CommonFunction::IsCalculatePositive(unit.unitInfo.CalculateType);
+        spots_.push_back({&unit.GameObject(), 0.5f, raising ? Spot::Goal : Spot::Hazard});
+    });
+    world.ForEachObjectOfType<Coin>([&](Coin& coin) { spots_.push_back({&coin.GameObject(), 0.5f, Spot::Goal}); });
+    world.ForEachObjectOfType<ObstacleComponent>([&](ObstacleComponent& wall) {
+        spots_.push_back({&wall.GameObject(), 0.5f * wall.GetTransform().LossyScale().x, Spot::Hazard});
+    });
+    world.ForEachObjectOfType<Enemy>([&](Enemy& enemy) {
+        if (!enemy.GameObject().GetComponent<PatrolComponent>()) spots_.push_back({&enemy.GameObject(), 0.45f, Spot::Hazard});
+    });
 }
 
 bool Bot::SpotLive(const Spot& spot) const {

@@ -22,7 +22,11 @@ public:
     // A poor player takes the worst panel of each gate group and picks nothing up (tests use it
     // to compare runs that reach the run-out with fewer years).
     Bot(engine::Engine& engine, const LevelDriver& driver, bool poor = false)
-        : engine_(engine), driver_(driver), poor_(poor), tapper_(engine) {}
+        : engine_(engine), driver_(driver), poor_(poor), tapper_(engine) {
+        // Room for a level's survey made up front: it runs in a frame of play.
+        spots_.reserve(1024);
+        groups_.reserve(64);
+    }
 
     // Injected events are sampled at the start of the next frame.
     void EndFrame() override;

@@ -27,6 +27,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/MessageCenter.h"
+#include "game/ui/framework/UIManager.h"
 
 namespace {
 
@@ -41,6 +43,16 @@ bool IsRoadContent(const engine::SceneObject& root) {
 struct Session {
     std::unique_ptr<engine::Engine> engine;
     app::LevelDriver* driver = nullptr;
+
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // The screens and the message bus outlive an engine: the next session starts clean.
+    ~Session() {
+        if (!engine) return;
+        UIManager::Instance().CloseAllGameUI();
+        Extend::Event::MessageCenter::Clear();
+    }
 };
 
 // An engine set up as the executable sets it up, with the level loaded and started.

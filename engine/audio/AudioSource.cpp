@@ -135,6 +135,7 @@ int AudioSource::OneShotsPlaying() const {
 }
 
 void AudioSource::OnEnable() {
+    voices_.reserve(32);  // overlapping one-shots in play reuse this room
     if (playOnAwake && clip) Play();
 }
 

@@ -26,6 +26,9 @@ public:
     // Records beyond this are counted, not kept (a long run must not grow without bound).
     static constexpr size_t kMaxRecords = 100000;
 
+    // Room for a few levels' plays made up front: a play happens in a frame of play.
+    NullAudioBackend() { plays_.reserve(2048); }
+
     void Play(const AudioPlayRequest& request) override;
     void Stop(uint64_t sourceId) override;
     void SetSourceState(uint64_t, bool, float) override {}

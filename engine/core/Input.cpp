@@ -2,6 +2,11 @@
 
 namespace engine {
 
+Input::Input() {
+    queue_.reserve(64);
+    touches_.reserve(4);
+}
+
 void Input::InjectTouchDown(glm::vec2 p) { queue_.push_back({EventKind::TouchDown, p}); }
 void Input::InjectTouchMove(glm::vec2 p) { queue_.push_back({EventKind::TouchMove, p}); }
 void Input::InjectTouchUp(glm::vec2 p) { queue_.push_back({EventKind::TouchUp, p}); }
@@ -20,6 +25,8 @@ void Input::SetScreenSize(int width, int height) {
 }
 
 void Input::BeginFrame() {
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
     // A touch that ended last frame leaves the list now.
     if (!touches_.empty() &&
         (touches_[0].phase == TouchPhase::Ended || touches_[0].phase == TouchPhase::Canceled))
@@ -34,8 +41,8 @@ void Input::BeginFrame() {
     // Apply queued events until one would hide an earlier one of this frame
     // (a press and release of the same frame): that one waits for the next frame.
     bool keyChanged[static_cast<size_t>(Key::Count)]{};
-    while (!queue_.empty()) {
-        const Event e = queue_.front();
+    while (head_ < queue_.size()) {
+        const Event e = queue_[head_];
         switch (e.kind) {
             case EventKind::TouchDown:
                 if (!touches_.empty() && touches_[0].phase != TouchPhase::Stationary) return;
@@ -82,7 +89,7 @@ void Input::BeginFrame() {
                 break;
             }
         }
-        queue_.pop_front();
+        ++head_;
     }
 }
 

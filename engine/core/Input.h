@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -22,6 +21,8 @@ enum class Key { Escape, Space, Return, Left, Right, Up, Down, F1, F2, F3, Count
 // goes through one path.
 class Input {
 public:
+    Input();
+
     // --- queries (valid for the whole frame) ---
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
@@ -46,7 +47,7 @@ public:
     // A key press: down this frame, up the next.
     void InjectKeyPress(Key key);
     void SetScreenSize(int width, int height);
-    bool HasPendingEvents() const { return !queue_.empty(); }
+    bool HasPendingEvents() const { return head_ < queue_.size(); }
 
     // Called by the frame loop at the start of each frame.
     void BeginFrame();
@@ -60,7 +61,10 @@ private:
     };
     static size_t Index(Key key) { return static_cast<size_t>(key); }
 
-    std::deque<Event> queue_;
+    // Queued events from head_ on; the applied ones are dropped at the next frame's start, so
+    // the storage is reused and a steady stream of events allocates nothing.
+    std::vector<Event> queue_;
+    size_t head_ = 0;
     std::vector<Touch> touches_;
     glm::vec2 pointer_{0.0f};
     glm::vec2 lastTouchPos_{0.0f};

@@ -48,6 +48,8 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
                      static_cast<int>(message.size()), message.data());
 }
 
+bool Log::Enabled(LogLevel level) { return static_cast<int>(level) <= static_cast<int>(State().filter); }
+
 void Log::SetFilter(LogLevel maxLevel) {
     if (!State().forced) State().filter = maxLevel;
 }

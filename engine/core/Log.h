@@ -31,6 +31,9 @@ public:
     static void Info(std::string_view tag, std::string_view message) { Write(LogLevel::Info, tag, message); }
 
     static void Write(LogLevel level, std::string_view tag, std::string_view message);
+    // Whether a record of `level` would reach the sink: callers that build a text for a line
+    // in a frame of play check it first, so a filtered-out line costs no allocation.
+    static bool Enabled(LogLevel level);
 
     static void SetFilter(LogLevel maxLevel);
     static LogLevel Filter();

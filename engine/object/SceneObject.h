@@ -79,6 +79,15 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    // Calls f(T&) for what GetComponentsInChildren would return, in the same order, without a list.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) f(*t);
+        for (Transform* child : transform_.Children())
+            child->GameObject().ForEachComponentInChildren<T>(f, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
         for (const Transform* t = &transform_; t; t = t->Parent()) {

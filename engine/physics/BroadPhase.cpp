@@ -66,6 +66,12 @@ void SweepAndPrune::Sort(std::span<const BroadPhaseProxy> proxies) {
     }
 }
 
+void SweepAndPrune::Reserve(size_t proxies) {
+    order_.reserve(proxies);
+    activeMoving_.reserve(proxies);
+    activeStatic_.reserve(proxies);
+}
+
 void SweepAndPrune::FindPairs(std::span<const BroadPhaseProxy> proxies, std::vector<ProxyPair>& out) {
     out.clear();
     Sort(proxies);

@@ -34,6 +34,8 @@ class SweepAndPrune {
 public:
     void FindPairs(std::span<const BroadPhaseProxy> proxies, std::vector<ProxyPair>& out);
     int Axis() const { return axis_; }
+    // Room for `proxies` proxies, so that later calls with as many do not allocate.
+    void Reserve(size_t proxies);
 
 private:
     void Sort(std::span<const BroadPhaseProxy> proxies);

@@ -49,6 +49,20 @@ PhysicsSystem& EnsurePhysics(Engine& engine) {
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
     layerMatrix_.fill(0xFFFFFFFFu);
+    // Room for a level's contacts made up front, so a step in play does not grow them.
+    constexpr size_t kContactRoom = 512;
+    constexpr size_t kCandidateRoom = 4096;  // overlapping boxes, most of them not touching
+    proxyPairs_.reserve(kCandidateRoom);
+    candidates_.reserve(kCandidateRoom);
+    pairs_.reserve(kContactRoom);
+    nextPairs_.reserve(kContactRoom);
+    events_.reserve(kContactRoom);
+    enterEvents_.reserve(kContactRoom);
+    constexpr size_t kStepRoom = 2048;  // colliders taken into one step
+    stepColliders_.reserve(kStepRoom);
+    entries_.reserve(kStepRoom);
+    proxies_.reserve(kStepRoom);
+    sweep_.Reserve(kStepRoom);
     // Bodies and colliders enabled before the system was added.
     World& world = engine.World();
     for (Rigidbody* b : world.FindObjectsOfType<Rigidbody>())
@@ -225,7 +239,13 @@ void PhysicsSystem::Rest(Collider& c, const Aabb& box) {
         hugeStatics_.push_back(&c);
         return;
     }
-    for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell) cells_[cell].push_back(&c);
+    for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell) {
+        std::vector<Collider*>& resting = cells_[cell];
+        // A new cell (made when the level's statics first rest) gets room for the bodies that
+        // come to rest on it in play.
+        if (resting.capacity() == 0) resting.reserve(32);
+        resting.push_back(&c);
+    }
 }
 
 void PhysicsSystem::TransformMoved(Transform& t) {

@@ -112,17 +112,18 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Awake() {
-    const std::string where = "Rigidbody on '" + GetTransform().Path() + "': field ";
+    // Built only for an error: a body first shown in play must not allocate.
+    const auto where = [this] { return "Rigidbody on '" + GetTransform().Path() + "': field "; };
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("physics", where + "'mass' must be positive (found " + std::to_string(mass) + "); 1 is used");
+        Log::Error("physics", where() + "'mass' must be positive (found " + std::to_string(mass) + "); 1 is used");
         mass = 1.0f;
     }
     if (!(drag >= 0.0f)) {
-        Log::Error("physics", where + "'drag' must not be negative; 0 is used");
+        Log::Error("physics", where() + "'drag' must not be negative; 0 is used");
         drag = 0.0f;
     }
     if (!(angularDrag >= 0.0f)) {
-        Log::Error("physics", where + "'angularDrag' must not be negative; 0 is used");
+        Log::Error("physics", where() + "'angularDrag' must not be negative; 0 is used");
         angularDrag = 0.0f;
     }
 }

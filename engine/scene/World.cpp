@@ -61,6 +61,10 @@ World::World() : kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), layerN
     scenes_.push_back(std::make_unique<Scene>("Untitled", 0));
     active_ = scenes_.back().get();
     RefreshLoaded();
+    // Room made up front, so activations and first frames in play do not grow them.
+    activation_.reserve(1024);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
 }
 
 World::~World() { Clear(); }
@@ -98,6 +102,9 @@ void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Tran
     Scene* target = parent ? parent->GameObject().scene_ : (scene ? scene : active_);
     for (SceneObject* r : roots) {
         RegisterTree(*r, target);
+        // Room for the components of every object in the world (about two each) to be listed:
+        // components made now and shown only in play join the update list without growing it.
+        updateList_.reserve(2 * objects_.size());
         if (parent) {
             // Joined objects are in the world now, so the parent change updates no root list.
             r->transform_.SetParent(parent, worldPositionStays);

@@ -66,12 +66,17 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        ForEachObjectOfType<T>([&](T& t) { out.push_back(&t); }, includeInactive);
+        return out;
+    }
+    // Calls f(T&) for what FindObjectsOfType would return, in the same order, without a list.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
         Visit(includeInactive, [&](SceneObject& o) {
             for (const auto& c : o.Components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) f(*t);
             return true;
         });
-        return out;
     }
     // Any live object or component by instance id.
     Object* FindById(uint64_t id) const;

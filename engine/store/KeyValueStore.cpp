@@ -280,6 +280,16 @@ void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
     : path_(std::move(path)), onError_(std::move(onError)) {
+    // Spare nodes for pending changes and for new keys, made up front with room for a usual key.
+    constexpr int kSpareNodes = 16;
+    spareNodes_.reserve(64);
+    spareEntries_.reserve(kSpareNodes);
+    for (int i = 0; i < kSpareNodes; ++i) {
+        std::string key(48, ' ');
+        key += std::to_string(i);
+        spareNodes_.push_back(pending_.extract(pending_.emplace(key, std::nullopt).first));
+        spareEntries_.push_back(entries_.extract(entries_.emplace(std::move(key), 0).first));
+    }
     // SQLite would open a temporary file for an empty name, which looks persistent but is
     // deleted on close.
     if (path_.empty() || path_ == ":memory:") {
@@ -617,21 +627,50 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
     Set(key, value);
 }
 
+namespace {
+// map[key] = value; a key not there yet takes a spare node while there are spares (a key
+// written for the first time, a new player's first coin say, then allocates nothing).
+template <class Map, class V>
+void Upsert(Map& map, std::vector<typename Map::node_type>& spares, const std::string& key, V&& value) {
+    if (const auto found = map.find(key); found != map.end()) {
+        found->second = std::forward<V>(value);
+        return;
+    }
+    if (spares.empty()) {
+        map.emplace(key, std::forward<V>(value));
+        return;
+    }
+    auto node = std::move(spares.back());
+    spares.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::forward<V>(value);
+    map.insert(std::move(node));
+}
+}  // namespace
+
 void KeyValueStore::Set(const std::string& key, Value value) {
-    pending_.insert_or_assign(key, value);
-    entries_.insert_or_assign(key, std::move(value));
+    Stage(key, value);
+    Upsert(entries_, spareEntries_, key, std::move(value));
+}
+
+void KeyValueStore::Stage(const std::string& key, std::optional<Value> change) {
+    Upsert(pending_, spareNodes_, key, std::move(change));
+}
+
+void KeyValueStore::DropPending() {
+    while (!pending_.empty()) spareNodes_.push_back(pending_.extract(pending_.begin()));
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
     // A key missing from memory is missing from the file too, or its delete is already pending.
     if (entries_.erase(key) > 0) {
-        pending_.insert_or_assign(key, std::nullopt);
+        Stage(key, std::nullopt);
     }
 }
 
 void KeyValueStore::DeleteAll() {
     entries_.clear();
-    pending_.clear();
+    DropPending();
     clearPending_ = true;
 }
 
@@ -640,7 +679,7 @@ bool KeyValueStore::Flush() {
         return true;
     }
     if (!db_ && memoryByRequest_) {
-        pending_.clear();
+        DropPending();
         clearPending_ = false;
         return true;
     }
@@ -657,7 +696,7 @@ bool KeyValueStore::Flush() {
         Report("cannot save store file " + path_.string() + " (" + error.what() + "); the changes are kept for the next flush");
         return false;
     }
-    pending_.clear();
+    DropPending();
     clearPending_ = false;
     return true;
 }

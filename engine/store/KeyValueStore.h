@@ -77,6 +77,11 @@ private:
     Database ConnectUri(const std::string& uri) const;
     std::filesystem::path MoveAside() const;
     void Set(const std::string& key, Value value);
+    // Records a change in pending_, reusing a spare node for a key not pending yet, so that a
+    // write in a frame of play allocates nothing (while spare nodes last).
+    void Stage(const std::string& key, std::optional<Value> change);
+    // Empties pending_, keeping its nodes as spares.
+    void DropPending();
     void WriteChanges();
     void Report(const std::string& message) const;
 
@@ -88,6 +93,8 @@ private:
     bool memoryByRequest_ = false;
     // Changes since the last flush: a value to write, or nullopt for a delete.
     std::map<std::string, std::optional<Value>> pending_;
+    std::vector<std::map<std::string, std::optional<Value>>::node_type> spareNodes_;
+    std::vector<std::map<std::string, Value>::node_type> spareEntries_;
     // DeleteAll() since the last flush: the flush clears the table before applying pending_.
     bool clearPending_ = false;
     // Loaded from a file the game may not write: changes stay in memory, said once at open.

@@ -90,6 +90,22 @@ bool TweenStore::Fire(TweenRecord& r, F& callback, uint32_t generation, uint32_t
     return r.live && r.generation == generation && r.runId == run;
 }
 
+TweenStore::TweenStore(const GameTime& time) : time_(time) {
+    constexpr uint32_t kPooled = 64;
+    constexpr size_t kPathRoom = 16;
+    records_.reserve(kPooled);
+    for (uint32_t i = 0; i < kPooled; ++i) {
+        auto& r = records_.emplace_back(std::make_unique<TweenRecord>());
+        r->waypoints.reserve(kPathRoom);
+        r->points.reserve(kPathRoom + 1);
+        r->lengths.reserve(kPathRoom + 1);
+    }
+    // Handed out lowest index first, as records made one by one would be.
+    free_.reserve(kPooled);
+    for (uint32_t i = kPooled; i-- > 0;) free_.push_back(i);
+    active_.reserve(kPooled);
+}
+
 TweenRecord& TweenStore::Create(TweenKind kind, float duration, Tween& handle, const std::weak_ptr<TweenStore>& self) {
     if (free_.empty() && dead_ > 0 && busy_ == 0 && !advancing_) Compact();
     uint32_t index;

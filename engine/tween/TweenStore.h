@@ -85,7 +85,9 @@ struct TweenRecord {
 
 class TweenStore {
 public:
-    explicit TweenStore(const GameTime& time) : time_(time) {}
+    // Makes a pool of records up front (with room for short paths), so that starting tweens in
+    // play reuses them instead of allocating.
+    explicit TweenStore(const GameTime& time);
     TweenStore(const TweenStore&) = delete;
     TweenStore& operator=(const TweenStore&) = delete;
 

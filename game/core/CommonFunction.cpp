@@ -284,7 +284,7 @@ int32_t Extend::RandomTool::RandomHelper::GetRandomSeed() {
 
 void MDebug::Log(std::string_view msg) { engine::Log::Info(msg); }
 void MDebug::Log(std::string_view tag, std::string_view msg) {
-    engine::Log::Info("[" + std::string(tag) + "] " + std::string(msg));
+    if (engine::Log::Enabled(engine::LogLevel::Info)) engine::Log::Info("[" + std::string(tag) + "] " + std::string(msg));
 }
 void MDebug::LogWarning(std::string_view msg) { engine::Log::Warning(msg); }
 void MDebug::LogError(std::string_view msg) { engine::Log::Error(msg); }

@@ -45,29 +45,34 @@ public:
 };
 
 // A re-entrant lock whose nested use by the thread holding it costs no atomic operation, and
-// whose first use costs one uncontended mutex lock (cheaper than std::recursive_mutex).
+// whose first use costs one compare-and-swap (released with a plain store). A thread that finds
+// it held spins briefly, then yields until it is free: the bus is held for one delivery at a
+// time, and other threads send rarely.
 class MessageLock {
 public:
     void lock() {
         const std::thread::id me = std::this_thread::get_id();
+        // Only this thread ever stores its own id, so seeing it means this thread holds the lock.
         if (owner_.load(std::memory_order_relaxed) == me) {
             ++depth_;
             return;
         }
-        mutex_.lock();
-        owner_.store(me, std::memory_order_relaxed);
+        for (int tries = 0;; ++tries) {
+            std::thread::id none{};
+            if (owner_.compare_exchange_weak(none, me, std::memory_order_acquire, std::memory_order_relaxed)) break;
+            if (tries >= kSpins) std::this_thread::yield();
+        }
         depth_ = 1;
     }
     void unlock() {
         if (--depth_ > 0) return;
-        owner_.store(std::thread::id(), std::memory_order_relaxed);
-        mutex_.unlock();
+        owner_.store(std::thread::id(), std::memory_order_release);
     }
 
 private:
-    std::mutex mutex_;
+    static constexpr int kSpins = 64;
     std::atomic<std::thread::id> owner_{};
-    int depth_ = 0;
+    int depth_ = 0;  // touched only by the holder
 };
 
 // The string-keyed event bus. Delivery is synchronous, newest listener first,

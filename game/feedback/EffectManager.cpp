@@ -70,6 +70,7 @@ void EffectManager::OnLevelStart() {
     std::lock_guard lock(_listLock);
     levelStart = true;
     effectsList.clear();
+    effectsList.reserve(16);  // effects shown in play are listed without growing
 }
 
 void EffectManager::OnLevelEnd() {
@@ -93,7 +94,8 @@ void EffectManager::Update() {
 
 void EffectManager::RecycleEffect(size_t index) {
     Effect effect = std::move(effectsList[index]);
-    engine::Log::Info("特效：" + effect.name + "结束 " + ShortestText(Now()));
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("特效：" + effect.name + "结束 " + ShortestText(Now()));
     effectsList.erase(effectsList.begin() + static_cast<std::ptrdiff_t>(index));
     if (engine::SceneObject* obj = effect.obj.Get()) obj->SetActive(false);
 }

@@ -12,11 +12,16 @@ float ExtendParticles::GetParticleDuration(const engine::SceneObject& gameObject
         const auto* own = gameObject.GetComponent<engine::ParticleSystem>();
         return own ? GetDuration(*own, allowLoop) : -1.0f;
     }
-    const auto systems = gameObject.GetComponentsInChildren<engine::ParticleSystem>(includeInactive);
-    if (systems.empty()) return -1.0f;
+    // Walked in place: an effect is timed in the frame it is shown.
+    bool any = false;
     float longest = std::numeric_limits<float>::lowest();
-    for (const engine::ParticleSystem* system : systems) longest = std::max(longest, GetDuration(*system, allowLoop));
-    return longest;
+    gameObject.ForEachComponentInChildren<engine::ParticleSystem>(
+        [&](const engine::ParticleSystem& system) {
+            any = true;
+            longest = std::max(longest, GetDuration(system, allowLoop));
+        },
+        includeInactive);
+    return any ? longest : -1.0f;
 }
 
 float ExtendParticles::GetDuration(const engine::ParticleSystem& particleSystem, bool allowLoop) {

@@ -157,7 +157,7 @@ void LevelController::ChangeScore(const CalculatorBase& calculator, std::string_
 }
 
 void LevelController::ChangeScore(const GateInfo& info, std::string_view cause) {
-    ApplyScore(CommonFunction::CreateCalculator(info)->GetResult(Score), info, cause);
+    ApplyScore(CommonFunction::CalculateResult(info, Score), info, cause);
 }
 
 void LevelController::ApplyScore(int newScore, const GateInfo& op, std::string_view cause) {

@@ -97,7 +97,7 @@ public:
     void StartLevel();
     // Applies the calculator to Score, clamps to at least 1 and dispatches the year.
     void ChangeScore(const CalculatorBase& calculator, std::string_view cause = YearChangeCause::Unspecified);
-    // The same through CommonFunction::CreateCalculator; observers see `info` as given.
+    // The same through CommonFunction::CalculateResult; observers see `info` as given.
     void ChangeScore(const GateInfo& info, std::string_view cause = YearChangeCause::Unspecified);
     void DispatchYearChange();
     void FinishRoad();

@@ -72,12 +72,24 @@ void AgeUnit::ChangeModel(const UnitScore& data) {
         found->second->SetActive(true);
     } else {
         if (const auto shown = unitPool.find(curSource); shown != unitPool.end()) SetActive(shown->second, false);
-        engine::SceneObject* model = badguy ? CreateUnder(GameObject(), data.obj_DecUnit, "obj_DecUnit")
-                                            : CreateUnder(GameObject(), data.obj_AddUnit, "obj_AddUnit");
-        TriggerSound = badguy ? Const::Sound::BeHit : Const::Sound::GotUnit;
-        unitPool[key] = model;
+        unitPool[key] = CreateModel(data);
     }
     curSource = key;
+}
+
+engine::SceneObject* AgeUnit::CreateModel(const UnitScore& data) {
+    TriggerSound = badguy ? Const::Sound::BeHit : Const::Sound::GotUnit;
+    return badguy ? CreateUnder(GameObject(), data.obj_DecUnit, "obj_DecUnit")
+                  : CreateUnder(GameObject(), data.obj_AddUnit, "obj_AddUnit");
+}
+
+void AgeUnit::Prepare(const UnitScore& data) {
+    if (isTriggered) return;
+    const auto found = unitPool.find(data.Score);
+    if (found != unitPool.end() && found->second.IsAlive()) return;
+    engine::SceneObject* model = CreateModel(data);
+    if (model) model->SetActive(false);
+    unitPool[data.Score] = model;
 }
 
 void AgeUnit::Clear() {

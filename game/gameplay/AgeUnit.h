@@ -27,8 +27,8 @@ struct UnitScore {
 
 // A year pickup on the road: driving through it (a collider tagged "Player" entering its
 // trigger) applies `unitInfo` to the level's year once per level. Its look follows the year
-// bracket its AgeUnitGroup hands it; each bracket's model is created under the pickup the first
-// time it is needed and reused afterwards. Lowering pickups also carry the smoke "Effect/smoke".
+// bracket its AgeUnitGroup hands it; each bracket's model is created under the pickup at level init
+// (hidden until its bracket is reached) and reused afterwards. Lowering pickups also carry the smoke "Effect/smoke".
 //
 // Content: {"type": "AgeUnit", "unitInfo": {"CalculateType": "Subtraction", "Number": 10},
 //           "obj_default": "Prefabs/Units/AddStone"}
@@ -54,6 +54,9 @@ public:
     void Init(const UnitScore& data);
     // Shows the model of `data`'s bracket, creating it the first time.
     void ChangeModel(const UnitScore& data);
+    // Makes the model of `data`'s bracket, hidden, unless it exists: the level makes every
+    // bracket's model at its start, so a year change in play only shows and hides.
+    void Prepare(const UnitScore& data);
     // Forgets the models (they stay where they are).
     void Clear();
     void OnTriggerEnter(engine::Collider& other) override;
@@ -64,4 +67,7 @@ public:
 
     // The model of the current bracket, or null.
     engine::SceneObject* ShownModel() const;
+
+private:
+    engine::SceneObject* CreateModel(const UnitScore& data);
 };

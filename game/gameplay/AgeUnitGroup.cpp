@@ -21,8 +21,12 @@ void AgeUnitGroup::OnLevelInit() {
         engine::Log::Error("AgeUnitGroup '" + GetTransform().Path() +
                            "': field 'scoreList' is empty; its pickups show no model");
     const UnitScore first = scoreList.empty() ? UnitScore{} : scoreList.front();
-    for (const engine::Ref<AgeUnit>& unit : unitList)
-        if (AgeUnit* u = unit.Get()) u->Init(first);
+    for (const engine::Ref<AgeUnit>& unit : unitList) {
+        AgeUnit* u = unit.Get();
+        if (!u) continue;
+        u->Init(first);
+        for (size_t i = 1; i < scoreList.size(); ++i) u->Prepare(scoreList[i]);
+    }
     for (const engine::Ref<Coin>& coin : coinList)
         if (Coin* c = coin.Get()) c->Init();
 }

@@ -47,7 +47,8 @@ bool BonusEndComponent::ReachEnd() {
 
 void BonusEndComponent::OnTriggerEnter(engine::Collider& other) {
     if (other.GameObject().Tag() != Const::Tags::Player || !LevelRunning()) return;
-    engine::Log::Info("末尾Trigger 已执行 :" + TimeText(engine::CurrentTime().time));
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("末尾Trigger 已执行 :" + TimeText(engine::CurrentTime().time));
     ReachEnd();
 }
 

@@ -16,6 +16,8 @@ const bool kRegistered = engine::RegisterComponent<GateGroup>(
 
 void GateGroup::OnLevelInit() {
     _triggerComplete = false;
+    // The vibration service is made now if it does not exist yet, not in the frame a gate is passed.
+    VibratorTool::Instance();
     for (const engine::Ref<Gate>& entry : Gates) {
         Gate* gate = entry.Get();
         if (!gate) continue;

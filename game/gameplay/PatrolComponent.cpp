@@ -44,6 +44,7 @@ void PatrolComponent::Clear() {
 }
 
 void PatrolComponent::Patrol() {
+    lookAt.reserve(4);  // the turns started at waypoints are kept without growing
     Clear();
     engine::Animator* animator = mAnimator.Get();
     if (!animator || !animator->GameObject().ActiveInHierarchy()) return;

@@ -49,6 +49,7 @@ float SkillManager::Now() { return static_cast<float>(engine::CurrentTime().time
 
 void SkillManager::OnLevelStart() {
     levelStart = true;
+    skillList.reserve(8);  // one entry per skill type at most; made before play
     if (WeaponRoot* root = Root()) {
         mCarRoot = &root->GameObject();
         const glm::vec3 p = root->GetTransform().Position();
@@ -60,6 +61,7 @@ void SkillManager::OnLevelStart() {
     std::vector<engine::Ref<engine::SceneObject>>& coins = tagObjs[std::string(kCoinTag)];
     coins.clear();
     for (engine::SceneObject* obj : GameObject().GetWorld().FindGameObjectsWithTag(kCoinTag)) coins.emplace_back(obj);
+    coinList.reserve(coins.size());  // the magnet gathers from these in play
 }
 
 void SkillManager::OnLevelEnd() {
@@ -201,7 +203,8 @@ void SkillManager::EndSkillItem() {
     for (size_t i = skillList.size(); i-- > 0;) {
         if (i >= skillList.size() || skillList[i].endTime > now) continue;
         const ESkillType type = skillList[i].eSkillType;
-        engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
+        if (engine::Log::Enabled(engine::LogLevel::Info))
+            engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
         // The skill stays listed while its end action runs, so the action still sees it.
         if (skillList[i].callBack) skillList[i].callBack();
         if (i < skillList.size() && skillList[i].eSkillType == type) skillList.erase(skillList.begin() + static_cast<std::ptrdiff_t>(i));

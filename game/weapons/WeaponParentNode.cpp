@@ -40,8 +40,14 @@ int CurrentLevelYear() {
 void WeaponParentNode::OnLoaded() {
     _weaponNodes.clear();
     for (WeaponNode* node : GameObject().GetComponentsInChildren<WeaponNode>()) _weaponNodes.emplace_back(node);
-    for (const engine::Ref<WeaponNode>& node : _weaponNodes)
-        if (node) node->OnLoaded();
+    // Room for the largest model's effect points, so a model change in play copies without growing.
+    size_t mostPoints = 0;
+    for (const engine::Ref<WeaponNode>& node : _weaponNodes) {
+        if (!node) continue;
+        node->OnLoaded();
+        if (const ::Person* figure = node->Person.Get()) mostPoints = std::max(mostPoints, figure->effectList.size());
+    }
+    effectPointList.reserve(mostPoints);
     GunScoreConfig* config = Config.Get();
     if (!config) {
         engine::Log::Error("WeaponParentNode '" + GameObject().Name() +
@@ -128,7 +134,9 @@ void WeaponParentNode::SetCurWeapon(WeaponNode* weapon) {
     ::Person* figure = weapon->Person.Get();
     if (figure) figure->Show();
     // A model without a figure has no effect points.
-    ReflashEffectList(figure ? figure->effectList : std::vector<EffectPoint>{});
+    // (Not a conditional expression: with an empty list as the other branch it would copy the figure's.)
+    static const std::vector<EffectPoint> kNoPoints;
+    ReflashEffectList(figure ? figure->effectList : kNoPoints);
 }
 
 void WeaponParentNode::ReflashEffectList(const std::vector<EffectPoint>& effectPoints) {

@@ -462,11 +462,17 @@ TEST_F(TweenTest, CallbacksMayStartKillAndReplaceTweens) {
 
 TEST_F(TweenTest, PooledRecordsAreReusedAndOldHandlesStayDead) {
     Transform& t = Make();
+    // The pool is made up front; a full pool's worth of finished tweens is reused, not added to.
+    const size_t pooled = tweens.PoolSize();
+    ASSERT_GT(pooled, 0u);
+    for (size_t i = 0; i < pooled; ++i) DOLocalMove(t, {1, 0, 0}, 0.05f);
     Tween first = DOLocalMove(t, {1, 0, 0}, 0.1f);
+    EXPECT_EQ(tweens.PoolSize(), pooled + 1) << "one more than the pool holds adds a record";
     Frames(10);
     EXPECT_FALSE(first.IsActive());
+    for (size_t i = 0; i < pooled; ++i) DOLocalMove(t, {2, 0, 0}, 0.05f);
     Tween second = DOLocalMove(t, {2, 0, 0}, 0.1f);
-    EXPECT_EQ(tweens.PoolSize(), 1u) << "the finished record is reused";
+    EXPECT_EQ(tweens.PoolSize(), pooled + 1) << "the finished records are reused";
     EXPECT_FALSE(first.IsActive());
     EXPECT_FALSE(first == second);
     first.Kill();

@@ -76,7 +76,8 @@ protected:
     AgeUnit* lowering = nullptr;
 };
 
-// Each step: the year dispatched, the bracket model then shown and the models made so far.
+// Each step: the year dispatched, the bracket model then shown and the models there (all of
+// them made at level init, so a year change in play only shows and hides).
 struct BracketStep {
     int year;
     const char* shown;
@@ -85,8 +86,8 @@ struct BracketStep {
 
 TEST_F(AgeUnitTest, EachBracketHasItsModelMadeOnceAndShownAgainOnTheWayBack) {
     const std::vector<BracketStep> steps = {
-        {49, "0", {"0*"}},
-        {50, "50", {"0", "50*"}},
+        {49, "0", {"0*", "50", "200"}},
+        {50, "50", {"0", "50*", "200"}},
         {1000, "200", {"0", "50", "200*"}},
         {40, "0", {"0*", "50", "200"}},  // back down: bracket 0's model again, no new object
         {199, "50", {"0", "50*", "200"}},
@@ -121,8 +122,8 @@ TEST_F(AgeUnitTest, ThePickupsShowTheFirstBracketAtLevelStartWhateverTheYear) {
     PlayerData::Instance().WeaponLv->SetValue(101);  // starting year 200
     InitLevel();
     ASSERT_EQ(controller->WeaponYear, 200);
-    EXPECT_EQ(Models(*raising, "Add"), Lines{"Add0(Clone)*"});
-    EXPECT_EQ(Models(*lowering, "Dec"), Lines{"Dec0(Clone)*"});
+    EXPECT_EQ(Models(*raising, "Add"), (Lines{"Add0(Clone)*", "Add50(Clone)", "Add200(Clone)"}));
+    EXPECT_EQ(Models(*lowering, "Dec"), (Lines{"Dec0(Clone)*", "Dec50(Clone)", "Dec200(Clone)"}));
     YearBecomes(200);
     EXPECT_EQ(raising->ShownModel()->Name(), "Add200(Clone)");
 }
@@ -193,7 +194,7 @@ TEST_F(AgeUnitTest, ACollectedPickupKeepsItsHiddenModelThroughLaterYearChanges) 
     YearBecomes(1000);
     YearBecomes(60);
     EXPECT_EQ(Models(*raising, "Add"), before);
-    EXPECT_EQ(before, Lines{"Add0(Clone)"});
+    EXPECT_EQ(before, (Lines{"Add0(Clone)", "Add50(Clone)", "Add200(Clone)"}));
     EXPECT_EQ(lowering->ShownModel()->Name(), "Dec50(Clone)") << "the others still follow";
 }
 
@@ -201,7 +202,7 @@ TEST_F(AgeUnitTest, ALevelInitialisedTwiceKeepsOneSmokeAndOneModel) {
     InitLevel();
     controller->InitLevel(1);  // the flow initialises again before the start
     EXPECT_EQ(Smokes(*lowering), 1);
-    EXPECT_EQ(lowering->GetTransform().ChildCount(), 2);
+    EXPECT_EQ(lowering->GetTransform().ChildCount(), 4) << "the smoke and one model per bracket";
     lowering->OnTriggerEnter(*Toucher("Player"));
     EXPECT_EQ(Smokes(*lowering), 0) << "no second smoke is left standing";
 }
@@ -232,17 +233,18 @@ TEST_F(AgeUnitTest, TheGroupArmsTheActiveContentBelowItsChildrenAndClearsItAtThe
     controller->FinishLevel();
     EXPECT_EQ(raising->curSource, 0);
     EXPECT_TRUE(raising->unitPool.empty());
-    EXPECT_EQ(raising->GetTransform().ChildCount(), 1) << "the models stay where they are";
+    EXPECT_EQ(raising->GetTransform().ChildCount(), 3) << "the models stay where they are";
     EXPECT_TRUE(coinObject->ActiveSelf()) << "coins show again";
 }
 
 TEST_F(AgeUnitTest, AMissingBracketTemplateIsReportedAndShowsNothing) {
     group->scoreList[1].obj_AddUnit = "Units/Missing";
     InitLevel();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'obj_AddUnit': no usable object template 'Units/Missing'"))
+        << "reported when the models are made, at level init";
     YearBecomes(50);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'obj_AddUnit': no usable object template 'Units/Missing'"));
     EXPECT_EQ(raising->ShownModel(), nullptr);
-    EXPECT_EQ(Models(*raising, "Add"), Lines{"Add0(Clone)"});
+    EXPECT_EQ(Models(*raising, "Add"), (Lines{"Add0(Clone)", "Add200(Clone)"}));
     controller->Score = 1;
     raising->OnTriggerEnter(*Toucher("Player"));
     EXPECT_EQ(controller->Score, 6) << "a pickup without a model still works";
