@@ -143,36 +143,52 @@ json ValueToJson(const engine::KeyValueStore::Value& v) {
 }  // namespace
 
 bool Recording::Write(const std::filesystem::path& file, std::string& error) const {
-    json doc = json::object();
-    doc["format"] = kFormat;
-    doc["version"] = kVersion;
-    doc["seed"] = seed;
-    doc["flags"] = FlagsToJson(flags);
-    doc["window"] = window;
-    doc["contentHash"] = contentHash;
-    doc["clockStart"] = clockStart.ToText();
+    // The format and version come first (a cut-off file still names itself), then one member a
+    // line, the long lists one entry a line, so a tester can read and edit a recording.
+    std::vector<std::pair<const char*, json>> members;
+    members.emplace_back("format", kFormat);
+    members.emplace_back("version", kVersion);
+    members.emplace_back("seed", seed);
+    members.emplace_back("flags", FlagsToJson(flags));
+    members.emplace_back("window", window);
+    members.emplace_back("contentHash", contentHash);
+    members.emplace_back("clockStart", clockStart.ToText());
     json data = json::array();
     for (const auto& [key, value] : playerData) {
         json one = ValueToJson(value);
         one["key"] = key;
         data.push_back(std::move(one));
     }
-    doc["playerData"] = std::move(data);
+    members.emplace_back("playerData", std::move(data));
     json times = json::array();
     for (const FrameTimes& t : frameTimes) times.push_back({t.seconds, t.count});
-    doc["frameTimes"] = std::move(times);
-    doc["frames"] = frames;
+    members.emplace_back("frameTimes", std::move(times));
+    members.emplace_back("frames", frames);
     json list = json::array();
     for (const Event& e : events) list.push_back(EventToJson(e));
-    doc["events"] = std::move(list);
-    doc["uncompared"] = uncompared;
-    doc["report"] = json::parse(reportJson, nullptr, false);
+    members.emplace_back("events", std::move(list));
+    members.emplace_back("uncompared", uncompared);
+    members.emplace_back("report", json::parse(reportJson, nullptr, false));
+
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write the recording " + file.string();
         return false;
     }
-    out << doc.dump(1) << '\n';
+    out << "{\n";
+    for (size_t m = 0; m < members.size(); ++m) {
+        const auto& [name, value] = members[m];
+        out << "\"" << name << "\": ";
+        if (value.is_array() && !value.empty()) {
+            out << "[\n";
+            for (size_t i = 0; i < value.size(); ++i) out << "  " << value[i].dump() << (i + 1 < value.size() ? ",\n" : "\n");
+            out << "]";
+        } else {
+            out << value.dump();
+        }
+        out << (m + 1 < members.size() ? ",\n" : "\n");
+    }
+    out << "}\n";
     out.close();
     if (!out) {
         error = "writing the recording " + file.string() + " failed";
