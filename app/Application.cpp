@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ContentReloader.h"
 #include "app/LevelDriver.h"
 #include "app/Recording.h"
 #include "app/RecordingSystem.h"
@@ -174,6 +175,8 @@ int RunApplication(const AppOptions& commandLine) {
     driverOptions.levels = options.levels;
     LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
     if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
+    // F5 reloads the content in a window; headless runs never look at the files again.
+    if (shown->Windowed()) engine.AddSystem<ContentReloader>(engine, [&driver] { driver.RestartLevel(); });
     GameADManager* ads = report ? GameADManager::instance() : nullptr;
     if (ads) ads->AddObserver(*report);
 

@@ -43,12 +43,16 @@ public:
     bool LevelRunning() const { return state_ == State::Running; }
     int LevelsPlayed() const { return levelsPlayed_; }
     bool Failed() const { return failed_; }
+    // Plays the current level scene again from its start (a content reload): the same level
+    // number and player data; the level being played ends without a settlement.
+    void RestartLevel();
 
 private:
     enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Settling, Done };
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
+    void StopWatching();
     void PaySettlement();
     int ChooseScene();
     void OnRoadFinished() override;
