@@ -365,6 +365,8 @@ def table(runs):
             reach = sum(1 for l in levels if era_index(arrival_year(l), runs.eras) == top)
             row[play] = {
                 "runs": len(levels),
+                # Runs that went the same way (a seed that changes nothing in the level) count once.
+                "distinct": len({json.dumps(l.get("yearChanges", []), sort_keys=True) for l in levels}),
                 "year": median_of([arrival_year(l) for l in levels]),
                 "top": reach / len(levels) if levels else None,
                 "coins": median_of([l["settlementCoins"] for l in levels if "settlementCoins" in l]),
@@ -395,7 +397,8 @@ def page(runs, rows, flags, made, args, seconds):
         for play in ("good", "poor"):
             d = r[play]
             cells.append(
-                f"<tr><td>{html.escape(r['scene'])}</td><td>{play}</td><td>{d['runs']}</td><td>{fmt(d['year'])}</td>"
+                f"<tr><td>{html.escape(r['scene'])}</td><td>{play}</td><td>{d['runs']}</td><td>{d['distinct']}</td>"
+                f"<td>{fmt(d['year'])}</td>"
                 f"<td>{fmt(d['top'], '{:.0%}')}</td><td>{fmt(d['multiplier'], '{:.2f}')}</td><td>{fmt(d['coins'])}</td>"
                 f"<td>{fmt(d['picked'])}</td></tr>")
     flag_list = "".join(f"<li>{html.escape(f)}</li>" for f in flags) or "<li>nothing stands out</li>"
@@ -414,7 +417,7 @@ img{{max-width:100%;border:1px solid #eee}} .flags li{{color:#a33}}</style></hea
 <h2>Look at these</h2><ul class="flags">{flag_list}</ul>
 <p>Flagged: poor play reaching the top era in at least {POOR_TOP_ERA_SHARE:.0%} of its runs, good play reaching it
 in fewer than {GOOD_TOP_ERA_SHARE:.0%}, a gate passed at least {GATE_MIN_PASSES} times that never raised the year.</p>
-<table><tr><th>scene</th><th>play</th><th>runs</th><th>median year at road end</th><th>top era reached</th>
+<table><tr><th>scene</th><th>play</th><th>runs</th><th>distinct runs</th><th>median year at road end</th><th>top era reached</th>
 <th>median best multiplier</th><th>median settlement coins</th><th>median coins picked</th></tr>
 {''.join(cells)}</table>
 {('<h2>Failed runs</h2><ul>' + failed + '</ul>') if failed else ''}
