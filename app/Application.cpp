@@ -175,8 +175,10 @@ int RunApplication(const AppOptions& commandLine) {
     driverOptions.levels = options.levels;
     LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
     if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
-    // F5 reloads the content in a window; headless runs never look at the files again.
-    if (shown->Windowed()) engine.AddSystem<ContentReloader>(engine, [&driver] { driver.RestartLevel(); });
+    // F5 reloads the content in a window; headless runs never look at the files again, except
+    // to replay a window recording's F5 presses.
+    if (shown->Windowed() || (replaying && recording->window))
+        engine.AddSystem<ContentReloader>(engine, [&driver] { driver.RestartLevel(); });
     GameADManager* ads = report ? GameADManager::instance() : nullptr;
     if (ads) ads->AddObserver(*report);
 

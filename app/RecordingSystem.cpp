@@ -5,8 +5,10 @@
 namespace app {
 
 namespace {
-// Events a recording usually holds; reserved so recording rarely grows the list mid-run.
+// Events and frame times a recording usually holds; reserved so recording rarely grows the
+// lists mid-run.
 constexpr size_t kReservedEvents = 8192;
+constexpr size_t kReservedFrameTimes = 16384;
 }  // namespace
 
 RecordingSystem::RecordingSystem(engine::Engine& engine, Recording& recording, Mode mode)
@@ -14,6 +16,7 @@ RecordingSystem::RecordingSystem(engine::Engine& engine, Recording& recording, M
     engine_.Clock().SetFixed(recording_.clockStart);
     if (mode_ == Mode::Record) {
         recording_.events.reserve(kReservedEvents);
+        recording_.frameTimes.reserve(kReservedFrameTimes);
         engine_.Input().SetListener(this);
     } else {
         FeedFrame(engine_.Time().frameCount + 1);
