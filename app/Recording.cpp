@@ -13,37 +13,33 @@ using nlohmann::json;
 
 // --- play flags ---
 
-AppOptions PlayFlagsOf(const AppOptions& o) {
-    AppOptions p;
-    p.bot = o.bot;
-    p.botPoor = o.botPoor;
-    p.scene = o.scene;
-    p.levels = o.levels;
-    p.frames = o.frames;
-    p.width = o.width;
-    p.height = o.height;
-    p.adsOn = o.adsOn;
-    p.adFail = o.adFail;
-    p.adNotReady = o.adNotReady;
-    p.adSeconds = o.adSeconds;
-    p.channel = o.channel;
-    return p;
+namespace {
+// The one list of the flags that change play.
+void CopyPlayFlags(const AppOptions& from, AppOptions& to) {
+    to.bot = from.bot;
+    to.botPoor = from.botPoor;
+    to.scene = from.scene;
+    to.levels = from.levels;
+    to.frames = from.frames;
+    to.width = from.width;
+    to.height = from.height;
+    to.adsOn = from.adsOn;
+    to.adFail = from.adFail;
+    to.adNotReady = from.adNotReady;
+    to.adSeconds = from.adSeconds;
+    to.channel = from.channel;
+}
+}  // namespace
+
+AppOptions PlayFlagsOf(const AppOptions& options) {
+    AppOptions play;
+    CopyPlayFlags(options, play);
+    return play;
 }
 
-AppOptions WithPlayFlags(const AppOptions& options, const AppOptions& p) {
+AppOptions WithPlayFlags(const AppOptions& options, const AppOptions& play) {
     AppOptions o = options;
-    o.bot = p.bot;
-    o.botPoor = p.botPoor;
-    o.scene = p.scene;
-    o.levels = p.levels;
-    o.frames = p.frames;
-    o.width = p.width;
-    o.height = p.height;
-    o.adsOn = p.adsOn;
-    o.adFail = p.adFail;
-    o.adNotReady = p.adNotReady;
-    o.adSeconds = p.adSeconds;
-    o.channel = p.channel;
+    CopyPlayFlags(play, o);
     return o;
 }
 

@@ -8,16 +8,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "support/RunCommand.h"
 #include "support/TestEngine.h"
 
-namespace {
+using testing_support::ReadText;
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 // An engine on a copy of the project's content, so the test can edit it.
 struct ReloadFixture : testing::Test {

@@ -14,14 +14,9 @@
 using testing_support::RunEraRunner;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::ReadText;
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;

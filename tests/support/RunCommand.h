@@ -1,8 +1,12 @@
 #pragma once
-// Runs a shell command for tests that drive the built executable or the tools.
+// Runs a shell command for tests that drive the built executable or the tools, and reads the
+// files they write.
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -27,6 +31,14 @@ inline CommandResult RunCommand(const std::string& command) {
 // The built executable with the given arguments.
 inline CommandResult RunEraRunner(const std::string& args) {
     return RunCommand(std::string(ERA_BINARY_DIR) + "/era-runner " + args);
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace testing_support

@@ -8,14 +8,9 @@
 #include "support/RunCommand.h"
 #include "support/TestEngine.h"
 
-namespace {
+using testing_support::ReadText;
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 std::string Balance(const std::string& exe, const std::filesystem::path& out) {
     return "python3 " + std::string(ERA_SOURCE_DIR) + "/tools/balance.py --runs 4 --jobs 2 --player-levels 2 --exe " +
