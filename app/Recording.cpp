@@ -312,6 +312,7 @@ std::optional<Recording> Recording::Read(const std::filesystem::path& file, std:
             r.frameTimes.push_back({t[0].get<float>(), t[1].get<int64_t>()});
         }
         r.frames = Member<int64_t>(doc, "frames", name);
+        if (r.frames < 0) throw std::runtime_error(name + ": \"frames\" is below 0");
         const json& events = Member<json>(doc, "events", name);
         r.events.reserve(events.size());
         for (size_t i = 0; i < events.size(); ++i)

@@ -106,6 +106,7 @@ TEST(Replay, FilesThatAreNoUsableRecordingAreRefusedWithTheReason) {
         {"not JSON", "seed=3\n", "is not a replay"},
         {"unknown touch phase", replace("\"phase\":\"moved\"", "\"phase\":\"wobbled\""), "unknown name \"wobbled\""},
         {"no frame times", replace("\"frameTimes\"", "\"frameTimez\""), "\"frameTimes\" is missing"},
+        {"negative frame count", replace("\"frames\": ", "\"frames\": -"), "\"frames\" is below 0"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.text.empty()) << c.name;
