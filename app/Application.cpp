@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "app/Bot.h"
 #include "app/ContentReloader.h"
+#include "app/ContentCheck.h"
 #include "app/LevelDriver.h"
 #include "app/Recording.h"
 #include "app/RecordingSystem.h"
@@ -23,6 +25,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Display.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -46,6 +49,20 @@ constexpr int64_t kDemoFrames = 3600;
 // A window follows the wall clock, but a stall (a dragged window, a debugger) never turns
 // into one huge step.
 constexpr double kLongestWindowStep = 0.1;
+
+// Set by SIGTERM, SIGHUP and SIGINT: the frame loop ends and the run closes as a quit does.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// After the display is attached: a window library may install handlers of its own.
+void CatchStopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -55,6 +72,9 @@ std::string DefaultDataDir() {
 }
 
 int RunApplication(const AppOptions& commandLine) {
+    if (commandLine.checkContent)
+        return RunContentCheck(commandLine.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : commandLine.contentDir,
+                               std::cout);
     // A replay runs with the recording's seed and play flags, on the player's data as it was.
     std::optional<Recording> recording;
     if (!commandLine.replayFile.empty()) {
@@ -129,6 +149,7 @@ int RunApplication(const AppOptions& commandLine) {
         return kExitUsage;
     }
     if (replaying) shown->SetLiveInput(false);
+    CatchStopSignals();
     shown->SetOverlayText([](std::string& out) {
         const LevelController* controller = LevelController::Instance();
         out = controller ? "年份 " + std::to_string(controller->WeaponYear) : std::string();
@@ -187,7 +208,9 @@ int RunApplication(const AppOptions& commandLine) {
     const bool limited = options.frames >= 0 || (!options.bot && !shown->Windowed());
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
     auto last = wallStart;
-    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) {
+    const auto& contentErrors = engine.Resources().ContentErrors();
+    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested() && !stopSignal && contentErrors.empty();
+         ++f) {
         if (!shown->Windowed() && !recorder) {
             engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
             continue;
@@ -207,6 +230,7 @@ int RunApplication(const AppOptions& commandLine) {
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
+    if (stopSignal) std::cerr << "era-runner: stopped by signal " << stopSignal << "; saving progress and quitting\n";
     engine.NotifyQuit();
     engine.Store().Flush();
     if (ads) ads->RemoveObserver(*report);
@@ -240,7 +264,7 @@ int RunApplication(const AppOptions& commandLine) {
             }
         }
     }
-    if (driver.Failed()) return kExitContent;
+    if (driver.Failed() || !contentErrors.empty()) return kExitContent;
     return kExitOk;
 }
 

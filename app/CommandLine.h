@@ -35,6 +35,7 @@ struct AppOptions {
     // Record and replay.
     std::string recordFile;  // --record FILE: what the run needs to be played again exactly
     std::string replayFile;  // --replay FILE: plays a recording back and compares the reports
+    bool checkContent = false;     // --check-content [DIR]: check the files and exit
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

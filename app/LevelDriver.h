@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Engine.h"
 #include "game/core/PrefsValue.h"
@@ -46,9 +47,13 @@ public:
     // Plays the current level scene again from its start (a content reload): the same level
     // number and player data; the level being played ends without a settlement.
     void RestartLevel();
+    // Why the run failed: names the content file at fault.
+    const std::string& Error() const { return error_; }
 
 private:
     enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Settling, Done };
+    void Fail(const std::string& message);
+    std::string SceneFile(int buildIndex) const;
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
@@ -74,6 +79,8 @@ private:
     bool finished_ = false;
     int settlementCoins_ = 0;
     bool failed_ = false;
+    std::string error_;
+    int startUpFrames_ = 0;
     int64_t roadFinishFrame_ = -1;
     size_t soundStart_ = 0;
     uint64_t pulseStart_ = 0;
