@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -138,7 +139,7 @@ json ValueToJson(const engine::KeyValueStore::Value& v) {
 
 }  // namespace
 
-bool Recording::Write(const std::filesystem::path& file, std::string& error) const {
+std::string Recording::ToText() const {
     // The format and version come first (a cut-off file still names itself), then one member a
     // line, the long lists one entry a line, so a tester can read and edit a recording.
     std::vector<std::pair<const char*, json>> members;
@@ -166,11 +167,7 @@ bool Recording::Write(const std::filesystem::path& file, std::string& error) con
     members.emplace_back("uncompared", uncompared);
     members.emplace_back("report", json::parse(reportJson, nullptr, false));
 
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write the recording " + file.string();
-        return false;
-    }
+    std::ostringstream out;
     out << "{\n";
     for (size_t m = 0; m < members.size(); ++m) {
         const auto& [name, value] = members[m];
@@ -185,6 +182,16 @@ bool Recording::Write(const std::filesystem::path& file, std::string& error) con
         out << (m + 1 < members.size() ? ",\n" : "\n");
     }
     out << "}\n";
+    return out.str();
+}
+
+bool Recording::Write(const std::filesystem::path& file, std::string& error) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write the recording " + file.string();
+        return false;
+    }
+    out << ToText();
     out.close();
     if (!out) {
         error = "writing the recording " + file.string() + " failed";
@@ -209,6 +216,14 @@ T Member(const json& object, const char* name, const std::string& where) {
     }
 }
 
+// A float member that a float can hold (a value out of its range would not survive a write).
+float FloatMember(const json& object, const char* name, const std::string& where) {
+    const double value = Member<double>(object, name, where);
+    if (!std::isfinite(static_cast<float>(value)))
+        throw std::runtime_error(where + ": \"" + name + "\" is out of range");
+    return static_cast<float>(value);
+}
+
 template <size_t N>
 size_t IndexOf(const std::array<const char*, N>& names, const std::string& name, const std::string& where) {
     for (size_t i = 0; i < N; ++i)
@@ -219,6 +234,7 @@ size_t IndexOf(const std::array<const char*, N>& names, const std::string& name,
 Recording::Event EventFromJson(const json& j, const std::string& where) {
     Recording::Event e;
     e.frame = Member<int64_t>(j, "frame", where);
+    if (e.frame < 0) throw std::runtime_error(where + ": \"frame\" is below 0");
     const auto type = Member<std::string>(j, "type", where);
     if (type == "close") {
         e.close = true;
@@ -239,7 +255,7 @@ Recording::Event EventFromJson(const json& j, const std::string& where) {
     } else {
         throw std::runtime_error(where + ": unknown event type \"" + type + "\"");
     }
-    e.input.position = {Member<float>(j, "x", where), Member<float>(j, "y", where)};
+    e.input.position = {FloatMember(j, "x", where), FloatMember(j, "y", where)};
     return e;
 }
 
@@ -265,15 +281,17 @@ AppOptions FlagsFromJson(const json& j, const std::string& where) {
 }  // namespace
 
 std::optional<Recording> Recording::Read(const std::filesystem::path& file, std::string& error) {
-    const std::string name = file.string();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot read the replay file " + name;
+        error = "cannot read the replay file " + file.string();
         return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
-    const std::string s = text.str();
+    return Parse(text.str(), file.string(), error);
+}
+
+std::optional<Recording> Recording::Parse(const std::string& s, const std::string& name, std::string& error) {
     const json doc = json::parse(s, nullptr, false);
     const bool looksLikeOne = s.find(std::string("\"") + kFormat + "\"") != std::string::npos;
     if (doc.is_discarded()) {
@@ -303,13 +321,15 @@ std::optional<Recording> Recording::Read(const std::filesystem::path& file, std:
             const std::string where = name + ": playerData";
             const auto key = Member<std::string>(d, "key", where);
             if (d.contains("int")) r.playerData.emplace_back(key, Member<int>(d, "int", where));
-            else if (d.contains("float")) r.playerData.emplace_back(key, Member<float>(d, "float", where));
+            else if (d.contains("float")) r.playerData.emplace_back(key, FloatMember(d, "float", where));
             else r.playerData.emplace_back(key, Member<std::string>(d, "text", where));
         }
         for (const json& t : Member<json>(doc, "frameTimes", name)) {
-            if (!t.is_array() || t.size() != 2 || !t[0].is_number() || !t[1].is_number_integer() || t[1].get<int64_t>() < 1)
-                throw std::runtime_error(name + ": frameTimes: each entry is [seconds, frame count]");
-            r.frameTimes.push_back({t[0].get<float>(), t[1].get<int64_t>()});
+            const bool shaped = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number_integer();
+            const float seconds = shaped ? static_cast<float>(t[0].get<double>()) : 0.0f;
+            if (!shaped || t[1].get<int64_t>() < 1 || !(seconds >= 0.0f && seconds <= 1.0f))
+                throw std::runtime_error(name + ": frameTimes: each entry is [seconds from 0 to 1, frame count]");
+            r.frameTimes.push_back({seconds, t[1].get<int64_t>()});
         }
         r.frames = Member<int64_t>(doc, "frames", name);
         if (r.frames < 0) throw std::runtime_error(name + ": \"frames\" is below 0");

@@ -45,9 +45,12 @@ struct Recording {
     std::string reportJson;               // the report's play fields as JSON text
 
     void AddFrameTime(float seconds);
+    std::string ToText() const;
     bool Write(const std::filesystem::path& file, std::string& error) const;
     // Null with a clear `error` for a missing, truncated, other-version or foreign file.
     static std::optional<Recording> Read(const std::filesystem::path& file, std::string& error);
+    // The same for a recording's text; `name` names it in errors.
+    static std::optional<Recording> Parse(const std::string& text, const std::string& name, std::string& error);
 };
 
 // The flags of `options` that change what happens in a run, the rest at their defaults.
