@@ -299,7 +299,8 @@ std::optional<Recording> Recording::Parse(const std::string& s, const std::strin
                              : "the file " + name + " is not a replay (not a JSON document)";
         return std::nullopt;
     }
-    if (!doc.is_object() || doc.value("format", std::string()) != kFormat) {
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (format == doc.end() || !format->is_string() || *format != kFormat) {
         error = "the file " + name + " is not a replay (no \"format\": \"" + kFormat + "\")";
         return std::nullopt;
     }

@@ -104,6 +104,7 @@ TEST(Replay, FilesThatAreNoUsableRecordingAreRefusedWithTheReason) {
         {"other version", replace("\"version\": 1", "\"version\": 2"), "format version 2; this build reads version 1"},
         {"a report, not a replay", "{\"seed\": 1, \"levels\": []}", "is not a replay"},
         {"not JSON", "seed=3\n", "is not a replay"},
+        {"a format that is no text", "{\"format\": \"era-runner replay\", \"format\": 84.0}", "is not a replay"},
         {"unknown touch phase", replace("\"phase\":\"moved\"", "\"phase\":\"wobbled\""), "unknown name \"wobbled\""},
         {"no frame times", replace("\"frameTimes\"", "\"frameTimez\""), "\"frameTimes\" is missing"},
         {"negative frame count", replace("\"frames\": ", "\"frames\": -"), "\"frames\" is below 0"},
