@@ -202,3 +202,30 @@ TEST(Recording, FlagsForRecordAndReplay) {
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
 }
+
+// F5 in a window restarts the level being played with the same level number; a window
+// recording's F5 presses replay headless too. Made here by adding a press to a bot recording.
+TEST(Replay, F5RestartsTheLevelSceneWithTheSameLevelNumber) {
+    TempDir dir;
+    Record(dir, "r.rec");
+    nlohmann::json rec = nlohmann::json::parse(ReadText(dir.Path() / "r.rec"));
+    const int64_t press = 300;
+    rec["window"] = true;
+    auto& events = rec["events"];
+    size_t at = 0;
+    while (at < events.size() && events[at]["frame"].get<int64_t>() < press) ++at;
+    const nlohmann::json f5 = nlohmann::json::object({{"frame", press}, {"type", "key"}, {"key", "F5"}, {"down", true}});
+    events.insert(events.begin() + static_cast<std::ptrdiff_t>(at), f5);
+    WriteText(dir.Path() / "f5.rec", rec.dump());
+    const auto report = dir.Path() / "replayed.json";
+    const auto r = RunEraRunner("--headless --replay " + (dir.Path() / "f5.rec").string() + " --report " + report.string());
+    EXPECT_EQ(r.code, 4) << "the restart changes the run: " << r.output;
+    const nlohmann::json played = nlohmann::json::parse(ReadText(report));
+    ASSERT_EQ(played["levels"].size(), 2u) << played.dump();
+    const auto& cut = played["levels"][0];
+    const auto& again = played["levels"][1];
+    EXPECT_FALSE(cut.contains("finishLevelFrame")) << "the cut level is not settled";
+    EXPECT_EQ(again["level"], cut["level"]);
+    EXPECT_EQ(again["scene"], cut["scene"]);
+    EXPECT_EQ(rec["report"]["levels"][0]["scene"], cut["scene"]);
+}
