@@ -17,6 +17,7 @@ ninja -C build -j "$jobs"
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
     echo "== window tests on a virtual display =="
     xvfb-run -a ./build/engine_tests --gtest_filter='Display.*'
+    xvfb-run -a ./build/app_tests --gtest_filter='WindowReplay.*'
 fi
 
 echo "== sanitizer build (clang, ASan + UBSan) =="

@@ -7,11 +7,15 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ContentReloader.h"
 #include "app/ContentCheck.h"
 #include "app/LevelDriver.h"
+#include "app/Recording.h"
+#include "app/RecordingSystem.h"
 #include "app/RunReport.h"
 #include "app/desktop/DesktopPublisherSdk.h"
 #include "app/desktop/VibratorPlugin.h"
@@ -67,9 +71,31 @@ std::string DefaultDataDir() {
     return {};
 }
 
-int RunApplication(const AppOptions& options) {
-    if (options.checkContent)
-        return RunContentCheck(options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir, std::cout);
+int RunApplication(const AppOptions& commandLine) {
+    if (commandLine.checkContent)
+        return RunContentCheck(commandLine.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : commandLine.contentDir,
+                               std::cout);
+    // A replay runs with the recording's seed and play flags, on the player's data as it was.
+    std::optional<Recording> recording;
+    if (!commandLine.replayFile.empty()) {
+        std::string error;
+        recording = Recording::Read(commandLine.replayFile, error);
+        if (!recording) {
+            std::cerr << "era-runner: " << error << '\n';
+            return kExitUsage;
+        }
+    } else if (!commandLine.recordFile.empty()) {
+        recording.emplace();
+    }
+    const bool replaying = recording && !commandLine.replayFile.empty();
+    AppOptions options = replaying ? WithPlayFlags(commandLine, recording->flags) : commandLine;
+    if (replaying) {
+        options.seed = recording->seed;
+        options.seedGiven = true;
+        options.dataDir.clear();  // in memory: a replay never touches saved progress
+        options.bot = false;      // the bot's touches are in the recording
+        options.frames = recording->frames;
+    }
     // Quiet until the game sets its own filter at start-up; --log-level outranks both.
     engine::Log::SetFilter(engine::LogLevel::Warning);
     if (!options.logLevel.empty()) {
@@ -79,7 +105,7 @@ int RunApplication(const AppOptions& options) {
     }
     engine::EngineOptions eo;
     eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
-    eo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    eo.dataDir = replaying ? std::string() : options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     eo.headless = options.headless;
     eo.screenWidth = options.width;
     eo.screenHeight = options.height;
@@ -103,7 +129,7 @@ int RunApplication(const AppOptions& options) {
         engine.Store().Flush();
         engine.RequestQuit();
     });
-    if (std::string error; !sdk->OpenAnalytics(eo.dataDir, error)) engine::Log::Error("era-runner", error);
+    if (std::string error; !replaying && !sdk->OpenAnalytics(eo.dataDir, error)) engine::Log::Error("era-runner", error);
     engine::EnsureBridge(engine).SetJavaSide(sdk);
     engine.AddSystem<DesktopSdkSystem>(sdk);
     engine::EnsureAudio(engine);
@@ -122,6 +148,7 @@ int RunApplication(const AppOptions& options) {
         std::cerr << "era-runner: " << displayError << '\n';
         return kExitUsage;
     }
+    if (replaying) shown->SetLiveInput(false);
     CatchStopSignals();
     shown->SetOverlayText([](std::string& out) {
         const LevelController* controller = LevelController::Instance();
@@ -137,15 +164,42 @@ int RunApplication(const AppOptions& options) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return kExitContent;
     }
+
+    RecordingSystem* recorder = nullptr;
+    if (recording) {
+        if (replaying) {
+            if (const std::string hash = ContentHash(eo.contentRoot); hash != recording->contentHash)
+                std::cerr << "era-runner: warning: the content folder differs from the recorded one (hash " << hash
+                          << ", recorded " << recording->contentHash << "); the replay may go another way\n";
+            for (const auto& [key, value] : recording->playerData) {
+                if (const int* i = std::get_if<int>(&value)) engine.Store().SetInt(key, *i);
+                else if (const float* f = std::get_if<float>(&value)) engine.Store().SetFloat(key, *f);
+                else engine.Store().SetString(key, std::get<std::string>(value));
+            }
+        } else {
+            recording->seed = eo.seed;
+            recording->flags = PlayFlagsOf(options);
+            recording->window = shown->Windowed();
+            recording->contentHash = ContentHash(eo.contentRoot);
+            recording->clockStart = engine.Clock().Now();
+            recording->playerData = engine.Store().Entries();
+        }
+        recorder = &engine.AddSystem<RecordingSystem>(
+            engine, *recording, replaying ? RecordingSystem::Mode::Replay : RecordingSystem::Mode::Record);
+    }
     if (!engine.LoadSceneNow(0)) return kExitContent;
 
     std::unique_ptr<RunReport> report;
-    if (!options.reportFile.empty()) report = std::make_unique<RunReport>(eo.seed);
+    if (!options.reportFile.empty() || recording) report = std::make_unique<RunReport>(eo.seed);
     LevelDriverOptions driverOptions;
     driverOptions.scene = options.scene;
     driverOptions.levels = options.levels;
     LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
     if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
+    // F5 reloads the content in a window; headless runs never look at the files again, except
+    // to replay a window recording's F5 presses.
+    if (shown->Windowed() || (replaying && recording->window))
+        engine.AddSystem<ContentReloader>(engine, [&driver] { driver.RestartLevel(); });
     GameADManager* ads = report ? GameADManager::instance() : nullptr;
     if (ads) ads->AddObserver(*report);
 
@@ -157,15 +211,22 @@ int RunApplication(const AppOptions& options) {
     const auto& contentErrors = engine.Resources().ContentErrors();
     for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested() && !stopSignal && contentErrors.empty();
          ++f) {
-        if (!shown->Windowed()) {
+        if (!shown->Windowed() && !recorder) {
             engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestWindowStep);
-        last = now;
-        engine.Step(f == 0 ? 1.0f / 60.0f : static_cast<float>(dt));
+        float dt = 1.0f / static_cast<float>(engine.Time().targetFrameRate > 0 ? engine.Time().targetFrameRate : 60);
+        if (shown->Windowed()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (f > 0)
+                dt = static_cast<float>(
+                    std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestWindowStep));
+            last = now;
+        }
+        // A recording keeps each frame's time; a replay steps with the recorded ones.
+        engine.Step(recorder ? recorder->NextFrameTime(dt) : dt);
     }
+    if (recorder && !replaying && shown->Closed()) recorder->NoteClose();
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -176,9 +237,31 @@ int RunApplication(const AppOptions& options) {
     if (report) {
         report->SetAnalyticsCounts(sdk->AnalyticsCounts());
         std::string error;
-        if (!report->WriteFile(options.reportFile, engine.Time().frameCount, wallMs, error)) {
+        if (!options.reportFile.empty() &&
+            !report->WriteFile(options.reportFile, engine.Time().frameCount, wallMs, error)) {
             std::cerr << "era-runner: " << error << '\n';
             return kExitContent;
+        }
+    }
+    if (recording) {
+        const std::string played = PlayFields(report->ToJson(engine.Time().frameCount, wallMs));
+        if (replaying) {
+            if (auto diff = FirstDifference(recording->reportJson, played, recording->uncompared)) {
+                std::cout << "replay differs at frame " << diff->frame << ": " << diff->field << ": recorded "
+                          << diff->recorded << ", replayed " << diff->replayed << '\n';
+                return kExitReplayDiffers;
+            }
+            std::cout << "replay matches\n";
+        } else {
+            recording->frames = engine.Time().frameCount;
+            recording->reportJson = played;
+            // With a sound device the report counts no sounds; a replay without one would.
+            if (!engine::EnsureAudio(engine).Recorder()) recording->uncompared.push_back("sounds");
+            std::string error;
+            if (!recording->Write(commandLine.recordFile, error)) {
+                std::cerr << "era-runner: " << error << '\n';
+                return kExitContent;
+            }
         }
     }
     if (driver.Failed() || !contentErrors.empty()) return kExitContent;

@@ -6,7 +6,7 @@
 namespace app {
 
 // Exit codes of the executable.
-enum ExitCode { kExitOk = 0, kExitUsage = 2, kExitContent = 3 };
+enum ExitCode { kExitOk = 0, kExitUsage = 2, kExitContent = 3, kExitReplayDiffers = 4 };
 
 // Boots the engine on the content folder, loads build index 0 and runs the
 // frame loop until the frame limit or a quit request.

@@ -86,6 +86,7 @@ std::string UsageText() {
            "                  [--font FILE] [--debug-overlay] [--check-content [DIR]]\n"
            "                  [--log-level error|warning|info] [--help]\n"
            "                  [--ads on|off] [--ad-fail] [--ad-not-ready] [--ad-seconds S] [--channel NAME]\n"
+           "                  [--record FILE] [--replay FILE]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
            "  --bot-play STYLE   good (default) or poor: the bot takes the best or the worst panels\n"
@@ -108,6 +109,9 @@ std::string UsageText() {
            "  --ad-not-ready     no rewarded video ever loads\n"
            "  --ad-seconds S     how long a rewarded video plays, in game seconds (default 3)\n"
            "  --channel NAME     the channel name the SDK reports (default desktop)\n"
+           "  --record FILE      record the run (seed, play flags, player data, input, frame times, report)\n"
+           "  --replay FILE      play a recording back with its own flags and compare the reports:\n"
+           "                     \"replay matches\" (exit 0) or the first difference (exit 4)\n"
            "  --check-content [DIR]  check every file of a content folder (default: --content or the\n"
            "                     project's content/), print every error, exit 3 if there is any\n";
 }
@@ -200,10 +204,23 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--ads" || a == "--ad-fail" || a == "--ad-not-ready" || a == "--ad-seconds" ||
                    a == "--channel") {
             if (!ParseSdkFlag(a, value, o, error)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return std::nullopt;
         } else {
             error = "unknown flag \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (!o.recordFile.empty() && !o.replayFile.empty()) {
+        error = "--record and --replay cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty() && (o.bot || o.seedGiven || o.scene > 0 || o.frames >= 0)) {
+        error = "--replay takes the seed and the play flags from the recording; leave out --bot, --seed, --scene "
+                "and --frames";
+        return std::nullopt;
     }
     if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {
         error = "--screenshot-every needs --screenshot-dir";

@@ -32,6 +32,9 @@ struct AppOptions {
     bool adNotReady = false;   // --ad-not-ready: no video ever loads
     double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
+    // Record and replay.
+    std::string recordFile;  // --record FILE: what the run needs to be played again exactly
+    std::string replayFile;  // --replay FILE: plays a recording back and compares the reports
     bool checkContent = false;     // --check-content [DIR]: check the files and exit
 };
 

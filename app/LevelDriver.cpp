@@ -111,6 +111,27 @@ void LevelDriver::OnLevelLoaded() {
     state_ = State::Menu;
 }
 
+void LevelDriver::StopWatching() {
+    if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*this);
+    if (report_) {
+        if (WeaponRoot* root = WeaponRoot::Instance())
+            if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
+    }
+}
+
+void LevelDriver::RestartLevel() {
+    if (state_ != State::Menu && state_ != State::Running && state_ != State::Settling) return;
+    if (state_ == State::Settling) StopSettling();
+    if (report_) {
+        if (LevelRecord* r = report_->Current()) r->frames = engine_.Time().frameCount - r->startFrame;
+        if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*report_);
+    }
+    StopWatching();
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
+    loading_ = engine_.Scenes().LoadSceneAsync(scene_);
+    state_ = State::Loading;
+}
+
 void LevelDriver::EndLevel() {
     ++levelsPlayed_;
     if (report_) {
@@ -125,11 +146,7 @@ void LevelDriver::EndLevel() {
         }
         if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*report_);
     }
-    if (LevelController* controller = LevelController::Instance()) controller->RemoveObserver(*this);
-    if (report_) {
-        if (WeaponRoot* root = WeaponRoot::Instance())
-            if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
-    }
+    StopWatching();
     // The recorder keeps every play until told otherwise: a long run would hold them all.
     if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
         rec->Clear();

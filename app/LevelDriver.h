@@ -44,6 +44,9 @@ public:
     bool LevelRunning() const { return state_ == State::Running; }
     int LevelsPlayed() const { return levelsPlayed_; }
     bool Failed() const { return failed_; }
+    // Plays the current level scene again from its start (a content reload): the same level
+    // number and player data; the level being played ends without a settlement.
+    void RestartLevel();
     // Why the run failed: names the content file at fault.
     const std::string& Error() const { return error_; }
 
@@ -54,6 +57,7 @@ private:
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
+    void StopWatching();
     void PaySettlement();
     int ChooseScene();
     void OnRoadFinished() override;

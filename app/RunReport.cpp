@@ -9,8 +9,14 @@
 #include "game/ui/screens/HintManager.h"
 
 #include "engine/Engine.h"
+#include "game/weapons/WeaponRoot.h"
 
 namespace app {
+
+namespace {
+// Positions to a millimetre: enough for plots, and short in the report.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+}  // namespace
 
 int64_t RunReport::Frame() { return engine::Engine::Current().Time().frameCount; }
 
@@ -30,8 +36,10 @@ void RunReport::OnLevelStarted(int year) {
 void RunReport::OnYearChanged(int, int yearAfter, const GateInfo& op, std::string_view cause) {
     LevelRecord* r = Current();
     if (!r) return;
+    glm::vec3 at(0.0f);
+    if (WeaponRoot* root = WeaponRoot::Instance()) at = root->GameObject().GetTransform().Position();
     r->yearChanges.push_back({Frame(), std::string(cause), ToString(op.CalculateType), ToString(op.TimeUnitType),
-                              op.Number, yearAfter});
+                              op.Number, yearAfter, at.x, at.z});
     if (cause == YearChangeCause::Gate) ++r->gatesPassed;
 }
 
@@ -132,7 +140,7 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         json changes = json::array();
         for (const auto& c : r.yearChanges)
             changes.push_back({{"frame", c.frame}, {"cause", c.cause}, {"op", c.op}, {"unit", c.unit},
-                               {"number", c.number}, {"year", c.year}});
+                               {"number", c.number}, {"year", c.year}, {"x", Rounded(c.x)}, {"z", Rounded(c.z)}});
         l["yearChanges"] = std::move(changes);
         json models = json::array();
         for (const auto& m : r.modelChanges)

@@ -16,6 +16,7 @@ struct LevelRecord {
         int64_t frame;
         std::string cause, op, unit;
         int number, year;
+        float x, z;  // where the runner was (z: the distance along the road)
     };
     struct ModelChange {
         int64_t frame;

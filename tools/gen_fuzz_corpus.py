@@ -53,6 +53,24 @@ def seeds():
     skins = {"SkinUnlcok": [201, 101], "SkinEquip": [201], "CoinSkinCount": 1}
     yield "StoredRecordFuzzer", "skin.bin", b"\x01" + json.dumps(skins, indent=4).encode()
     yield "StoredRecordFuzzer", "shop-table.bin", b"\x02" + content("Config/ShopData.json")
+    recording = {
+        "format": "era-runner replay", "version": 1, "seed": 3,
+        "flags": {"bot": True, "botPlay": "good", "scene": 1, "levels": 1, "frames": 120, "width": 720,
+                  "height": 1280, "ads": "on", "adFail": False, "adNotReady": False, "adSeconds": 3.0,
+                  "channel": "desktop"},
+        "window": True, "contentHash": "0123456789abcdef", "clockStart": "2026/12/24 10:00:00",
+        "playerData": [{"key": "Coin", "int": 50}, {"key": "Volume", "float": 0.5}, {"key": "Name", "text": "a"}],
+        "frameTimes": [[0.016666668, 100], [0.02, 20]], "frames": 120,
+        "events": [{"frame": 40, "type": "touch", "phase": "began", "x": 360.0, "y": 384.0},
+                   {"frame": 41, "type": "touch", "phase": "moved", "x": 300.5, "y": 384.0},
+                   {"frame": 50, "type": "touch", "phase": "ended", "x": 300.5, "y": 384.0},
+                   {"frame": 60, "type": "key", "key": "Escape", "down": True},
+                   {"frame": 61, "type": "pointer", "x": 10.0, "y": 20.0},
+                   {"frame": 120, "type": "close"}],
+        "uncompared": ["sounds"],
+        "report": {"seed": 3, "frames": 120, "levels": [{"level": 1, "yearChanges": [{"frame": 90, "year": 5}]}]},
+    }
+    yield "ReplayFileFuzzer", "recording.rec", json.dumps(recording, indent=1).encode()
 
 
 def main():

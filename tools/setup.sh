@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   fonts-wqy-microhei
   xvfb xauth
+  python3-matplotlib
 )
 
 missing=()

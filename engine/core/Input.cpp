@@ -14,6 +14,7 @@ void Input::InjectTouchCancel() { queue_.push_back({EventKind::TouchCancel}); }
 void Input::InjectPointer(glm::vec2 p) { queue_.push_back({EventKind::Pointer, p}); }
 void Input::InjectKeyDown(Key key) { queue_.push_back({EventKind::KeyDown, {}, key}); }
 void Input::InjectKeyUp(Key key) { queue_.push_back({EventKind::KeyUp, {}, key}); }
+void Input::Inject(const InputEvent& event) { queue_.push_back(event); }
 void Input::InjectKeyPress(Key key) {
     InjectKeyDown(key);
     InjectKeyUp(key);
@@ -89,6 +90,7 @@ void Input::BeginFrame() {
                 break;
             }
         }
+        if (listener_) listener_->OnInputApplied(e);
         ++head_;
     }
 }

@@ -13,7 +13,22 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};  // travel since the previous frame
 };
 
-enum class Key { Escape, Space, Return, Left, Right, Up, Down, F1, F2, F3, Count };
+enum class Key { Escape, Space, Return, Left, Right, Up, Down, F1, F2, F3, F5, Count };
+
+// One queued input event: what the window, tests and the bot inject, and what a recording keeps.
+enum class InputEventKind { TouchDown, TouchMove, TouchUp, TouchCancel, Pointer, KeyDown, KeyUp };
+struct InputEvent {
+    InputEventKind kind = InputEventKind::Pointer;
+    glm::vec2 position{0.0f};
+    Key key = Key::Escape;
+};
+
+// Told of every event as the frame takes it from the queue, in order (recordings listen).
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void OnInputApplied(const InputEvent& event) = 0;
+};
 
 // The frame's input, sampled once at the start of each frame from queued
 // events. A window feeds its events into the same queue as tests and the bot
@@ -46,19 +61,19 @@ public:
     void InjectKeyUp(Key key);
     // A key press: down this frame, up the next.
     void InjectKeyPress(Key key);
+    // Any event, as a recording replays it.
+    void Inject(const InputEvent& event);
     void SetScreenSize(int width, int height);
+    // One listener at most; null stops listening.
+    void SetListener(InputListener* listener) { listener_ = listener; }
     bool HasPendingEvents() const { return head_ < queue_.size(); }
 
     // Called by the frame loop at the start of each frame.
     void BeginFrame();
 
 private:
-    enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, Pointer, KeyDown, KeyUp };
-    struct Event {
-        EventKind kind;
-        glm::vec2 position{0.0f};
-        Key key = Key::Escape;
-    };
+    using EventKind = InputEventKind;
+    using Event = InputEvent;
     static size_t Index(Key key) { return static_cast<size_t>(key); }
 
     // Queued events from head_ on; the applied ones are dropped at the next frame's start, so
@@ -73,6 +88,7 @@ private:
     bool down_[static_cast<size_t>(Key::Count)]{};
     bool up_[static_cast<size_t>(Key::Count)]{};
     int width_ = 720, height_ = 1280;
+    InputListener* listener_ = nullptr;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_F1: out = Key::F1; return true;
         case SDLK_F2: out = Key::F2; return true;
         case SDLK_F3: out = Key::F3; return true;
+        case SDLK_F5: out = Key::F5; return true;
         default: return false;
     }
 }
@@ -91,6 +92,9 @@ void Display::PumpEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (!liveInput_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONUP ||
+                            e.type == SDL_KEYUP || (e.type == SDL_KEYDOWN && e.key.keysym.sym != SDLK_F3)))
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;

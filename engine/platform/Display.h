@@ -40,6 +40,9 @@ public:
     FrameRenderer& Renderer() { return renderer_; }
     // The overlay's second line, filled each frame while the overlay shows.
     void SetOverlayText(std::function<void(std::string&)> provider);
+    // False: the window's mouse and keys are not fed to Input (a replay plays its recorded
+    // input; closing the window still quits).
+    void SetLiveInput(bool live) { liveInput_ = live; }
     // The window was closed (the engine was asked to quit).
     bool Closed() const { return closed_; }
 
@@ -55,6 +58,7 @@ private:
     bool closed_ = false;
     bool fingerDown_ = false;
     bool minimised_ = false;
+    bool liveInput_ = true;
     std::chrono::steady_clock::time_point nextFrame_{};
 };
 

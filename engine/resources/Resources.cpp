@@ -102,4 +102,10 @@ void Resources::UnloadUnused() {
     std::erase_if(templates_, [](const auto& e) { return e.second.use_count() == 1; });
 }
 
+void Resources::DropCache() {
+    texts_.clear();
+    templates_.clear();
+    templateErrors_.clear();
+}
+
 }  // namespace engine

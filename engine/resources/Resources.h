@@ -41,6 +41,9 @@ public:
     void Advance();
     // Drops cached entries nobody else holds.
     void UnloadUnused();
+    // Forgets every cached file, so the next load reads the disk again (content reload);
+    // what callers still hold stays valid.
+    void DropCache();
     size_t CachedCount() const { return texts_.size() + templates_.size(); }
 
     // A content file the game needed at run time is broken or missing: logged, and kept so

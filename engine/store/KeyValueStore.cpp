@@ -759,6 +759,10 @@ std::vector<std::string> KeyValueStore::Keys() const {
     return keys;
 }
 
+std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::Entries() const {
+    return {entries_.begin(), entries_.end()};
+}
+
 void KeyValueStore::Report(const std::string& message) const {
     if (onError_) {
         onError_(message);

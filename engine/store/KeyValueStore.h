@@ -57,8 +57,11 @@ public:
     // Sorted by byte order.
     std::vector<std::string> Keys() const;
 
-private:
     using Value = std::variant<int, float, std::string>;
+    // Every entry with its typed value, sorted by key (a recording keeps the player's data).
+    std::vector<std::pair<std::string, Value>> Entries() const;
+
+private:
 
     struct DatabaseCloser {
         void operator()(sqlite3* db) const noexcept;
