@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "app/LevelDriver.h"
+#include "app/RunControl.h"
 #include "app/RunReport.h"
 #include "app/desktop/DesktopPublisherSdk.h"
 #include "app/desktop/VibratorPlugin.h"
@@ -28,6 +28,7 @@
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LoadLevelScene.h"
 #include "game/platform/GameADManager.h"
 
 #ifndef ERA_CONTENT_DIR
@@ -117,15 +118,26 @@ int RunApplication(const AppOptions& options) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return kExitContent;
     }
+    // The loading screen waits for the first level scene: without one the game could never leave it.
+    if (engine.Scenes().SceneCount() < 2) {
+        std::cerr << "content/build.json: the build holds no level scene\n";
+        return kExitContent;
+    }
+    if (options.scene >= engine.Scenes().SceneCount()) {
+        std::cerr << "--scene " << options.scene << ": there is no level scene " << options.scene << " in build.json\n";
+        return kExitContent;
+    }
+    LoadLevelScene::Instance().ForcedScene = std::max(options.scene, 0);
     if (!engine.LoadSceneNow(0)) return kExitContent;
 
     std::unique_ptr<RunReport> report;
     if (!options.reportFile.empty()) report = std::make_unique<RunReport>(eo.seed);
-    LevelDriverOptions driverOptions;
-    driverOptions.scene = options.scene;
-    driverOptions.levels = options.levels;
-    LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
-    if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
+    RunControlOptions runOptions;
+    runOptions.levels = options.levels;
+    // The bot's runs end after their settlements; a player's run ends when the window closes.
+    runOptions.quitAfterLevels = options.bot || options.levelsGiven;
+    RunControl& run = engine.AddSystem<RunControl>(engine, runOptions, report.get(), vibrator);
+    if (options.bot) engine.AddSystem<Bot>(engine, options.botPoor);
     GameADManager* ads = report ? GameADManager::instance() : nullptr;
     if (ads) ads->AddObserver(*report);
 
@@ -158,7 +170,7 @@ int RunApplication(const AppOptions& options) {
             return kExitContent;
         }
     }
-    if (driver.Failed()) return kExitContent;
+    if (run.Failed()) return kExitContent;
     return kExitOk;
 }
 

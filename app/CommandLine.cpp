@@ -148,6 +148,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             (a == "--scene" ? o.scene : o.levels) = static_cast<int>(n);
+            if (a == "--levels") o.levelsGiven = true;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/LevelDriver.h"
+#include "app/Bot.h"
 #include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LoadLevelScene.h"
 
 namespace {
 
@@ -36,11 +37,10 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("the content does not load");
         return;
     }
-    app::LevelDriverOptions driverOptions;
-    driverOptions.scene = 1;
-    auto& driver = engine.AddSystem<app::LevelDriver>(engine, driverOptions, nullptr, nullptr);
-    // Into the run: past start-up, loading and the start screen, and a few seconds of driving.
-    for (int i = 0; i < 400 && !driver.LevelRunning(); ++i) engine.StepFrames(1);
+    LoadLevelScene::Instance().ForcedScene = 1;
+    // The bot taps through the loading screen, the menu and the start bonus into the run.
+    auto& driver = engine.AddSystem<app::Bot>(engine);
+    for (int i = 0; i < 1200 && !driver.LevelRunning(); ++i) engine.StepFrames(1);
     engine.StepFrames(240);
     if (!driver.LevelRunning()) {
         state.SkipWithError("the level did not start");

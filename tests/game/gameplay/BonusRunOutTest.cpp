@@ -81,11 +81,13 @@ TEST(BonusRunOutRules, AYearPaysForAPieceOnlyWhileYearsLast) {
     };
     const Case cases[] = {
         {11, 10, true},   // one year left after it
-        {10, 10, false},  // it would take the last year
+        {10, 10, true},   // exactly the years it asks for
+        {9, 10, false},
         {3, 50, false},
         {2, 0, true},     // a circle costs nothing while the year is not spent
         {1, 0, false},    // a spent year pays for nothing
-        {1, 1, false},
+        {1, 1, false},    // a year of 1 never pays, not even a block of 1
+        {2, 2, true},
         {0, 0, false},
     };
     for (const Case& c : cases)
@@ -161,7 +163,8 @@ TEST(BonusRunOutRules, CircleLabelHasOneDecimal) {
         float multiple;
         const char* label;
     };
-    const Case cases[] = {{1.5f, "x1.5"}, {2.0f, "x2.0"}, {1.8f, "x1.8"}, {1234.5f, "x1,234.5"}};
+    const Case cases[] = {{1.5f, "x1.5"}, {2.0f, "x2.0"}, {1.8f, "x1.8"}, {1234.5f, "x1,234.5"},
+                          {2.99f, "x3.0"}, {2.95f, "x3.0"}, {2.94f, "x2.9"}, {0.05f, "x0.1"}, {9999.96f, "x10,000.0"}};
     for (const Case& c : cases) {
         LevelScene s;
         engine::SceneObject* runOut = s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Circle, 0, c.multiple}}, 50.0f));

@@ -1,0 +1,133 @@
+#include "app/RunControl.h"
+
+#include "app/RunReport.h"
+#include "app/desktop/VibratorPlugin.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LoadLevelScene.h"
+#include "game/flow/PlayerData.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/LoadingUI.h"
+#include "game/weapons/WeaponParentNode.h"
+#include "game/weapons/WeaponRoot.h"
+
+namespace app {
+
+RunControl::RunControl(engine::Engine& engine, RunControlOptions options, RunReport* report,
+                       std::shared_ptr<VibratorPlugin> vibrator)
+    : engine_(engine), options_(options), report_(report), vibrator_(std::move(vibrator)) {
+    LevelManager::Instance().AddObserver(*this);
+    if (report_) {
+        LevelManager::Instance().AddObserver(*report_);
+        PlayerData::Instance().AddCoinObserver(*report_);
+    }
+}
+
+RunControl::~RunControl() {
+    DetachLevel();
+    if (LevelManager::HasInstance()) {
+        LevelManager::Instance().RemoveObserver(*this);
+        if (report_) LevelManager::Instance().RemoveObserver(*report_);
+    }
+    if (report_ && PlayerData::HasInstance()) PlayerData::Instance().RemoveCoinObserver(*report_);
+}
+
+void RunControl::Fail(const std::string& why) {
+    engine::Log::Error("era-runner", why);
+    failed_ = true;
+    engine_.RequestQuit();
+}
+
+void RunControl::AttachLevel(LevelController& controller) {
+    watched_ = &controller;
+    running_ = false;
+    finished_ = false;
+    roadFinishFrame_ = -1;
+    controller.AddObserver(*this);
+    if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) soundStart_ = rec->Plays().size();
+    pulseStart_ = vibrator_ ? vibrator_->PulseCount() : 0;
+    if (!report_) return;
+    const auto& op = LoadLevelScene::Instance().AsyncOperation;
+    LevelRecord& r = report_->BeginLevel(levelsPlayed_ + 1, op ? op->BuildIndex() : 0, engine_.Time().frameCount);
+    r.levelId = LevelManager::Instance().GetLevelID();
+    controller.AddObserver(*report_);
+    if (WeaponRoot* root = WeaponRoot::Instance())
+        if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->AddModelObserver(report_);
+}
+
+void RunControl::DetachLevel() {
+    LevelController* controller = watched_.Get();
+    watched_ = nullptr;
+    if (!controller) return;
+    controller->RemoveObserver(*this);
+    if (!report_) return;
+    controller->RemoveObserver(*report_);
+    if (WeaponRoot* root = WeaponRoot::Instance())
+        if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
+}
+
+void RunControl::OnLevelStarting(int levelId, int) {
+    running_ = true;
+    levelStartFrame_ = engine_.Time().frameCount;
+    if (report_)
+        if (LevelRecord* r = report_->Current()) r->levelId = levelId;
+}
+
+void RunControl::OnLevelFinishing(int, int) {
+    running_ = false;
+    finished_ = true;
+}
+
+void RunControl::OnRoadFinished() {
+    if (roadFinishFrame_ < 0) roadFinishFrame_ = engine_.Time().frameCount;
+}
+
+void RunControl::OnNextLevel(int) {
+    ++levelsPlayed_;
+    if (report_) {
+        if (LevelRecord* r = report_->Current()) {
+            r->frames = engine_.Time().frameCount - r->startFrame;
+            if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
+                const auto& plays = rec->Plays();
+                for (size_t i = soundStart_; i < plays.size(); ++i)
+                    if (plays[i].oneShot || !plays[i].loop) ++r->sounds[plays[i].clip];
+            }
+            if (vibrator_) r->vibrationPulses = vibrator_->PulseCount() - pulseStart_;
+            r->coinBalanceAfter = PlayerData::Instance().Coin->GetValue();
+        }
+    }
+    // The settled level's observers go now; the next scene's controller is attached when it wakes.
+    DetachLevel();
+    if (options_.quitAfterLevels && levelsPlayed_ >= options_.levels) engine_.RequestQuit();
+}
+
+void RunControl::EndFrame() {
+    UIManager& ui = UIManager::Instance();
+    if (!leftLoading_) {
+        if (report_ && PlayerData::Instance().Coin) report_->SetStartBalance(PlayerData::Instance().Coin->GetValue());
+        const auto& shown = ui.ShownHistory();
+        leftLoading_ = std::find(shown.begin(), shown.end(), "MenuUI") != shown.end();
+        if (!leftLoading_ && engine_.Time().frameCount > kStartUpFrames)
+            return Fail("the game never left the loading screen (the first level scene did not load)");
+    }
+    LevelController* controller = LevelController::Instance();
+    const bool done = options_.quitAfterLevels && levelsPlayed_ >= options_.levels;
+    if (controller && controller != watched_.Get() && !controller->IsDestroying() && !done) {
+        DetachLevel();
+        AttachLevel(*controller);
+    }
+    if (!running_ || !controller) return;
+    const int64_t now = engine_.Time().frameCount;
+    const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
+    const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
+    if (!runOutOver && !tooLong) return;
+    engine::Log::Warning("era-runner", runOutOver ? "the run-out never reached its end block; the level ends here"
+                                                  : "the level never reached its end; it ends here");
+    running_ = false;
+    controller->FinishLevel();
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/core/PrefsValue.h"
+#include "game/core/Singleton.h"
+#include "game/flow/FakeAsyncOperation.h"
+#include "game/flow/LevelFlowObserver.h"
+
+// The life of a level: the first launch behind the loading screen, the start of a run, the
+// hand-over to the settlement screen and the move to the next level. The level number
+// "LevelID" is persisted; the scene behind it is drawn by LoadLevelScene.
+class LevelManager : public Extend::Singleton<LevelManager> {
+public:
+    static constexpr int FigureFrames = 5;  // frames between the figure and the first scene load
+
+    void Initialize() override;
+    // First launch: the loading screen with two progress holders (the figure's template, then
+    // the first level scene, activated as soon as it has loaded).
+    void LanuchGame();
+    void StartLevel(int addtiveYear);
+    void FinishLevel(int coinNum);
+    void ToNextLevel();
+    void AddLevelID();
+    int GetLevelID() const;
+
+    std::unique_ptr<Extend::PlayerPrefsValues::PrefsInt> LevelID;
+
+    void AddObserver(LevelFlowObserver& observer);
+    void RemoveObserver(LevelFlowObserver& observer);
+    // Screens tell the observers what they did (the observers change nothing).
+    template <class F>
+    void Notify(F&& tell) {
+        const auto copy = observers_;
+        for (LevelFlowObserver* o : copy) tell(*o);
+    }
+
+private:
+    void OnFigureLoaded();
+    void LoadFirstScene();
+    std::shared_ptr<FakeAsyncOperation> figureHolder_, sceneHolder_;
+    std::vector<LevelFlowObserver*> observers_;
+};
