@@ -205,21 +205,21 @@ def build_MenuUI():
     level = ui(doc, "Level", top, rect((0.5, 0.5), size=(560, 100), pos=(0, -40)), image("Image/BarBack"))
     level_row(doc, level, 5, -220, 110)
     button(doc, "Setting", top, rect((0, 1), pivot=(0, 1), size=(96, 96), pos=(24, 0)), "设置", "Image/RoundBlue", 26)
-    left = ui(doc, "Left", root, rect((0, 0.62), pivot=(0, 0.5), size=(140, 420), pos=(16, 0)))
-    button(doc, "Sign", left, rect((0.5, 1), pivot=(0.5, 1), size=(120, 120), pos=(0, 0)), "签到", "Image/RoundBlue", 30)
-    quillo = button(doc, "Quillo", left, rect((0.5, 0.5), size=(120, 120)), "关注", "Image/RoundBlue", 30)
+    left = ui(doc, "Left", root, rect((0, 0.6), pivot=(0, 0.5), size=(140, 360), pos=(16, 0)))
+    button(doc, "Sign", left, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110), pos=(0, 0)), "签到", "Image/RoundBlue", 30)
+    quillo = button(doc, "Quillo", left, rect((0.5, 0.5), size=(110, 110)), "关注", "Image/RoundBlue", 30)
     ui(doc, "RedPointQuillo", quillo, rect((1, 1), size=(28, 28), pos=(-14, -14)), image("", RED))
-    button(doc, "MoreGame", left, rect((0.5, 0), pivot=(0.5, 0), size=(120, 120)), "更多", "Image/RoundBlue", 30)
-    right = ui(doc, "Right", root, rect((1, 0.62), pivot=(1, 0.5), size=(140, 420), pos=(-16, 0)))
-    button(doc, "Shop", right, rect((0.5, 1), pivot=(0.5, 1), size=(120, 120)), "商店", "Image/RoundBlue", 30)
-    button(doc, "Roulette", right, rect((0.5, 0.5), size=(120, 120)), "转盘", "Image/RoundBlue", 30)
-    button(doc, "AgeBtn", right, rect((0.5, 0), pivot=(0.5, 0), size=(120, 120)), "适龄\n提示", "Image/RoundBlue", 26,
+    button(doc, "MoreGame", left, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "更多", "Image/RoundBlue", 30)
+    right = ui(doc, "Right", root, rect((1, 0.6), pivot=(1, 0.5), size=(140, 360), pos=(-16, 0)))
+    button(doc, "Shop", right, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110)), "商店", "Image/RoundBlue", 30)
+    button(doc, "Roulette", right, rect((0.5, 0.5), size=(110, 110)), "转盘", "Image/RoundBlue", 30)
+    button(doc, "AgeBtn", right, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "适龄\n提示", "Image/RoundBlue", 26,
            extra=[{"type": "AgeTip"}])
     center = ui(doc, "Center", root, rect((0.5, 0.3), size=(680, 360)))
     upgrade = ui(doc, "Upgrade", center, stretch())
     upgrade_panel(doc, upgrade, "YearUp", -165, "起始年份", "Weapon")
     upgrade_panel(doc, upgrade, "IncomeUp", 165, "金币收益", "Income")
-    button(doc, "ClickStart", root, rect((0.5, 0.5), size=(460, 130), pos=(0, 60)), "开始游戏", "Image/BtnGreen", 52,
+    button(doc, "ClickStart", root, rect((0.5, 0.5), size=(380, 130), pos=(0, 40)), "开始游戏", "Image/BtnGreen", 52,
            plain=True)
     return doc
 
@@ -252,7 +252,9 @@ def build_GameUI():
 
 # The needle's zones: (angle span high, low, multiplier), zone 0 where the swing starts.
 NEEDLE_ZONES = [(32, 18, 2), (18, 6, 3), (6, -6, 5), (-6, -18, 3), (-18, -32, 2)]
-NEEDLE_RADIUS = 150
+NEEDLE_RADIUS = 320
+NEEDLE_TIP = 250   # where the pointer picture sits on the needle
+NEEDLE_PIVOT_Y = -220  # the needle's pivot, below the zones (under the buttons)
 
 
 def build_GameOverUI():
@@ -263,19 +265,19 @@ def build_GameOverUI():
     title = ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 110), pos=(0, -30)))
     title_img = ui(doc, "Image", title, stretch(), image("Image/BtnYellow"))
     ui(doc, "Text", title_img, stretch(), text("恭喜过关", 56, WHITE), outline("#000000C0", (3, -3)))
-    lottery = ui(doc, "LotteryObj", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 240), pos=(0, -170)))
-    handle = ui(doc, "Handle", lottery, rect((0.5, 0), size=(10, 10), pos=(0, 20)), rot=[0, 0, 30])
+    lottery = ui(doc, "LotteryObj", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 160), pos=(0, -160)))
+    handle = ui(doc, "Handle", lottery, rect((0.5, 0), size=(10, 10), pos=(0, NEEDLE_PIVOT_Y)), rot=[0, 0, 30])
     for i, (hi, lo, k) in enumerate(NEEDLE_ZONES):
         mid = math.radians((hi + lo) / 2.0)
-        x, y = -math.sin(mid) * NEEDLE_RADIUS, 20 - 120 + math.cos(mid) * NEEDLE_RADIUS + 110
-        zone = ui(doc, "Zone%d" % i, lottery, rect((0.5, 0), size=(104, 70), pos=(round(x, 1), round(y, 1))),
+        x, y = -math.sin(mid) * NEEDLE_RADIUS, NEEDLE_PIVOT_Y + math.cos(mid) * NEEDLE_RADIUS
+        zone = ui(doc, "Zone%d" % i, lottery, rect((0.5, 0), size=(64, 58), pos=(round(x, 1), round(y, 1))),
                   image("", ZONE_COLORS[i]))
-        ui(doc, "Text", zone, stretch(), text("×%d" % k, 34, WHITE), outline())
-    pointer = ui(doc, "Pointer", lottery, rect((0.5, 0), size=(28, 72), pos=(0, 20 + NEEDLE_RADIUS - 40)),
+        ui(doc, "Text", zone, stretch(), text("×%d" % k, 30, WHITE), outline())
+    pointer = ui(doc, "Pointer", lottery, rect((0.5, 0), size=(24, 64), pos=(0, NEEDLE_PIVOT_Y + NEEDLE_TIP)),
                  image("Image/Pointer"))
     doc.objects[lottery - 1]["components"].append({
         "type": "LotteryRotate", "_handle": {"ref": handle}, "_pointer": {"ref": pointer},
-        "_pointerRadius": NEEDLE_RADIUS - 40,
+        "_pointerRadius": NEEDLE_TIP,
         "_tweenAnim": {"from": 30, "to": -30, "duration": 0.9},
         "_lotteryItems": [{"ValueRange": [hi, lo], "MultiCount": k} for hi, lo, k in NEEDLE_ZONES]})
     multip = button(doc, "BtnMultip", content, rect((0.5, 0.5), size=(460, 130), pos=(0, -20)), None, "Image/BtnGreen")

@@ -77,7 +77,7 @@ void Main::LaunchGame() {
     LevelManager& flow = LevelManager::Instance();
     flow.Initialize();
     LevelController::FlowLink().finishLevel = [](int coin) { LevelManager::Instance().FinishLevel(coin); };
-    flow.LanuchGame();
+    if (flow.LaunchOnStartUp) flow.LanuchGame();
 }
 
 void Main::Update() {

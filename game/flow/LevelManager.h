@@ -26,6 +26,9 @@ public:
     int GetLevelID() const;
 
     std::unique_ptr<Extend::PlayerPrefsValues::PrefsInt> LevelID;
+    // Whether Main's start-up launches the game; tools and tests that only want the services
+    // and the screens over the boot scene switch it off.
+    bool LaunchOnStartUp = true;
 
     void AddObserver(LevelFlowObserver& observer);
     void RemoveObserver(LevelFlowObserver& observer);

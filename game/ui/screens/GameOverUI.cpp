@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Engine.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
@@ -195,6 +197,14 @@ void GameOverUI::OnClose() {
         ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
     subscribed_ = false;
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
+}
+
+GameOverUI::~GameOverUI() {
+    Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
+    if (!engine::Engine::TryCurrent()) return;
+    engine::DOKill(*this);
+    if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
+        ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
 }
 
 void GameOverUI::OnDestory() {

@@ -58,6 +58,7 @@ public:
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
     void OnDestory() override;
+    ~GameOverUI() override;
     void BtnEvnt_BtnMultip();
     void BtnEvnt_BtnOne();
     void OnMultiChange(int k);

@@ -89,6 +89,14 @@ void GameUI::OnClose() {
     if (engine::Text* t = Txt_Multiple.Get()) engine::DOKill(t->GetTransform());
 }
 
+GameUI::~GameUI() {
+    if (!listening_) return;
+    Scheduler::Instance().RemoveUpdator(MakeCallback<&GameUI::Update>(this));
+    MessageCenter::RemoveListener(MessageID::YEAR_CHANGE_IN_LEVEL, MakeCallback<&GameUI::OnYearChange>(this));
+    MessageCenter::RemoveListener(MessageID::LEVEL_ROAD_FINISH, MakeCallback<&GameUI::OnRoadFinish>(this));
+    MessageCenter::RemoveListener(MessageID::UI_GAME_SHOW_MULTIPLE, MakeCallback<&GameUI::ShowMultiple>(this));
+}
+
 void GameUI::SetGroupsActive(bool active) {
     for (const auto& o : {Gobj_GunPowerBG, Gobj_Level, Gobj_Year})
         if (engine::SceneObject* obj = o.Get()) obj->SetActive(active);

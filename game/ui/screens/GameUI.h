@@ -44,6 +44,7 @@ public:
     void OnInitialize(engine::Transform& uiRoot) override;
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
+    ~GameUI() override;
 
     void OnYearChange(int year);
     void OnRoadFinish();

@@ -84,6 +84,10 @@ void MenuUI::OnClose() {
     if (UpgradeGroup* g = _incomeGroup.Get()) g->Close();
 }
 
+MenuUI::~MenuUI() {
+    if (listening_) MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
+}
+
 void MenuUI::ShowLevel() {
     const int level = LevelManager::Instance().GetLevelID();
     for (size_t i = 0; i < Txt_Lvid.size(); ++i)

@@ -51,6 +51,7 @@ public:
     void OnInitialize(engine::Transform& uiRoot) override;
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
+    ~MenuUI() override;
 
     void BtnEvnt_Setting();
     void BtnEvnt_Shop();

@@ -222,10 +222,12 @@ TEST(BonusRunOut, MoreYearsNeverEarnALowerMultipleAndYearOneNeverTheTop) {
         int year;
         float expected;
     };
-    // Block k is paid while the year exceeds the sum of the costs up to it (10, 30, 70, 130, 230,
-    // 400, 650, 1000, 1500, 2300); the circle needs one year more than the blocks before it.
-    const Case cases[] = {{1, 1.0f},    {10, 1.0f},   {11, 1.2f},   {31, 1.5f},   {131, 2.0f},   {132, 2.2f},
-                          {231, 2.5f},  {650, 3.0f},  {1001, 4.0f}, {2300, 4.5f}, {2301, 5.0f},  {5000, 5.0f}};
+    // Block k is paid while the year is at least the sum of the costs up to it (10, 30, 70, 130,
+    // 230, 400, 650, 1000, 1500, 2300); the circle needs two years more than the blocks before it
+    // (a year of 1 left pays for nothing).
+    const Case cases[] = {{1, 1.0f},   {9, 1.0f},    {10, 1.2f},   {30, 1.5f},   {130, 2.0f},
+                          {131, 2.0f}, {132, 2.2f},  {230, 2.5f},  {649, 3.0f},  {650, 3.5f},
+                          {1000, 4.0f}, {2299, 4.5f}, {2300, 5.0f}, {5000, 5.0f}};
     float previous = 0.0f;
     for (const Case& c : cases) {
         LevelScene s;
