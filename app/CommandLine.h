@@ -33,6 +33,7 @@ struct AppOptions {
     bool adNotReady = false;   // --ad-not-ready: no video ever loads
     double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
+    bool checkContent = false;     // --check-content [DIR]: check the files and exit
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

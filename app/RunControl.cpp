@@ -6,6 +6,8 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/core/Main.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
 #include "game/flow/PlayerData.h"
@@ -39,6 +41,44 @@ void RunControl::Fail(const std::string& why) {
     engine::Log::Error("era-runner", why);
     failed_ = true;
     engine_.RequestQuit();
+}
+
+std::string RunControl::SceneFile(int buildIndex) const {
+    return "Scenes/" + engine_.Scenes().SceneName(buildIndex) + ".json";
+}
+
+bool RunControl::WatchStartUp() {
+    if (startedUp_) return true;
+    engine::SceneObject* mainObject = engine_.World().Find("/Main");
+    Main* main = mainObject ? mainObject->GetComponent<Main>() : nullptr;
+    if (!main || !main->IsActiveAndEnabled()) {
+        // Start-up runs from Main's Start in the first frame; without it nothing ever starts.
+        Fail(SceneFile(0) + ": object 'Main': the boot scene needs an active object \"Main\" with an enabled Main "
+                            "component to start the game");
+        return false;
+    }
+    if (!main->StartedUp()) {
+        if (++startUpFrames_ >= kStartUpFrameLimit)
+            Fail(SceneFile(0) + ": object 'Main': start-up did not finish within " + std::to_string(kStartUpFrameLimit) +
+                 " frames");
+        return false;
+    }
+    startedUp_ = true;
+    return true;
+}
+
+void RunControl::WatchLoad() {
+    const auto& op = LoadLevelScene::Instance().AsyncOperation;
+    if (!op || !op->isDone) return;
+    if (!op->error.empty()) return Fail(op->error);
+    // An activated level scene brings its controller; one without it could never be played.
+    if (LevelController::Instance()) {
+        noControllerFrames_ = 0;
+        return;
+    }
+    if (++noControllerFrames_ >= kControllerFrames)
+        Fail(SceneFile(op->BuildIndex()) + ": scene " + std::to_string(op->BuildIndex()) +
+             " has no active LevelController");
 }
 
 void RunControl::AttachLevel(LevelController& controller) {
@@ -99,12 +139,20 @@ void RunControl::OnNextLevel(int) {
             r->coinBalanceAfter = PlayerData::Instance().Coin->GetValue();
         }
     }
+    // The recorder keeps every play until told otherwise: a long run would hold them all.
+    if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
+        rec->Clear();
+        soundStart_ = 0;
+    }
     // The settled level's observers go now; the next scene's controller is attached when it wakes.
     DetachLevel();
     if (options_.quitAfterLevels && levelsPlayed_ >= options_.levels) engine_.RequestQuit();
 }
 
 void RunControl::EndFrame() {
+    if (failed_ || !WatchStartUp()) return;
+    WatchLoad();
+    if (failed_) return;
     UIManager& ui = UIManager::Instance();
     if (!leftLoading_) {
         if (report_ && PlayerData::Instance().Coin) report_->SetStartBalance(PlayerData::Instance().Coin->GetValue());
@@ -124,8 +172,10 @@ void RunControl::EndFrame() {
     const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
     const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
     if (!runOutOver && !tooLong) return;
-    engine::Log::Warning("era-runner", runOutOver ? "the run-out never reached its end block; the level ends here"
-                                                  : "the level never reached its end; it ends here");
+    const auto& op = LoadLevelScene::Instance().AsyncOperation;
+    engine::Log::Error(SceneFile(op ? op->BuildIndex() : 0) + ": level " + std::to_string(levelsPlayed_ + 1) +
+                       " did not reach its end within " + std::to_string(runOutOver ? kRunOutFrames : kLevelFrameLimit) +
+                       " frames; it ends here");
     running_ = false;
     controller->FinishLevel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/object/Object.h"
@@ -24,8 +25,12 @@ struct RunControlOptions {
 // an error (the run fails); the others end the level as its end block would, with a warning.
 class RunControl : public engine::EngineSystem, private LevelFlowObserver, private LevelObserver {
 public:
-    // Seconds a launch may stay on the loading screen.
+    // Start-up runs in the boot scene's first frame; waiting longer than this means it never will.
+    static constexpr int kStartUpFrameLimit = 10 * 60;
+    // Frames a launch may stay on the loading screen.
     static constexpr int kStartUpFrames = 30 * 60;
+    // Frames an activated level scene may go without a level controller.
+    static constexpr int kControllerFrames = 10;
     // A run-out that never reaches its end block (a content fault) is ended after this long.
     static constexpr int kRunOutFrames = 40 * 60;
     // A level that never reaches its end is ended after this long.
@@ -48,6 +53,9 @@ private:
     void AttachLevel(LevelController& controller);
     void DetachLevel();
     void Fail(const std::string& why);
+    bool WatchStartUp();
+    void WatchLoad();
+    std::string SceneFile(int buildIndex) const;
 
     engine::Engine& engine_;
     RunControlOptions options_;
@@ -58,6 +66,9 @@ private:
     bool finished_ = false;
     bool leftLoading_ = false;
     bool failed_ = false;
+    bool startedUp_ = false;
+    int startUpFrames_ = 0;
+    int noControllerFrames_ = 0;
     int levelsPlayed_ = 0;
     int64_t levelStartFrame_ = 0;
     int64_t roadFinishFrame_ = -1;
