@@ -234,6 +234,9 @@ TEST(Executable, BrokenContentEndsInANamedContentError) {
          "the boot scene needs an active object \"Main\"", " --frames 600"},
         {"a broken player figure", "PersonParent.json", R"({"objects": [{"id": 1, "components": [{"type": "Nope"}]}]})",
          "PersonParent.json: object", ""},
+        {"a build without level scenes", "build.json",
+         R"({"scenes": ["Boot"], "layers": ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player"]})",
+         "the build holds no level scene", ""},
         {"a broken config asset", "UpgradeCoinConfig.json", R"({"UpgradCoins": "many"})", "UpgradeCoinConfig.json", ""},
         {"a broken sound", "Sound/ButtonSound.wav", "RIFF junk", "Sound/ButtonSound.wav", ""},
     };

@@ -178,8 +178,15 @@ void GiftOpenUI::OnShow(const UIParas&) {
         ShowSkinIcon(Img_GiftIcon.Get(), curSkin->Icon);
         return;
     }
-    // Nothing left to give: close, and let the settlement's flow go on rather than stall.
-    CloseAndGoOn();
+    // Nothing left to give: close, and let the settlement's flow go on rather than stall. The
+    // manager lists the screen as showing only once this show returns, so the close waits for
+    // the frame's deferred point.
+    engine::Engine::Current().CallDeferred([] {
+        if (UIManager::Instance().IsTheUIShowing(NAME)) {
+            UIManager::Instance().CloseGameUI(NAME);
+            GameOverUI::OpenGiftUI();
+        }
+    });
 }
 
 void GiftOpenUI::OnClose() { Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false); }
