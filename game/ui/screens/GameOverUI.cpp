@@ -200,8 +200,9 @@ void GameOverUI::OnClose() {
 }
 
 GameOverUI::~GameOverUI() {
-    Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
+    // At process exit the engine, the scheduler's users and the message center are gone already.
     if (!engine::Engine::TryCurrent()) return;
+    Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
     engine::DOKill(*this);
     if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
         ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));

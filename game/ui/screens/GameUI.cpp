@@ -90,7 +90,8 @@ void GameUI::OnClose() {
 }
 
 GameUI::~GameUI() {
-    if (!listening_) return;
+    // At process exit the engine, the scheduler's users and the message center are gone already.
+    if (!listening_ || !engine::Engine::TryCurrent()) return;
     Scheduler::Instance().RemoveUpdator(MakeCallback<&GameUI::Update>(this));
     MessageCenter::RemoveListener(MessageID::YEAR_CHANGE_IN_LEVEL, MakeCallback<&GameUI::OnYearChange>(this));
     MessageCenter::RemoveListener(MessageID::LEVEL_ROAD_FINISH, MakeCallback<&GameUI::OnRoadFinish>(this));

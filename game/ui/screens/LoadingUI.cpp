@@ -33,6 +33,11 @@ void LoadingUI::OnShow(const UIParas& paras) {
     updating_ = true;
 }
 
+LoadingUI::~LoadingUI() {
+    // At process exit the engine, the scheduler's users and the message center are gone already.
+    if (engine::Engine::TryCurrent()) OnClose();
+}
+
 void LoadingUI::OnClose() {
     _operations.clear();
     Scheduler::Instance().RemoveUpdator(Extend::Event::MakeCallback<&LoadingUI::Update>(this));

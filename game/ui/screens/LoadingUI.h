@@ -33,7 +33,7 @@ public:
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
     // A screen dropped while showing (its manager released) leaves no updator behind.
-    ~LoadingUI() override { OnClose(); }
+    ~LoadingUI() override;
     void Update();
     bool AllDone() const;
     float FixTimer() const { return _fixTimer; }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/Engine.h"
+
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -85,7 +87,8 @@ void MenuUI::OnClose() {
 }
 
 MenuUI::~MenuUI() {
-    if (listening_) MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
+    // At process exit the engine and the message center are gone already.
+    if (listening_ && engine::Engine::TryCurrent()) MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
 }
 
 void MenuUI::ShowLevel() {
