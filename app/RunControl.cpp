@@ -145,6 +145,7 @@ void RunControl::OnNextLevel(int) {
         soundStart_ = 0;
     }
     // The settled level's observers go now; the next scene's controller is attached when it wakes.
+    settled_ = watched_;
     DetachLevel();
     if (options_.quitAfterLevels && levelsPlayed_ >= options_.levels) engine_.RequestQuit();
 }
@@ -163,7 +164,8 @@ void RunControl::EndFrame() {
     }
     LevelController* controller = LevelController::Instance();
     const bool done = options_.quitAfterLevels && levelsPlayed_ >= options_.levels;
-    if (controller && controller != watched_.Get() && !controller->IsDestroying() && !done) {
+    if (controller && controller != watched_.Get() && controller != settled_.Get() && !controller->IsDestroying() &&
+        !done) {
         DetachLevel();
         AttachLevel(*controller);
     }

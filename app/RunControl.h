@@ -62,6 +62,7 @@ private:
     RunReport* report_;
     std::shared_ptr<VibratorPlugin> vibrator_;
     engine::Ref<LevelController> watched_;
+    engine::Ref<LevelController> settled_;  // the level just left; its scene goes when the next one is in
     bool running_ = false;
     bool finished_ = false;
     bool leftLoading_ = false;

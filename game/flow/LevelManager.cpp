@@ -26,6 +26,7 @@ void LevelManager::AddLevelID() {
 }
 
 void LevelManager::LanuchGame() {
+    running_ = false;
     figureHolder_ = std::make_shared<FakeAsyncOperation>();
     sceneHolder_ = std::make_shared<FakeAsyncOperation>();
     UIManager::Instance().ShowGameUI("LoadingUI", figureHolder_, sceneHolder_);
@@ -57,6 +58,11 @@ void LevelManager::LoadFirstScene() {
 }
 
 void LevelManager::StartLevel(int addtiveYear) {
+    if (running_) {
+        engine::Log::Warning("LevelManager", "the level has started already; a second start is ignored");
+        return;
+    }
+    running_ = true;
     const int level = GetLevelID();
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
         analytics->LevelStart(level, std::string(GameAnalyticManager::NormalMode));
@@ -81,6 +87,7 @@ void LevelManager::FinishLevel(int coinNum) {
 }
 
 void LevelManager::ToNextLevel() {
+    running_ = false;
     AddLevelID();
     UIManager::Instance().CloseGameUI("GameUI");
     UIManager::Instance().ShowGameUI("MenuUI");

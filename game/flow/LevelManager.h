@@ -19,7 +19,10 @@ public:
     // First launch: the loading screen with two progress holders (the figure's template, then
     // the first level scene, activated as soon as it has loaded).
     void LanuchGame();
+    // Once per level: a second start before ToNextLevel (a late reward, a double tap) is refused
+    // with a warning, so the preload it would queue cannot hold up the next level's.
     void StartLevel(int addtiveYear);
+    bool LevelRunning() const { return running_; }
     void FinishLevel(int coinNum);
     void ToNextLevel();
     void AddLevelID();
@@ -44,4 +47,5 @@ private:
     void LoadFirstScene();
     std::shared_ptr<FakeAsyncOperation> figureHolder_, sceneHolder_;
     std::vector<LevelFlowObserver*> observers_;
+    bool running_ = false;  // between StartLevel and ToNextLevel
 };

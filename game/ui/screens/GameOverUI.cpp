@@ -144,15 +144,22 @@ void GameOverUI::BtnEvnt_BtnMultip() {
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
     endMultiCount = _adMultiCount;
     SetButtons(false);
+    waitingVideo_ = true;
     if (GameADManager* ads = GameADManager::instance())
         ads->PlayAwardVideo(AdKey, MakeCallback<&GameOverUI::OnAwardVideo>(this));
     else SetButtons(true);
 }
 
-void GameOverUI::OnAwardVideo(const std::string&) { GetAward(endMultiCount); }
+void GameOverUI::OnAwardVideo(const std::string&) {
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
+    GetAward(endMultiCount);
+}
 
 void GameOverUI::OnAwardVideoFailed(const std::string&) {
     // Nothing was paid: the player may take the coins once, or try the video again.
+    if (!waitingVideo_) return;
+    waitingVideo_ = false;
     SetButtons(true);
 }
 
@@ -193,6 +200,7 @@ void GameOverUI::OpenGiftUI() {
 }
 
 void GameOverUI::OnClose() {
+    waitingVideo_ = false;
     if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
         ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
     subscribed_ = false;

@@ -78,4 +78,5 @@ private:
     int giftLabel_ = 0;
     bool giftChangePlayed_ = false;
     bool subscribed_ = false;
+    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
 };

@@ -119,17 +119,27 @@ void StartGameAwardUI::OnShow(const UIParas&) {
     }
 }
 
-void StartGameAwardUI::OnClose() { Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false); }
+void StartGameAwardUI::OnClose() {
+    waitingVideo_ = false;
+    Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
+}
 
 void StartGameAwardUI::BtnEvnt_AdGet() {
     // One request at a time; a failure gives the buttons back.
     SetButtons(false);
+    waitingVideo_ = true;
     PlayVideo<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
 }
 
-void StartGameAwardUI::OnVideoFailed(const std::string&) { SetButtons(true); }
+void StartGameAwardUI::OnVideoFailed(const std::string&) {
+    waitingVideo_ = false;
+    SetButtons(true);
+}
 
 void StartGameAwardUI::OnRewardADFinish(const std::string&) {
+    // A reward that arrives after the player declined (or for another screen's request) is not ours.
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
     LevelManager& flow = LevelManager::Instance();
     if (isYear) {
         flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus("years", Year); });
@@ -189,7 +199,10 @@ void GiftOpenUI::OnShow(const UIParas&) {
     });
 }
 
-void GiftOpenUI::OnClose() { Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false); }
+void GiftOpenUI::OnClose() {
+    waitingVideo_ = false;
+    Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
+}
 
 void GiftOpenUI::CloseAndGoOn() {
     UIManager::Instance().CloseGameUI(NAME);
@@ -198,15 +211,21 @@ void GiftOpenUI::CloseAndGoOn() {
 
 void GiftOpenUI::BtnEvnt_BtnBuy() {
     SetButtons(false);
+    waitingVideo_ = true;
     PlayVideo<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
 }
 
 void GiftOpenUI::OnVideo(const std::string&) {
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
     if (curSkin) SkinManager::Instance().SetSkinUnlock(curSkin->ID);
     CloseAndGoOn();
 }
 
-void GiftOpenUI::OnVideoFailed(const std::string&) { SetButtons(true); }
+void GiftOpenUI::OnVideoFailed(const std::string&) {
+    waitingVideo_ = false;
+    SetButtons(true);
+}
 
 void GiftOpenUI::BtnEvnt_BtnClose() { CloseAndGoOn(); }
 
@@ -280,14 +299,18 @@ void ExtraBonusUI::OnShow(const UIParas&) {
 
 void ExtraBonusUI::BtnEvnt_BtnAward() {
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, false);
+    waitingVideo_ = true;
     PlayVideo<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
 }
 
 void ExtraBonusUI::OnVideoFailed(const std::string&) {
+    waitingVideo_ = false;
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, true);
 }
 
 void ExtraBonusUI::AdCallBack(const std::string&) {
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
     PlayerData::Instance().ChangeCoin(coinNum, false, CoinCause::ExtraBonus);
     UIManager::Instance().CloseGameUI(NAME);
 }
@@ -295,6 +318,7 @@ void ExtraBonusUI::AdCallBack(const std::string&) {
 void ExtraBonusUI::BtnEvnt_BtnClose() { UIManager::Instance().CloseGameUI(NAME); }
 
 void ExtraBonusUI::OnClose() {
+    waitingVideo_ = false;
     Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
     GameOverUI::OpenGiftUI();
 }

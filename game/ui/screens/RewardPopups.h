@@ -62,6 +62,7 @@ private:
     void OnVideoFailed(const std::string& key);
     void SetButtons(bool enabled);
     bool subscribed_ = false;
+    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
 };
 
 // ---- gift ------------------------------------------------------------------------------
@@ -103,6 +104,7 @@ private:
     void SetButtons(bool enabled);
     void CloseAndGoOn();
     bool subscribed_ = false;
+    bool waitingVideo_ = false;
 };
 
 // ---- new skin --------------------------------------------------------------------------
@@ -180,6 +182,7 @@ private:
     void AdCallBack(const std::string& eventtype);
     void OnVideoFailed(const std::string& key);
     bool subscribed_ = false;
+    bool waitingVideo_ = false;
 };
 
 // ---- age notice ------------------------------------------------------------------------
