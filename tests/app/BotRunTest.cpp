@@ -135,6 +135,8 @@ TEST(BotRun, PlaysTheLoopThreeTimesAndTheLedgerAddsUp) {
     for (int i = 0; i < 3; ++i) {
         const auto& level = r["levels"][i];
         EXPECT_EQ(level["levelId"], i + 1);
+        EXPECT_GT(level["gatesPassed"].get<int>(), 0) << "each level is a fresh scene, played from its start";
+        EXPECT_TRUE(level.contains("roadFinishFrame"));
         ASSERT_TRUE(level.contains("payout"));
         payouts.push_back(level["payout"].get<int>());
         EXPECT_EQ(level["payout"].get<int>(), level["settlementCoins"].get<int>() * level["payoutMultiplier"].get<int>());

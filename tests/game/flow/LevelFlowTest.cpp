@@ -110,6 +110,27 @@ TEST_F(LevelFlow, ToNextLevelRaisesTheStoredLevelShowsTheMenuAtOnceAndActivatesT
     EXPECT_EQ(LevelManager::Instance().GetLevelID(), 2);
 }
 
+// A second start before the player moves on (a reward arriving after a decline) changes nothing:
+// its preload would hold up the next level's scene.
+TEST_F(LevelFlow, ASecondStartOfTheSameLevelIsRefused) {
+    ToMenu();
+    LevelController* first = LevelController::Instance();
+    LevelManager::Instance().StartLevel(0);
+    const auto preload = LoadLevelScene::Instance().AsyncOperation;
+    const int score = first->Score;
+    LevelManager::Instance().StartLevel(30);
+    EXPECT_EQ(LoadLevelScene::Instance().AsyncOperation, preload) << "no second preload";
+    EXPECT_EQ(first->Score, score) << "no second bonus";
+    Step(5);
+    UI().CloseAllGameUI();
+    LevelManager::Instance().ToNextLevel();
+    Step(10);
+    ASSERT_NE(LevelController::Instance(), nullptr);
+    EXPECT_NE(LevelController::Instance(), first) << "the next scene came in";
+    LevelManager::Instance().StartLevel(0);
+    EXPECT_NE(LoadLevelScene::Instance().AsyncOperation, preload) << "the next level starts as usual";
+}
+
 TEST(LevelSceneChoice, EveryLevelSceneIsDrawnEvenlyAndMovesToTheEnd) {
     testing_support::TestEngine eng(true);
     std::vector<std::string> errors;
