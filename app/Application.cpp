@@ -13,9 +13,9 @@
 #include "app/Bot.h"
 #include "app/ContentReloader.h"
 #include "app/ContentCheck.h"
-#include "app/LevelDriver.h"
 #include "app/Recording.h"
 #include "app/RecordingSystem.h"
+#include "app/RunControl.h"
 #include "app/RunReport.h"
 #include "app/desktop/DesktopPublisherSdk.h"
 #include "app/desktop/VibratorPlugin.h"
@@ -35,6 +35,8 @@
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LoadLevelScene.h"
 #include "game/platform/GameADManager.h"
 
 #ifndef ERA_CONTENT_DIR
@@ -89,6 +91,9 @@ int RunApplication(const AppOptions& commandLine) {
     }
     const bool replaying = recording && !commandLine.replayFile.empty();
     AppOptions options = replaying ? WithPlayFlags(commandLine, recording->flags) : commandLine;
+    // The bot's runs end after their settlements; a player's run ends when the window closes. A
+    // replay of a bot run ends as the bot run did.
+    const bool quitAfterLevels = options.bot || options.levelsGiven;
     if (replaying) {
         options.seed = recording->seed;
         options.seedGiven = true;
@@ -164,6 +169,16 @@ int RunApplication(const AppOptions& commandLine) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return kExitContent;
     }
+    // The loading screen waits for the first level scene: without one the game could never leave it.
+    if (engine.Scenes().SceneCount() < 2) {
+        std::cerr << "content/build.json: the build holds no level scene\n";
+        return kExitContent;
+    }
+    if (options.scene >= engine.Scenes().SceneCount()) {
+        std::cerr << "--scene " << options.scene << ": there is no level scene " << options.scene << " in build.json\n";
+        return kExitContent;
+    }
+    LoadLevelScene::Instance().ForcedScene = std::max(options.scene, 0);
 
     RecordingSystem* recorder = nullptr;
     if (recording) {
@@ -191,15 +206,15 @@ int RunApplication(const AppOptions& commandLine) {
 
     std::unique_ptr<RunReport> report;
     if (!options.reportFile.empty() || recording) report = std::make_unique<RunReport>(eo.seed);
-    LevelDriverOptions driverOptions;
-    driverOptions.scene = options.scene;
-    driverOptions.levels = options.levels;
-    LevelDriver& driver = engine.AddSystem<LevelDriver>(engine, driverOptions, report.get(), vibrator);
-    if (options.bot) engine.AddSystem<Bot>(engine, driver, options.botPoor);
+    RunControlOptions runOptions;
+    runOptions.levels = options.levels;
+    runOptions.quitAfterLevels = quitAfterLevels;
+    RunControl& run = engine.AddSystem<RunControl>(engine, runOptions, report.get(), vibrator);
+    if (options.bot) engine.AddSystem<Bot>(engine, options.botPoor);
     // F5 reloads the content in a window; headless runs never look at the files again, except
     // to replay a window recording's F5 presses.
     if (shown->Windowed() || (replaying && recording->window))
-        engine.AddSystem<ContentReloader>(engine, [&driver] { driver.RestartLevel(); });
+        engine.AddSystem<ContentReloader>(engine, [] { LevelManager::Instance().RestartLevel(); });
     GameADManager* ads = report ? GameADManager::instance() : nullptr;
     if (ads) ads->AddObserver(*report);
 
@@ -264,7 +279,7 @@ int RunApplication(const AppOptions& commandLine) {
             }
         }
     }
-    if (driver.Failed() || !contentErrors.empty()) return kExitContent;
+    if (run.Failed() || !contentErrors.empty()) return kExitContent;
     return kExitOk;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/LevelDriver.h"
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
 #include "game/flow/LevelController.h"
@@ -18,6 +17,8 @@
 #include "game/gameplay/GateGroup.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/gameplay/MoveInput.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/UpgradeGroup.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace app {
@@ -163,11 +164,12 @@ void Bot::EndFrame() {
     engine::Input& input = engine_.Input();
     tapper_.Advance();
     if (tapper_.Busy()) return;
-    if (!driver_.LevelRunning()) {
+    if (!LevelRunning()) {
         if (fingerDown_) {
             input.InjectTouchUp(finger_);
             fingerDown_ = false;
         }
+        PlayScreens();
         return;
     }
     WeaponRoot* root = WeaponRoot::Instance();
@@ -207,6 +209,107 @@ void Bot::EndFrame() {
     }
     finger_.x += pixels;
     input.InjectTouchMove(finger_);
+}
+
+bool Bot::LevelRunning() const {
+    // The HUD stays up behind the settlement and the gift until the next level.
+    const UIManager& ui = UIManager::Instance();
+    if (!ui.IsTheUIShowing("GameUI")) return false;
+    for (const char* over : {"GameOverUI", "GiftOpenUI", "RewardUI", "ExtraBonusUI", "MenuUI"})
+        if (ui.IsTheUIShowing(over)) return false;
+    return true;
+}
+
+// ---- screens -------------------------------------------------------------------------
+
+namespace {
+// Frames the bot looks at a screen before it acts (a player reads it first).
+constexpr int kLookMin = 20;
+constexpr int kLookMax = 90;
+// Upgrades bought at most per menu visit.
+constexpr int kUpgradesPerVisit = 2;
+
+constexpr const char* kMenu = "BottomCanvas/MenuUI/";
+constexpr const char* kStartBonus = "MiddleCanvas/StartGameAwardUI/";
+constexpr const char* kSettlement = "MiddleCanvas/GameOverUI/";
+constexpr const char* kGift = "MiddleCanvas/GiftOpenUI/";
+constexpr const char* kReward = "MiddleCanvas/RewardUI/";
+}  // namespace
+
+bool Bot::TapWhenReady(const std::string& path) { return TapButton(path) == UITapper::Result::Tapped; }
+
+void Bot::PlayScreens() {
+    const UIManager& ui = UIManager::Instance();
+    if (ui.ShownHistory().size() != seenShows_) {
+        seenShows_ = ui.ShownHistory().size();
+        lookFrames_ = random_.Range(kLookMin, kLookMax);
+        triedVideo_ = 0;
+        if (ui.IsTheUIShowing("MenuUI") && ui.ShownHistory().back() == "MenuUI") upgradesThisVisit_ = 0;
+    }
+    if (lookFrames_ > 0) {
+        --lookFrames_;
+        return;
+    }
+    // The topmost offer first: pop-ups over the menu, the gift after the settlement.
+    if (ui.IsTheUIShowing("RewardUI")) {
+        if (TapWhenReady(std::string(kReward) + "Content/BG/" + (Chance(50) ? "BtnUse" : "BtnClose")))
+            lookFrames_ = kLookMin;
+    } else if (ui.IsTheUIShowing("GiftOpenUI")) {
+        PlayGift();
+    } else if (ui.IsTheUIShowing("GameOverUI")) {
+        PlaySettlement();
+    } else if (ui.IsTheUIShowing("StartGameAwardUI")) {
+        PlayStartBonus();
+    } else if (ui.IsTheUIShowing("MenuUI") && !ui.IsTheUIShowing("LoadingUI")) {
+        PlayMenu();
+    }
+}
+
+void Bot::PlayMenu() {
+    engine::SceneObject* menu = engine_.World().Find("/UIRoot/BottomCanvas/MenuUI");
+    if (menu && upgradesThisVisit_ < kUpgradesPerVisit) {
+        // An upgrade it can pay for, or now and then one by video.
+        const bool incomeFirst = Chance(50);
+        for (const char* panel : {incomeFirst ? "IncomeUp" : "YearUp", incomeFirst ? "YearUp" : "IncomeUp"}) {
+            engine::Transform* node = menu->GetTransform().Find(std::string("Center/Upgrade/") + panel);
+            const UpgradeGroup* group = node ? node->GameObject().GetComponent<UpgradeGroup>() : nullptr;
+            if (!group) continue;
+            const bool byVideo = group->ThisUpgradeType() == EUpgradeType::AD;
+            if (!group->CoinEnough() && !(byVideo && Chance(30))) continue;
+            if (!TapWhenReady(std::string(kMenu) + "Center/Upgrade/" + panel + "/Btn")) continue;
+            ++upgradesThisVisit_;
+            lookFrames_ = random_.Range(kLookMin, kLookMax);
+            return;
+        }
+    }
+    if (TapWhenReady(std::string(kMenu) + "ClickStart")) lookFrames_ = kLookMin;
+}
+
+void Bot::PlayStartBonus() {
+    // A video first now and then; after a failed one (the offer stays up) it declines.
+    const bool video = triedVideo_ == 0 && Chance(50);
+    if (video) {
+        if (TapWhenReady(std::string(kStartBonus) + "BG/AdGet")) ++triedVideo_, lookFrames_ = kLookMin;
+        return;
+    }
+    if (TapWhenReady(std::string(kStartBonus) + "BG/Close")) lookFrames_ = kLookMin;
+}
+
+void Bot::PlaySettlement() {
+    // Sometimes the video (the needle stops wherever it is), otherwise the coins once; after a
+    // failed video the buttons come back and it takes the coins once.
+    const bool video = triedVideo_ == 0 && Chance(50);
+    const std::string button = std::string(kSettlement) + (video ? "Content/BtnMultip" : "Content/BtnOne");
+    if (!TapWhenReady(button)) return;
+    if (video) ++triedVideo_;
+    lookFrames_ = kLookMax;
+}
+
+void Bot::PlayGift() {
+    const bool video = triedVideo_ == 0 && Chance(60);
+    if (!TapWhenReady(std::string(kGift) + (video ? "Content/BtnBuy" : "Content/BtnClose"))) return;
+    if (video) ++triedVideo_;
+    lookFrames_ = kLookMin;
 }
 
 }  // namespace app

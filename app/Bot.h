@@ -2,7 +2,10 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include <string>
+
 #include "engine/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/object/SceneObject.h"
 #include "app/UITapper.h"
 
@@ -10,19 +13,19 @@ class GateGroup;
 
 namespace app {
 
-class LevelDriver;
-
-// A built-in player: while a level runs it keeps one finger on the screen and
-// drags it sideways, through the engine's input queue, toward the gate panel
-// whose operation gives the best year. It reads the scene as a player's eyes
-// would (where the panels are and what they say) and never calls game code
-// that changes anything.
+// A built-in player. Between runs it plays the screens by tapping their buttons (menu and
+// upgrades, start bonus, settlement, gift), waiting a little on each screen as a player reads
+// it and choosing at random (its own random source, seeded from the run's seed) between the
+// offers. While a level runs it keeps one finger on the screen and drags it sideways, through
+// the engine's input queue, toward the gate panel whose operation gives the best year. It reads
+// the scene and the screens as a player's eyes would and never calls game code that changes
+// anything.
 class Bot : public engine::EngineSystem {
 public:
     // A poor player takes the worst panel of each gate group and picks nothing up (tests use it
     // to compare runs that reach the run-out with fewer years).
-    Bot(engine::Engine& engine, const LevelDriver& driver, bool poor = false)
-        : engine_(engine), driver_(driver), poor_(poor), tapper_(engine) {
+    Bot(engine::Engine& engine, bool poor = false)
+        : engine_(engine), poor_(poor), tapper_(engine), random_(engine.Options().seed ^ 0xB07B07ull) {
         // Room for a level's survey made up front: it runs in a frame of play.
         spots_.reserve(1024);
         groups_.reserve(64);
@@ -36,7 +39,18 @@ public:
     // steering finger rests while a tap is in progress.
     UITapper::Result TapButton(const std::string& path);
 
+    // A level is being played: the HUD is up and the settlement is not.
+    bool LevelRunning() const;
+
 private:
+    // The screens: one decision per screen visit, taken after a short look.
+    void PlayScreens();
+    bool TapWhenReady(const std::string& path);
+    bool Chance(int percent) { return random_.Range(0, 100) < percent; }
+    void PlayMenu();
+    void PlayStartBonus();
+    void PlaySettlement();
+    void PlayGift();
     // Something on the road ahead: a place to reach or a place to keep clear of.
     struct Spot {
         engine::Ref<engine::SceneObject> object;
@@ -50,7 +64,6 @@ private:
     float AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfRoad) const;
 
     engine::Engine& engine_;
-    const LevelDriver& driver_;
     bool poor_ = false;
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
@@ -59,6 +72,11 @@ private:
     std::vector<engine::Ref<GateGroup>> groups_;
     const void* surveyed_ = nullptr;
     UITapper tapper_;
+    engine::Random random_;
+    size_t seenShows_ = 0;      // screen shows seen so far: a new one starts a new look
+    int lookFrames_ = 0;        // frames left before acting on the current screen
+    int triedVideo_ = 0;        // videos asked for on the current screen
+    int upgradesThisVisit_ = 0;
 };
 
 }  // namespace app

@@ -186,6 +186,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             (a == "--scene" ? o.scene : o.levels) = static_cast<int>(n);
+            if (a == "--levels") o.levelsGiven = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
             // The folder is optional: the content folder otherwise.

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string reportFile;
     int scene = -1;        // level scene build index to play; -1: chosen at random
     int levels = 1;        // settled levels to play before stopping (with --bot)
+    bool levelsGiven = false;
     bool help = false;
     int width = 720;
     int height = 1280;

@@ -170,6 +170,24 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
             l["finishLevelFrame"] = r.finishLevelFrame;
             l["settlementCoins"] = r.settlementCoins;
         }
+        if (r.levelId > 0) l["levelId"] = r.levelId;
+        if (!r.startBonusKind.empty()) {
+            json bonus = {{"kind", r.startBonusKind}};
+            if (r.startBonusKind == "years") bonus["years"] = r.startBonusValue;
+            if (r.startBonusKind == "skin") bonus["skin"] = r.startBonusValue;
+            l["startBonus"] = std::move(bonus);
+        }
+        if (r.payout >= 0) {
+            l["payout"] = r.payout;
+            l["payoutMultiplier"] = r.payoutMultiplier;
+        }
+        if (r.giftProgress >= 0.0f) l["giftProgress"] = {{"progress", r.giftProgress}, {"full", r.giftFull}};
+        json upgrades = json::array();
+        for (const auto& u : r.upgrades)
+            upgrades.push_back({{"frame", u.frame}, {"type", u.type}, {"level", u.level}, {"price", u.price},
+                                {"byVideo", u.byVideo}});
+        l["upgrades"] = std::move(upgrades);
+        if (r.coinBalanceAfter >= 0) l["coinBalanceAfter"] = r.coinBalanceAfter;
         levels.push_back(std::move(l));
     }
     doc["levels"] = std::move(levels);
@@ -188,9 +206,47 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     }
     doc["interstitials"] = std::move(interstitials);
     doc["analyticsEvents"] = analyticsEvents_;
-    doc["screens"] = UIManager::Instance().ShownHistory();
+    json screens = json::array();
+    const UIManager& ui = UIManager::Instance();
+    for (size_t i = 0; i < ui.ShownHistory().size(); ++i)
+        screens.push_back({{"name", ui.ShownHistory()[i]}, {"frame", i < ui.ShownFrames().size() ? ui.ShownFrames()[i] : 0}});
+    doc["screens"] = std::move(screens);
+    doc["coinBalanceStart"] = coinBalanceStart_;
+    json ledger = json::array();
+    for (const CoinLedgerEntry& e : coinLedger_)
+        ledger.push_back({{"frame", e.frame}, {"amount", e.amount}, {"cause", e.cause}});
+    doc["coinLedger"] = std::move(ledger);
     doc["hints"] = HintManager::Instance().ShownHints();
     return doc.dump(2) + "\n";
+}
+
+void RunReport::OnStartBonus(std::string_view kind, int64_t value) {
+    if (LevelRecord* r = Current()) {
+        r->startBonusKind = std::string(kind);
+        r->startBonusValue = value;
+    }
+}
+
+void RunReport::OnSettlementPaid(int multiplier, int payout) {
+    if (LevelRecord* r = Current()) {
+        r->payout = payout;
+        r->payoutMultiplier = multiplier;
+    }
+}
+
+void RunReport::OnGiftProgress(float progress, bool full) {
+    if (LevelRecord* r = Current()) {
+        r->giftProgress = progress;
+        r->giftFull = full;
+    }
+}
+
+void RunReport::OnUpgrade(std::string_view type, int level, int price, bool byVideo) {
+    if (LevelRecord* r = Current()) r->upgrades.push_back({Frame(), std::string(type), level, price, byVideo});
+}
+
+void RunReport::OnCoinChanged(int amount, int, std::string_view cause) {
+    coinLedger_.push_back({Frame(), amount, std::string(cause)});
 }
 
 bool RunReport::WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const {

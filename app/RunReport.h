@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/flow/LevelController.h"
+#include "game/flow/LevelFlowObserver.h"
+#include "game/flow/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/weapons/WeaponModelObserver.h"
 
@@ -45,6 +47,29 @@ struct LevelRecord {
     int settlementCoins = -1;
     uint64_t vibrationPulses = 0;
     std::map<std::string, int> sounds;
+    // The game loop around the run.
+    int levelId = 0;               // the level number shown to the player
+    std::string startBonusKind;    // "years", "skin" or "none"; empty until settled
+    int64_t startBonusValue = 0;   // years, or the skin id
+    int payout = -1;               // coins credited by the settlement
+    int payoutMultiplier = 0;
+    float giftProgress = -1.0f;    // after this settlement's advance; -1: the gift was not shown
+    bool giftFull = false;
+    struct Upgrade {
+        int64_t frame;
+        std::string type;
+        int level, price;
+        bool byVideo;
+    };
+    std::vector<Upgrade> upgrades;
+    int64_t coinBalanceAfter = -1;
+};
+
+// One change of the coin balance.
+struct CoinLedgerEntry {
+    int64_t frame;
+    int amount;
+    std::string cause;
 };
 
 // A rewarded request and how it ended; an interstitial and whether the pacing let it through.
@@ -63,9 +88,23 @@ struct InterstitialRecord {
 
 // Collects the run report by watching the level controller, the model holder and the ad
 // facade; watching changes nothing in the game.
-class RunReport : public LevelObserver, public WeaponModelObserver, public AdObserver {
+class RunReport : public LevelObserver,
+                  public WeaponModelObserver,
+                  public AdObserver,
+                  public LevelFlowObserver,
+                  public CoinObserver {
 public:
     explicit RunReport(uint64_t seed) : seed_(seed) {}
+
+    void SetStartBalance(int coins) { coinBalanceStart_ = coins; }
+    const std::vector<CoinLedgerEntry>& CoinLedger() const { return coinLedger_; }
+
+    // The game loop (LevelFlowObserver) and the coin balance (CoinObserver).
+    void OnStartBonus(std::string_view kind, int64_t value) override;
+    void OnSettlementPaid(int multiplier, int payout) override;
+    void OnGiftProgress(float progress, bool full) override;
+    void OnUpgrade(std::string_view type, int level, int price, bool byVideo) override;
+    void OnCoinChanged(int amount, int balance, std::string_view cause) override;
 
     LevelRecord& BeginLevel(int level, int scene, int64_t frame);
     LevelRecord* Current() { return levels_.empty() ? nullptr : &levels_.back(); }
@@ -104,6 +143,8 @@ private:
     std::vector<AdRequestRecord> adRequests_;
     std::vector<InterstitialRecord> interstitials_;
     std::map<std::string, int> analyticsEvents_;
+    std::vector<CoinLedgerEntry> coinLedger_;
+    int coinBalanceStart_ = 0;
 };
 
 // Peak resident memory of this process in KiB (0 when unknown).

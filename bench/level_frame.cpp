@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "app/LevelDriver.h"
 #include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
@@ -28,6 +27,9 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/MessageCenter.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LoadLevelScene.h"
 #include "game/ui/framework/UIManager.h"
 
 namespace {
@@ -42,8 +44,6 @@ bool IsRoadContent(const engine::SceneObject& root) {
 
 struct Session {
     std::unique_ptr<engine::Engine> engine;
-    app::LevelDriver* driver = nullptr;
-
     Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -52,6 +52,11 @@ struct Session {
         if (!engine) return;
         UIManager::Instance().CloseAllGameUI();
         Extend::Event::MessageCenter::Clear();
+    }
+    // A level is being played: the HUD is up and the settlement is not.
+    bool LevelRunning() const {
+        const UIManager& ui = UIManager::Instance();
+        return ui.IsTheUIShowing("GameUI") && !ui.IsTheUIShowing("GameOverUI");
     }
 };
 
@@ -72,12 +77,18 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
         state.SkipWithError("the content does not load");
         return false;
     }
-    app::LevelDriverOptions driverOptions;
-    driverOptions.scene = scene;
-    s.driver = &engine.AddSystem<app::LevelDriver>(engine, driverOptions, nullptr, nullptr);
-    if (bot) engine.AddSystem<app::Bot>(engine, *s.driver);
-    for (int i = 0; i < 600 && !s.driver->LevelRunning(); ++i) engine.StepFrames(1);
-    if (!s.driver->LevelRunning()) {
+    LoadLevelScene::Instance().ForcedScene = scene;
+    // The bot taps through the loading screen, the menu and the start bonus into the run; without
+    // it the level is started as the start bonus's decline starts it.
+    if (bot) engine.AddSystem<app::Bot>(engine);
+    for (int i = 0; i < 1200 && !s.LevelRunning(); ++i) {
+        engine.StepFrames(1);
+        if (!bot && UIManager::Instance().IsTheUIShowing("MenuUI") && LevelController::Instance()) {
+            UIManager::Instance().CloseGameUI("MenuUI");
+            LevelManager::Instance().StartLevel(0);
+        }
+    }
+    if (!s.LevelRunning()) {
         state.SkipWithError("the level did not start");
         return false;
     }
@@ -90,14 +101,14 @@ void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
     micros.reserve(static_cast<size_t>(limit));
     long long allocations = 0, mostInAFrame = 0, framesThatAllocate = 0;
     for (auto _ : state) {
-        for (int64_t i = 0; i < limit && s.driver->LevelRunning(); ++i) {
+        for (int64_t i = 0; i < limit && s.LevelRunning(); ++i) {
             const long long before = bench_support::Allocations();
             const auto start = std::chrono::steady_clock::now();
             s.engine->StepFrames(1);
             const auto stop = std::chrono::steady_clock::now();
             const long long made = bench_support::Allocations() - before;
             // The frame that hands the finished level over to the next load is not play.
-            if (!s.driver->LevelRunning()) break;
+            if (!s.LevelRunning()) break;
             micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
             allocations += made;
             mostInAFrame = std::max(mostInAFrame, made);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the UI sprites under content/Image/ as PNG files: the coin, the coin counter's
-bar and the hint toast's background. Deterministic: the same script gives the same bytes.
+bar, the hint toast's background, and the screens' panels, buttons, bars, level badges and
+the needle's pointer. Deterministic: the same script gives the same bytes.
   python3 tools/gen_sprites.py            write into content/Image
   python3 tools/gen_sprites.py --out DIR  write into DIR (the test suite compares)"""
 import math
@@ -11,6 +12,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngfile import write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Image")
+
+# Screen colours (RGBA).
+PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE = (58, 64, 92, 245), (34, 38, 56, 245), (255, 214, 72, 255)
+GREEN_TOP, GREEN_BOTTOM = (120, 220, 90, 255), (40, 150, 50, 255)
+YELLOW_TOP, YELLOW_BOTTOM = (255, 224, 90, 255), (236, 150, 30, 255)
+BLUE_TOP, BLUE_BOTTOM = (110, 190, 255, 255), (40, 110, 220, 255)
+GRAY_TOP, GRAY_BOTTOM = (150, 150, 156, 255), (96, 96, 104, 255)
+BAR_BACK_TOP, BAR_BACK_BOTTOM = (20, 22, 30, 210), (10, 12, 18, 210)
+EDGE_LIGHT = (255, 255, 255, 200)
 
 
 def clamp(v):
@@ -83,6 +93,15 @@ def sprites():
         "Coin.png": coin(64),
         "CoinBar.png": rounded(240, 64, 32, (30, 34, 46, 200), (16, 18, 26, 200), (255, 214, 72, 230, 2.0)),
         "HintBG.png": rounded(560, 84, 20, (40, 44, 58, 235), (20, 22, 30, 235), (255, 255, 255, 60, 2.0)),
+        "Panel.png": rounded(160, 160, 30, PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE + (3.0,)),
+        "BtnGreen.png": rounded(160, 64, 30, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (2.0,)),
+        "BtnYellow.png": rounded(160, 64, 30, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (2.0,)),
+        "BtnBlue.png": rounded(160, 64, 30, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (2.0,)),
+        "BtnGray.png": rounded(160, 64, 30, GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (2.0,)),
+        "BarBack.png": rounded(200, 32, 16, BAR_BACK_TOP, BAR_BACK_BOTTOM, EDGE_LIGHT + (2.0,)),
+        "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (3.0,)),
+        "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (3.0,)),
+        "Pointer.png": rounded(28, 72, 12, (255, 80, 70, 255), (190, 30, 30, 255), EDGE_LIGHT + (2.0,)),
     }
 
 

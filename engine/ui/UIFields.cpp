@@ -76,6 +76,8 @@ const bool kRegistered = [] {
         GraphicFields(f);
         f.Field("sprite", &Image::sprite)
             .Field("type", &Image::type)
+            // A component entry's own "type" names its class, so content sets the image type here.
+            .Field("imageType", &Image::type)
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillAmount", &Image::fillAmount)
             .Field("fillOrigin", &Image::fillOrigin)

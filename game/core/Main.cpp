@@ -1,5 +1,9 @@
 #include "game/core/Main.h"
 
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LoadLevelScene.h"
+
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/store/KeyValueStore.h"
@@ -69,7 +73,11 @@ void Main::InitializeSdk(InlandSdkTools& sdk) {
 void Main::Initialized(const char* service) { engine::Log::Info("Main", std::string("initialised ") + service); }
 
 void Main::LaunchGame() {
-    // The level flow takes over here once it exists.
+    LoadLevelScene::Instance().Initialize();
+    LevelManager& flow = LevelManager::Instance();
+    flow.Initialize();
+    LevelController::FlowLink().finishLevel = [](int coin) { LevelManager::Instance().FinishLevel(coin); };
+    if (flow.LaunchOnStartUp) flow.LanuchGame();
 }
 
 void Main::Update() {

@@ -226,7 +226,7 @@ void LevelController::FinishLevel() {
 }
 
 void LevelController::GotCoin(int coin) {
-    if (PlayerData& data = PlayerData::Instance(); data.Coin) data.ChangeCoin(coin, false);
+    if (PlayerData& data = PlayerData::Instance(); data.Coin) data.ChangeCoin(coin, false, CoinCause::LevelCoin);
     else engine::Log::Error("LevelController: player data not initialised; a picked-up coin was not paid");
     default_coin = SaturatedInt(int64_t{default_coin} + coin);
     Notify([&](LevelObserver& o) { o.OnCoinPicked(coin, default_coin); });

@@ -1,5 +1,8 @@
 #include "game/flow/PlayerData.h"
 
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/RewardPopups.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -43,7 +46,10 @@ void PlayerData::FillStandIns() {
     if (!links_.isSkinUnlocked) links_.isSkinUnlocked = [](uint32_t id) { return SkinManager::Instance().IsSkinUnlock(id); };
     if (!links_.unlockSkin) links_.unlockSkin = [](uint32_t id) { SkinManager::Instance().SetSkinUnlock(id); };
     if (!links_.showRewardSkin)
-        links_.showRewardSkin = [](uint32_t id) { engine::Log::Info("reward screen: skin " + std::to_string(id)); };
+        links_.showRewardSkin = [](uint32_t id) {
+            RewardUI::SkinID = id;
+            UIManager::Instance().ShowGameUI(RewardUI::NAME);
+        };
 }
 
 void PlayerData::InitSignin() {
@@ -55,13 +61,25 @@ void PlayerData::InitSignin() {
 
 float PlayerData::GetIncomeMultiple() const { return static_cast<float>(IncomeLv->GetValue()) * 10.0f; }
 
-void PlayerData::ChangeCoin(int num, bool needdelay) {
+void PlayerData::ChangeCoin(int num, bool needdelay) { ChangeCoin(num, needdelay, CoinCause::Other); }
+
+void PlayerData::ChangeCoin(int num, bool needdelay, std::string_view cause) {
     // Summed in 64 bits: a large award on a large balance must clamp, not wrap.
-    const int64_t sum = int64_t{Coin->GetValue()} + num;
+    const int before = Coin->GetValue();
+    const int64_t sum = int64_t{before} + num;
     const int balance = static_cast<int>(std::clamp<int64_t>(sum, 0, Const::MAXINT));
     Coin->SetValue(balance);
+    const auto observers = coinObservers_;
+    for (CoinObserver* o : observers) o->OnCoinChanged(balance - before, balance, cause);
     if (!needdelay) MessageCenter::SendMessage(MessageID::UPDATE_COIN, balance);
 }
+
+void PlayerData::AddCoinObserver(CoinObserver& observer) {
+    if (std::find(coinObservers_.begin(), coinObservers_.end(), &observer) == coinObservers_.end())
+        coinObservers_.push_back(&observer);
+}
+
+void PlayerData::RemoveCoinObserver(CoinObserver& observer) { std::erase(coinObservers_, &observer); }
 
 void PlayerData::UpgradeWeaponLv() {
     WeaponLv->SetValue(WeaponLv->GetValue() + 1);
@@ -196,7 +214,7 @@ void PlayerData::GetSignAward(int multip) {
         award = int64_t{multip} * Const::SignInCoin[static_cast<size_t>(d)];
     }
     record.CurSignIn.push_back(today);
-    if (award >= 1) ChangeCoin(static_cast<int>(std::min<int64_t>(award, Const::MAXINT)), false);
+    if (award >= 1) ChangeCoin(static_cast<int>(std::min<int64_t>(award, Const::MAXINT)), false, CoinCause::SignIn);
     if (skin != 0 && links_.showRewardSkin) links_.showRewardSkin(skin);
     SaveSignJD();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -14,6 +15,29 @@
 struct SignJD {
     std::vector<std::string> CurSignIn;  // short date text of each claimed day, in claim order
     std::string StartTime;               // short date text of the record's creation
+};
+
+// Why the coin balance changed, as the run report's ledger names it.
+struct CoinCause {
+    static constexpr std::string_view Settlement = "settlement";
+    static constexpr std::string_view LevelCoin = "levelCoin";  // a coin picked up on the road
+    static constexpr std::string_view Upgrade = "upgrade";
+    static constexpr std::string_view StartBonus = "startBonus";
+    static constexpr std::string_view Gift = "gift";
+    static constexpr std::string_view SignIn = "signIn";
+    static constexpr std::string_view Box = "box";
+    static constexpr std::string_view Roulette = "roulette";
+    static constexpr std::string_view Shop = "shop";
+    static constexpr std::string_view Share = "share";
+    static constexpr std::string_view ExtraBonus = "extraBonus";
+    static constexpr std::string_view Other = "other";
+};
+
+// Watches every change of the coin balance (the change actually made, after clamping).
+class CoinObserver {
+public:
+    virtual ~CoinObserver() = default;
+    virtual void OnCoinChanged(int amount, int balance, std::string_view cause) = 0;
 };
 
 // The services the player data hands work to. Each later subsystem fills its
@@ -47,6 +71,9 @@ public:
 
     float GetIncomeMultiple() const;
     void ChangeCoin(int num, bool needdelay);
+    void ChangeCoin(int num, bool needdelay, std::string_view cause);
+    void AddCoinObserver(CoinObserver& observer);
+    void RemoveCoinObserver(CoinObserver& observer);
     void UpgradeWeaponLv();
     void UpgradeIncomeLv();
     void ChangeGiftProgress();
@@ -89,4 +116,5 @@ private:
 
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;
+    std::vector<CoinObserver*> coinObservers_;
 };

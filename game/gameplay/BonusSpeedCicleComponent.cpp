@@ -11,6 +11,10 @@
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
 #include "game/core/StringFormatter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
 #include "game/feedback/SoundManager.h"
 #include "game/flow/LevelController.h"
 #include "game/gameplay/BonusSubtraction.h"
@@ -29,12 +33,24 @@ const bool kRegistered = engine::RegisterComponent<BonusSpeedCicleComponent>(
     });
 }  // namespace
 
+std::string BonusSpeedCicleComponent::MultipleLabel(float multiple) {
+    // "x{0:N1}" rounded to the nearest tenth (2.99 shows x3.0); the shared formatter truncates,
+    // so the tenths are counted here and the whole part grouped by it.
+    const double tenths = std::round(static_cast<double>(multiple) * 10.0);
+    if (!std::isfinite(tenths) || std::abs(tenths) > 9e15)
+        return Extend::Formatter::StringFormatter::Format("x{0:N1}", multiple);
+    const int64_t count = static_cast<int64_t>(tenths);
+    const int64_t magnitude = count < 0 ? -count : count;
+    return Extend::Formatter::StringFormatter::Format(count < 0 ? "x-{0:N0}.{1}" : "x{0:N0}.{1}", magnitude / 10,
+                                                      magnitude % 10);
+}
+
 void BonusSpeedCicleComponent::Awake() {
     _color = BonusSubtraction::ReadPieceColor(*this);
     const engine::Transform* parent = GetTransform().Parent();
     txt_mutil = parent ? parent->GameObject().GetComponentInChildren<engine::TextMesh>() : nullptr;
     if (engine::TextMesh* label = txt_mutil.Get())
-        label->text = Extend::Formatter::StringFormatter::Format("x{0:N1}", Multiple);
+        label->text = MultipleLabel(Multiple);
     else
         engine::Log::Error("BonusSpeedCicleComponent '" + GetTransform().Path() +
                            "': no TextMesh below its parent; the circle shows no multiple");

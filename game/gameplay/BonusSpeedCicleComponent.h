@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <memory>
 
 #include "engine/core/Color.h"
@@ -35,6 +36,8 @@ public:
 
     const engine::Color& DisplayColor() const { return _color; }
     engine::TextMesh* Label() const { return txt_mutil.Get(); }
+    // The circle's label: "x" and the multiple rounded to one decimal, thousands grouped.
+    static std::string MultipleLabel(float multiple);
 
 private:
     engine::Color _color;

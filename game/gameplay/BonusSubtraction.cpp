@@ -25,7 +25,8 @@ const bool kRegistered = engine::RegisterComponent<BonusSubtraction>(
     });
 }  // namespace
 
-bool BonusSubtraction::YearPays(int year, int number) { return year > std::max(number, 1); }
+// A piece is paid when the year reaching it covers its cost; a year of 1 pays for nothing.
+bool BonusSubtraction::YearPays(int year, int number) { return year >= number && year > 1; }
 
 engine::Color BonusSubtraction::ReadPieceColor(const engine::Component& piece) {
     const engine::Transform* parent = piece.GetTransform().Parent();

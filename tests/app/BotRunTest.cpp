@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/TestEngine.h"
 
@@ -73,8 +75,14 @@ TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
             previousFrame = change["frame"].get<int>();
         }
 
-        // The counter shows from the level start; the settlement coins fly in at the end.
-        EXPECT_EQ(a["screens"], nlohmann::json::array({"CoinUI", "FlyCoinUI"}));
+        // The loop as a player sees it: loading once, then the menu, the start bonus, the HUD and
+        // the settlement.
+        std::vector<std::string> loop;
+        for (const auto& shown : a["screens"])
+            for (const char* name : {"LoadingUI", "MenuUI", "StartGameAwardUI", "GameUI", "GameOverUI"})
+                if (shown["name"] == name) loop.push_back(name);
+        EXPECT_EQ(loop, (std::vector<std::string>{"LoadingUI", "MenuUI", "StartGameAwardUI", "GameUI", "GameOverUI",
+                                                  "MenuUI"}));
         EXPECT_TRUE(a["hints"].is_array());
 
         const auto& weak = poor["levels"][0];
@@ -89,6 +97,54 @@ TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
         }
         EXPECT_EQ(a, b) << "the same seed must give the same report";
     }
+}
+
+// From launch through the menu, the start bonus, the run and the settlement and back, three times:
+// the screens follow the loop, and the economy adds up from the report alone.
+TEST(BotRun, PlaysTheLoopThreeTimesAndTheLedgerAddsUp) {
+    testing_support::TempDir dir;
+    const std::string command = std::string(ERA_BINARY_DIR) + "/era-runner --headless --bot --seed 4 --levels 3" +
+                                " --report " + (dir.Path() / "r.json").string() + " --data-dir " +
+                                (dir.Path() / "data").string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const nlohmann::json r = Read(dir.Path() / "r.json");
+    ASSERT_TRUE(r.is_object());
+    ASSERT_EQ(r["levels"].size(), 3u);
+
+    std::vector<std::string> loop;
+    int64_t previousFrame = -1;
+    for (const auto& shown : r["screens"]) {
+        EXPECT_GE(shown["frame"].get<int64_t>(), previousFrame);
+        previousFrame = shown["frame"].get<int64_t>();
+        for (const char* name : {"LoadingUI", "MenuUI", "StartGameAwardUI", "GameUI", "GameOverUI"})
+            if (shown["name"] == name) loop.push_back(name);
+    }
+    std::vector<std::string> expected{"LoadingUI"};
+    for (int i = 0; i < 3; ++i)
+        for (const char* name : {"MenuUI", "StartGameAwardUI", "GameUI", "GameOverUI"}) expected.push_back(name);
+    expected.push_back("MenuUI");
+    EXPECT_EQ(loop, expected);
+
+    int64_t ledger = 0;
+    std::vector<int> settlements;
+    for (const auto& e : r["coinLedger"]) {
+        ledger += e["amount"].get<int64_t>();
+        if (e["cause"] == "settlement") settlements.push_back(e["amount"].get<int>());
+    }
+    std::vector<int> payouts;
+    for (int i = 0; i < 3; ++i) {
+        const auto& level = r["levels"][i];
+        EXPECT_EQ(level["levelId"], i + 1);
+        EXPECT_GT(level["gatesPassed"].get<int>(), 0) << "each level is a fresh scene, played from its start";
+        EXPECT_TRUE(level.contains("roadFinishFrame"));
+        ASSERT_TRUE(level.contains("payout"));
+        payouts.push_back(level["payout"].get<int>());
+        EXPECT_EQ(level["payout"].get<int>(), level["settlementCoins"].get<int>() * level["payoutMultiplier"].get<int>());
+        ASSERT_TRUE(level.contains("startBonus"));
+        for (const auto& u : level["upgrades"]) EXPECT_GE(u["price"].get<int>(), 0);
+    }
+    EXPECT_EQ(settlements, payouts);
+    EXPECT_EQ(r["levels"][2]["coinBalanceAfter"].get<int64_t>(), r["coinBalanceStart"].get<int64_t>() + ledger);
 }
 
 TEST(BotRun, ScreenshotsOfTheAskedSize) {

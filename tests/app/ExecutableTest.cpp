@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -81,11 +83,15 @@ TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
         previous = l["frame"].get<int64_t>();
     }
     const nlohmann::json report = ReadJson(dir.Path() / "r.json");
-    ASSERT_EQ(report["adRequests"].size(), 1u);
-    EXPECT_EQ(report["adRequests"][0]["key"], "gameover");
-    EXPECT_EQ(report["adRequests"][0]["result"], "rewarded");
+    // With this seed the bot takes the start bonus and the settlement by video.
+    std::vector<std::string> keys;
+    for (const auto& ad : report["adRequests"]) {
+        keys.push_back(ad["key"].get<std::string>());
+        if (keys.back() == "gameover") EXPECT_EQ(ad["result"], "rewarded");
+    }
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "gameover"), keys.end());
     EXPECT_EQ(report["interstitials"][0]["key"], "over");
-    EXPECT_EQ(report["analyticsEvents"]["Level"], 2);
+    EXPECT_GE(report["analyticsEvents"]["Level"].get<int>(), 2) << "the level's start and finish at least";
 
     r = RunExe(args);
     ASSERT_EQ(r.code, 0) << r.output;
@@ -106,8 +112,20 @@ TEST(Executable, AdFlagsEndTheSettlementVideoAsThePlayerWouldSee) {
                                 (dir.Path() / "r.json").string());
         EXPECT_EQ(r.code, 0) << r.output;
         const nlohmann::json report = ReadJson(dir.Path() / "r.json");
-        ASSERT_EQ(report["adRequests"].size(), 1u);
-        EXPECT_EQ(report["adRequests"][0]["result"], result);
+        // Every video the bot asked for ends as the back end says; the screens waiting for them
+        // take their buttons back, so the level is still settled, by taking the coins once.
+        ASSERT_FALSE(report["adRequests"].empty());
+        // (A video asked for before the first one has loaded is unavailable whatever the flag.)
+        int asFlagged = 0;
+        for (const auto& ad : report["adRequests"]) {
+            EXPECT_TRUE(ad["result"] == result || ad["result"] == "unavailable") << ad["key"];
+            asFlagged += ad["result"] == result;
+        }
+        EXPECT_GT(asFlagged, 0);
+        ASSERT_EQ(report["levels"].size(), 1u);
+        const auto& level = report["levels"][0];
+        EXPECT_EQ(level["payoutMultiplier"], 1);
+        EXPECT_EQ(level["payout"], level["settlementCoins"]);
     }
 }
 
@@ -216,6 +234,9 @@ TEST(Executable, BrokenContentEndsInANamedContentError) {
          "the boot scene needs an active object \"Main\"", " --frames 600"},
         {"a broken player figure", "PersonParent.json", R"({"objects": [{"id": 1, "components": [{"type": "Nope"}]}]})",
          "PersonParent.json: object", ""},
+        {"a build without level scenes", "build.json",
+         R"({"scenes": ["Boot"], "layers": ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player"]})",
+         "the build holds no level scene", ""},
         {"a broken config asset", "UpgradeCoinConfig.json", R"({"UpgradCoins": "many"})", "UpgradeCoinConfig.json", ""},
         {"a broken sound", "Sound/ButtonSound.wav", "RIFF junk", "Sound/ButtonSound.wav", ""},
     };

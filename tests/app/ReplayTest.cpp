@@ -203,9 +203,10 @@ TEST(Recording, FlagsForRecordAndReplay) {
     }
 }
 
-// F5 in a window restarts the level being played with the same level number; a window
-// recording's F5 presses replay headless too. Made here by adding a press to a bot recording.
-TEST(Replay, F5RestartsTheLevelSceneWithTheSameLevelNumber) {
+// F5 in a window ends the level being played and goes back to the menu with the same level
+// number; a window recording's F5 presses replay headless too. Made here by adding a press to a
+// bot recording.
+TEST(Replay, F5RestartsTheLevelWithTheSameLevelNumber) {
     TempDir dir;
     Record(dir, "r.rec");
     nlohmann::json rec = nlohmann::json::parse(ReadText(dir.Path() / "r.rec"));
@@ -221,11 +222,12 @@ TEST(Replay, F5RestartsTheLevelSceneWithTheSameLevelNumber) {
     const auto r = RunEraRunner("--headless --replay " + (dir.Path() / "f5.rec").string() + " --report " + report.string());
     EXPECT_EQ(r.code, 4) << "the restart changes the run: " << r.output;
     const nlohmann::json played = nlohmann::json::parse(ReadText(report));
-    ASSERT_EQ(played["levels"].size(), 2u) << played.dump();
+    ASSERT_GE(played["levels"].size(), 1u) << played.dump();
     const auto& cut = played["levels"][0];
-    const auto& again = played["levels"][1];
     EXPECT_FALSE(cut.contains("finishLevelFrame")) << "the cut level is not settled";
-    EXPECT_EQ(again["level"], cut["level"]);
-    EXPECT_EQ(again["scene"], cut["scene"]);
-    EXPECT_EQ(rec["report"]["levels"][0]["scene"], cut["scene"]);
+    bool menuAfterPress = false;
+    for (const auto& shown : played["screens"])
+        if (shown["name"] == "MenuUI" && shown["frame"].get<int64_t>() >= press) menuAfterPress = true;
+    EXPECT_TRUE(menuAfterPress) << played["screens"].dump();
+    for (const auto& level : played["levels"]) EXPECT_EQ(level["levelId"], cut["levelId"]) << "same level number";
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "app/LevelDriver.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -17,6 +16,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "frames/AllocationCounter.h"
 #include "game/core/MessageCenter.h"
+#include "game/flow/LoadLevelScene.h"
 #include "game/ui/framework/UIManager.h"
 #include "support/TestEngine.h"
 
@@ -38,6 +38,12 @@ struct Play {
     std::vector<AllocatingFrame> firstAllocating;
 };
 
+// A level is being played: the HUD is up and the settlement is not.
+bool LevelRunning() {
+    const UIManager& ui = UIManager::Instance();
+    return ui.IsTheUIShowing("GameUI") && !ui.IsTheUIShowing("GameOverUI");
+}
+
 Play PlayLevel(int scene) {
     Play play;
     testing_support::TestEngine engine(true);
@@ -50,12 +56,12 @@ Play PlayLevel(int scene) {
     Extend::Event::MessageCenter::Clear();
     std::vector<std::string> errors;
     if (!engine->Scenes().ReadBuildList(errors) || !engine->LoadSceneNow(0)) return play;
-    app::LevelDriverOptions options;
-    options.scene = scene;
-    app::LevelDriver& driver = engine->AddSystem<app::LevelDriver>(*engine, options, nullptr, nullptr);
-    engine->AddSystem<app::Bot>(*engine, driver);
-    for (int i = 0; i < 600 && !driver.LevelRunning(); ++i) engine->StepFrames(1);
-    play.started = driver.LevelRunning();
+    // The bot taps through the loading screen, the menu and the start bonus into the run.
+    LoadLevelScene::Instance().ForcedScene = scene;
+    engine->AddSystem<app::Bot>(*engine);
+    for (int i = 0; i < 1200 && !LevelRunning(); ++i) engine->StepFrames(1);
+    LoadLevelScene::Instance().ForcedScene = 0;
+    play.started = LevelRunning();
     if (!play.started) {
         UIManager::Instance().CloseAllGameUI();
         Extend::Event::MessageCenter::Clear();
@@ -71,7 +77,7 @@ Play PlayLevel(int scene) {
         engine->StepFrames(1);
         const long long made = frames_support::ThreadAllocations() - before;
         // The frame that hands the finished level over to the settlement is not play.
-        if (!driver.LevelRunning()) {
+        if (!LevelRunning()) {
             if (trace) std::fprintf(stderr, "-- the frame above hands the level over (not play)\n");
             play.settled = true;
             break;

@@ -136,6 +136,7 @@ void UIManager::DoShowGameUI(const std::string& UIName, engine::SceneObject* vie
     view->SetActive(true);
     _showingView.push_back(UIName);
     shownHistory_.push_back(UIName);
+    shownFrames_.push_back(engine::Engine::TryCurrent() ? engine::Engine::Current().Time().frameCount : 0);
     const std::shared_ptr<UIBase> keep = screen;  // the screen may be destroyed by its own hooks
     if (isNew) keep->InitializeUI(view->GetTransform());
     keep->ShowUI(paras);

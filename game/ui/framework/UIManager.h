@@ -57,6 +57,8 @@ public:
 
     // Every screen shown, in order (a screen again each time it becomes showing).
     const std::vector<std::string>& ShownHistory() const { return shownHistory_; }
+    // The engine frame of each entry of ShownHistory().
+    const std::vector<int64_t>& ShownFrames() const { return shownFrames_; }
 
 private:
     void LoadViewPerfab(const std::string& UIName, const std::shared_ptr<UIBase>& screen, const UIParas& paras);
@@ -75,4 +77,5 @@ private:
     engine::Ref<engine::Camera> _uiCamera;
     UIFramework::Internal::UIManager_GetUIClass _getUIClass;
     std::vector<std::string> shownHistory_;
+    std::vector<int64_t> shownFrames_;
 };

@@ -79,6 +79,8 @@ void HintItem::KillTweens() {
 void HintItem::EndAnimation(std::function<void(HintItem&)> callback) {
     // A toast already leaving starts over from where it is, so its end is told only once.
     KillTweens();
+    // Kept on the toast, not in the tween's callback: a callback that small costs no storage.
+    endCallBack_ = std::move(callback);
     isEnd = true;
     isUsed = false;
     if (engine::Image* bg = Img_BG.Get()) engine::DOFade(*bg, 0.0f, outAniTime);
@@ -88,11 +90,12 @@ void HintItem::EndAnimation(std::function<void(HintItem&)> callback) {
     engine::Transform& t = GetTransform();
     engine::DOLocalMoveY(t, t.LocalPosition().y + RISE, outAniTime)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([self = engine::Ref<HintItem>(this), callback = std::move(callback)] {
-            HintItem* item = self.Get();
-            if (!item) return;
-            item->GameObject().SetActive(false);
-            if (callback) callback(*item);
+        // The tween lives on this toast's own transform, so it never outlives the toast.
+        .OnComplete([this] {
+            GameObject().SetActive(false);
+            // Moved out first: the callback may hand the toast to the next hint at once.
+            std::function<void(HintItem&)> done = std::move(endCallBack_);
+            if (done) done(*this);
         });
 }
 

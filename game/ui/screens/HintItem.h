@@ -29,6 +29,7 @@ public:
     double currentTime = 0.0;
     bool isEnd = false;
     std::function<void(HintItem&)> hideCallBack;
+    std::function<void(HintItem&)> endCallBack_;  // told when the leaving animation ends
 
     void SetInfo(const std::string& info, const std::string& iconName, const std::string& Info2,
                  std::function<void(HintItem&)> callback);

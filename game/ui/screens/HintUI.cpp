@@ -43,6 +43,8 @@ HintUI::~HintUI() { OnShowHint = nullptr; }
 
 void HintUI::OnInitialize(engine::Transform& uiRoot) {
     HintUIBase::OnInitialize(uiRoot);
+    // Room made before play: a hint in a frame of play takes no new storage.
+    _hintItems.reserve(8);
     OnShowHint = [this](const std::string& info) { ShowHint(info); };
 }
 

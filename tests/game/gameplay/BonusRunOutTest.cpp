@@ -81,11 +81,13 @@ TEST(BonusRunOutRules, AYearPaysForAPieceOnlyWhileYearsLast) {
     };
     const Case cases[] = {
         {11, 10, true},   // one year left after it
-        {10, 10, false},  // it would take the last year
+        {10, 10, true},   // exactly the years it asks for
+        {9, 10, false},
         {3, 50, false},
         {2, 0, true},     // a circle costs nothing while the year is not spent
         {1, 0, false},    // a spent year pays for nothing
-        {1, 1, false},
+        {1, 1, false},    // a year of 1 never pays, not even a block of 1
+        {2, 2, true},
         {0, 0, false},
     };
     for (const Case& c : cases)
@@ -161,7 +163,8 @@ TEST(BonusRunOutRules, CircleLabelHasOneDecimal) {
         float multiple;
         const char* label;
     };
-    const Case cases[] = {{1.5f, "x1.5"}, {2.0f, "x2.0"}, {1.8f, "x1.8"}, {1234.5f, "x1,234.5"}};
+    const Case cases[] = {{1.5f, "x1.5"}, {2.0f, "x2.0"}, {1.8f, "x1.8"}, {1234.5f, "x1,234.5"},
+                          {2.99f, "x3.0"}, {2.95f, "x3.0"}, {2.94f, "x2.9"}, {0.05f, "x0.1"}, {9999.96f, "x10,000.0"}};
     for (const Case& c : cases) {
         LevelScene s;
         engine::SceneObject* runOut = s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Circle, 0, c.multiple}}, 50.0f));
@@ -219,10 +222,12 @@ TEST(BonusRunOut, MoreYearsNeverEarnALowerMultipleAndYearOneNeverTheTop) {
         int year;
         float expected;
     };
-    // Block k is paid while the year exceeds the sum of the costs up to it (10, 30, 70, 130, 230,
-    // 400, 650, 1000, 1500, 2300); the circle needs one year more than the blocks before it.
-    const Case cases[] = {{1, 1.0f},    {10, 1.0f},   {11, 1.2f},   {31, 1.5f},   {131, 2.0f},   {132, 2.2f},
-                          {231, 2.5f},  {650, 3.0f},  {1001, 4.0f}, {2300, 4.5f}, {2301, 5.0f},  {5000, 5.0f}};
+    // Block k is paid while the year is at least the sum of the costs up to it (10, 30, 70, 130,
+    // 230, 400, 650, 1000, 1500, 2300); the circle needs two years more than the blocks before it
+    // (a year of 1 left pays for nothing).
+    const Case cases[] = {{1, 1.0f},   {9, 1.0f},    {10, 1.2f},   {30, 1.5f},   {130, 2.0f},
+                          {131, 2.0f}, {132, 2.2f},  {230, 2.5f},  {649, 3.0f},  {650, 3.5f},
+                          {1000, 4.0f}, {2299, 4.5f}, {2300, 5.0f}, {5000, 5.0f}};
     float previous = 0.0f;
     for (const Case& c : cases) {
         LevelScene s;

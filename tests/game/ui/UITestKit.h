@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/Scheduler.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/HintManager.h"
@@ -25,12 +26,15 @@ protected:
     explicit UIFixture(bool projectContent = false) : eng(projectContent) {}
 
     void SetUp() override {
+        // The screens over the boot scene, without the game launching behind them.
+        LevelManager::Instance().LaunchOnStartUp = false;
         UIManager::ReleaseInstance();
         HintManager::ReleaseInstance();
         PlayerData::ReleaseInstance();
         PlayerData::Instance().Initialize();
     }
     void TearDown() override {
+        LevelManager::Instance().LaunchOnStartUp = true;
         // Screens stop their listeners as they close; a manager dropped with screens showing
         // would leave them with the message center.
         UIManager::Instance().CloseAllGameUI();

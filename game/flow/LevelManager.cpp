@@ -1,0 +1,116 @@
+#include "game/flow/LevelManager.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "game/core/Scheduler.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LoadLevelScene.h"
+#include "game/gameplay/Calculator.h"
+#include "game/platform/GameAnalyticManager.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/weapons/WeaponRoot.h"
+
+void LevelManager::Initialize() {
+    LevelID = std::make_unique<Extend::PlayerPrefsValues::PrefsInt>("LevelID", 1);
+}
+
+int LevelManager::GetLevelID() const { return LevelID ? LevelID->GetValue() : 1; }
+
+void LevelManager::AddLevelID() {
+    if (!LevelID) Initialize();
+    LevelID->SetValue(LevelID->GetValue() + 1);
+}
+
+void LevelManager::LanuchGame() {
+    running_ = false;
+    figureHolder_ = std::make_shared<FakeAsyncOperation>();
+    sceneHolder_ = std::make_shared<FakeAsyncOperation>();
+    UIManager::Instance().ShowGameUI("LoadingUI", figureHolder_, sceneHolder_);
+    // The template request has no engine operation of its own: one stands for it.
+    auto request = std::make_shared<engine::AsyncOperation>();
+    figureHolder_->SetAsyncOperation(request);
+    engine::Engine::Current().Resources().LoadTemplateAsync(
+        "PersonParent", [this, request](std::shared_ptr<const engine::Template> figure) {
+            request->progress = 1.0f;
+            request->isDone = true;
+            if (!figure || !engine::Engine::Current().World().Instantiate(*figure)) {
+                engine::Log::Error("LevelManager", "the player figure \"PersonParent\" cannot be created");
+                return;
+            }
+            OnFigureLoaded();
+        });
+}
+
+void LevelManager::OnFigureLoaded() {
+    Scheduler::Instance().AddFrame(FigureFrames, false, Extend::Event::MakeCallback<&LevelManager::LoadFirstScene>(this));
+}
+
+void LevelManager::LoadFirstScene() {
+    LoadLevelScene& loader = LoadLevelScene::Instance();
+    loader.LoadLevelAsync();
+    if (!loader.AsyncOperation) return;
+    sceneHolder_->SetAsyncOperation(loader.AsyncOperation);
+    loader.AsyncOperation->allowSceneActivation = true;
+}
+
+void LevelManager::StartLevel(int addtiveYear) {
+    if (running_) {
+        engine::Log::Warning("LevelManager", "the level has started already; a second start is ignored");
+        return;
+    }
+    running_ = true;
+    const int level = GetLevelID();
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+        analytics->LevelStart(level, std::string(GameAnalyticManager::NormalMode));
+    UIManager::Instance().ShowGameUI("GameUI");
+    LevelController* controller = LevelController::Instance();
+    if (controller) controller->StartLevel();
+    else engine::Log::Error("LevelManager", "no level controller to start");
+    if (addtiveYear > 0 && controller) {
+        Cal_Addition add;
+        add.Init(addtiveYear);
+        controller->ChangeScore(add, YearChangeCause::StartBonus);
+    }
+    LoadLevelScene::Instance().LoadLevelAsync();
+    Notify([&](LevelFlowObserver& o) { o.OnLevelStarting(level, addtiveYear); });
+}
+
+void LevelManager::FinishLevel(int coinNum) {
+    const int level = GetLevelID();
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelFinish(level);
+    Notify([&](LevelFlowObserver& o) { o.OnLevelFinishing(level, coinNum); });
+    UIManager::Instance().ShowGameUI("GameOverUI", coinNum);
+}
+
+void LevelManager::ToNextLevel() {
+    running_ = false;
+    AddLevelID();
+    UIManager::Instance().CloseGameUI("GameUI");
+    UIManager::Instance().ShowGameUI("MenuUI");
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
+    if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
+    const int level = GetLevelID();
+    Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
+}
+
+void LevelManager::RestartLevel() {
+    if (!running_) return;
+    running_ = false;
+    UIManager::Instance().CloseGameUI("GameUI");
+    UIManager::Instance().CloseGameUI("GameOverUI");
+    UIManager::Instance().ShowGameUI("MenuUI");
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
+    if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
+    const int level = GetLevelID();
+    Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
+}
+
+void LevelManager::AddObserver(LevelFlowObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+}
+
+void LevelManager::RemoveObserver(LevelFlowObserver& observer) { std::erase(observers_, &observer); }

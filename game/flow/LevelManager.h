@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/core/PrefsValue.h"
+#include "game/core/Singleton.h"
+#include "game/flow/FakeAsyncOperation.h"
+#include "game/flow/LevelFlowObserver.h"
+
+// The life of a level: the first launch behind the loading screen, the start of a run, the
+// hand-over to the settlement screen and the move to the next level. The level number
+// "LevelID" is persisted; the scene behind it is drawn by LoadLevelScene.
+class LevelManager : public Extend::Singleton<LevelManager> {
+public:
+    static constexpr int FigureFrames = 5;  // frames between the figure and the first scene load
+
+    void Initialize() override;
+    // First launch: the loading screen with two progress holders (the figure's template, then
+    // the first level scene, activated as soon as it has loaded).
+    void LanuchGame();
+    // Once per level: a second start before ToNextLevel (a late reward, a double tap) is refused
+    // with a warning, so the preload it would queue cannot hold up the next level's.
+    void StartLevel(int addtiveYear);
+    bool LevelRunning() const { return running_; }
+    void FinishLevel(int coinNum);
+    void ToNextLevel();
+    // A development restart (F5 in a window): back to the menu on the level scene that is
+    // loading, with the same level number; nothing at the menu.
+    void RestartLevel();
+    void AddLevelID();
+    int GetLevelID() const;
+
+    std::unique_ptr<Extend::PlayerPrefsValues::PrefsInt> LevelID;
+    // Whether Main's start-up launches the game; tools and tests that only want the services
+    // and the screens over the boot scene switch it off.
+    bool LaunchOnStartUp = true;
+
+    void AddObserver(LevelFlowObserver& observer);
+    void RemoveObserver(LevelFlowObserver& observer);
+    // Screens tell the observers what they did (the observers change nothing).
+    template <class F>
+    void Notify(F&& tell) {
+        const auto copy = observers_;
+        for (LevelFlowObserver* o : copy) tell(*o);
+    }
+
+private:
+    void OnFigureLoaded();
+    void LoadFirstScene();
+    std::shared_ptr<FakeAsyncOperation> figureHolder_, sceneHolder_;
+    std::vector<LevelFlowObserver*> observers_;
+    bool running_ = false;  // between StartLevel and ToNextLevel
+};

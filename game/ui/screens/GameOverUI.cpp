@@ -1,0 +1,224 @@
+#include "game/ui/screens/GameOverUI.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/config/ConfigTables.h"
+#include "game/core/Const.h"
+#include "game/core/Scheduler.h"
+#include "game/core/StringFormatter.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PlayerData.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticManager.h"
+#include "game/rewards/LotteryRotate.h"
+#include "game/skins/SkinManager.h"
+#include "game/ui/framework/UIBinder.h"
+#include "game/ui/framework/UIButton.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/FlyCoinUI.h"
+
+using Extend::Event::MakeCallback;
+using Extend::Formatter::StringFormatter;
+
+namespace {
+const bool kRegistered = UIFramework::Internal::RegisterUIClass<GameOverUI>("GameOverUI", GameOverUIBase::kBindings);
+
+void Analytics(const std::string& key, const std::string& value) {
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Settlement", key, value);
+}
+}  // namespace
+
+void GameOverUIBase::OnInitialize(engine::Transform& uiRoot) {
+    UIBase::OnInitialize(uiRoot);
+    Tran_UIRoot = &uiRoot.GameObject();
+    Txt_Text = UIBinder::Component<engine::Text>(uiRoot, kBindings[0].path);
+    Btn_BtnMultip = UIBinder::Component<UIButton>(uiRoot, kBindings[1].path);
+    Txt_BtnMultip_TextMultipNum = UIBinder::Component<engine::Text>(uiRoot, kBindings[2].path);
+    Txt_TextMultip = UIBinder::Component<engine::Text>(uiRoot, kBindings[3].path);
+    Btn_BtnOne = UIBinder::Component<UIButton>(uiRoot, kBindings[4].path);
+    Txt_BtnOne_TextOneNum = UIBinder::Component<engine::Text>(uiRoot, kBindings[5].path);
+    Gobj_Gift = UIBinder::Object(uiRoot, kBindings[6].path);
+    Img_GiftProgress = UIBinder::Component<engine::Image>(uiRoot, kBindings[7].path);
+    Txt_TextGiftProgress = UIBinder::Component<engine::Text>(uiRoot, kBindings[8].path);
+    Gobj_LotteryObj = UIBinder::Object(uiRoot, kBindings[9].path);
+}
+
+void GameOverUI::OnInitialize(engine::Transform& uiRoot) {
+    GameOverUIBase::OnInitialize(uiRoot);
+    if (UIButton* b = Btn_BtnMultip.Get()) b->onClick.AddListener([this] { BtnEvnt_BtnMultip(); });
+    if (UIButton* b = Btn_BtnOne.Get()) b->onClick.AddListener([this] { BtnEvnt_BtnOne(); });
+    if (engine::SceneObject* o = Gobj_LotteryObj.Get()) LotteryObj = o->GetComponent<LotteryRotate>();
+    if (LotteryRotate* needle = LotteryObj.Get()) needle->OnMultiChange.AddListener([this](int k) { OnMultiChange(k); });
+    if (engine::Text* t = Txt_TextMultip.Get()) t->text = StringFormatter::Format("×{0}", Const::Multip_GameOver);
+    if (engine::SceneObject* o = Gobj_Gift.Get()) animGift = o->GetComponent<engine::Animator>();
+}
+
+void GameOverUI::SetButtons(bool enabled) {
+    if (UIButton* b = Btn_BtnMultip.Get()) b->interactable = enabled;
+    if (UIButton* b = Btn_BtnOne.Get()) b->interactable = enabled;
+}
+
+void GameOverUI::OnShow(const UIParas& paras) {
+    if (GameADManager* ads = GameADManager::instance(); ads && !subscribed_) {
+        ads->AddAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
+        subscribed_ = true;
+    }
+    SetButtons(true);
+    isFull = false;
+    canOpenBox = true;
+    SkinManager::Instance().ResetTryOut();
+    if (GameADManager* ads = GameADManager::instance()) ads->ShowInterstitialAd("over");
+    const int* coin = paras.empty() ? nullptr : std::any_cast<int>(&paras[0]);
+    if (coin) {
+        SetButtons(true);
+        curCoin = *coin;
+        if (engine::Text* t = Txt_BtnOne_TextOneNum.Get()) t->text = std::to_string(curCoin);
+        if (engine::Text* t = Txt_BtnMultip_TextMultipNum.Get())
+            t->text = std::to_string(static_cast<int64_t>(curCoin) * Const::Multip_GameOver);
+        engine::SceneObject* gift = Gobj_Gift.Get();
+        if (SkinManager::Instance().GetLockSkin(Config::EShopType::Free, true).empty()) {
+            if (gift) gift->SetActive(false);
+        } else {
+            if (gift) gift->SetActive(true);
+            PlayerData& data = PlayerData::Instance();
+            data.ChangeGiftProgress();
+            ShowGiftProgess(data.GiftProgress->GetValue());
+        }
+    }
+    if (LotteryRotate* needle = LotteryObj.Get()) needle->Restart();
+    Analytics("Show", "1");
+}
+
+void GameOverUI::ShowGiftProgess(float p) {
+    float newnum = p + Const::GiftAddProgree;
+    const bool full = static_cast<double>(newnum) >= 0.99;
+    if (full) newnum = 1.0f;
+    // The gift is won when the bar completes, not when its animation ends: a player who takes
+    // the coins at once must not lose it.
+    if (full) isFull = true;
+    LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnGiftProgress(p, full); });
+    if (engine::Image* bar = Img_GiftProgress.Get()) {
+        engine::IFillTarget& fill = *bar;
+        engine::DOKill(fill);
+        bar->fillAmount = 1.0f - p;
+        engine::DOFillAmount(fill, 1.0f - newnum, 1.0f).SetDelay(TimeDelay_ChangeProgress);
+    }
+    giftLabel_ = static_cast<int>(p * 100.0f);
+    if (engine::Text* t = Txt_TextGiftProgress.Get()) t->text = StringFormatter::Format(str_percent, giftLabel_);
+    giftChangePlayed_ = false;
+    engine::DOKill(*this);
+    engine::DOInt([this] { return giftLabel_; },
+                  [this](int v) {
+                      giftLabel_ = v;
+                      if (!giftChangePlayed_) {
+                          giftChangePlayed_ = true;
+                          if (engine::Animator* a = animGift.Get()) a->Play("Gift_Change");
+                      }
+                      if (engine::Text* t = Txt_TextGiftProgress.Get()) t->text = StringFormatter::Format(str_percent, v);
+                  },
+                  static_cast<int>(newnum * 100.0f), 1.0f)
+        .SetDelay(TimeDelay_ChangeProgress)
+        .SetTarget(engine::TweenKey(*this))
+        .OnComplete([this, full] {
+            if (!full) return;
+            if (engine::Animator* a = animGift.Get()) a->Play("Gift_Full");
+        });
+}
+
+void GameOverUI::OnMultiChange(int k) {
+    _adMultiCount = k;
+    if (engine::Text* t = Txt_TextMultip.Get()) t->text = StringFormatter::Format("×{0}", k);
+    if (engine::Text* t = Txt_BtnMultip_TextMultipNum.Get()) t->text = std::to_string(static_cast<int64_t>(curCoin) * k);
+}
+
+void GameOverUI::BtnEvnt_BtnMultip() {
+    if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
+    endMultiCount = _adMultiCount;
+    SetButtons(false);
+    waitingVideo_ = true;
+    if (GameADManager* ads = GameADManager::instance())
+        ads->PlayAwardVideo(AdKey, MakeCallback<&GameOverUI::OnAwardVideo>(this));
+    else SetButtons(true);
+}
+
+void GameOverUI::OnAwardVideo(const std::string&) {
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
+    GetAward(endMultiCount);
+}
+
+void GameOverUI::OnAwardVideoFailed(const std::string&) {
+    // Nothing was paid: the player may take the coins once, or try the video again.
+    if (!waitingVideo_) return;
+    waitingVideo_ = false;
+    SetButtons(true);
+}
+
+void GameOverUI::BtnEvnt_BtnOne() {
+    if (LotteryRotate* needle = LotteryObj.Get()) needle->Close();
+    SetButtons(false);
+    GetAward(1);
+}
+
+void GameOverUI::GetAward(int multip) {
+    Analytics("Award", std::to_string(multip));
+    const int64_t payout = static_cast<int64_t>(multip) * curCoin;
+    const int credited = static_cast<int>(std::clamp<int64_t>(payout, 0, Const::MAXINT));
+    PlayerData::Instance().ChangeCoin(credited, true, CoinCause::Settlement);
+    LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnSettlementPaid(multip, credited); });
+    if (UIButton* one = Btn_BtnOne.Get()) FlyCoinUI::ShowFlyCoin(one->GetTransform());
+    Scheduler::Instance().AddTimer(FlyCoinUI::AllFlyTime(), false, MakeCallback<&GameOverUI::PaidAndFlown>(this));
+}
+
+void GameOverUI::PaidAndFlown() {
+    UIManager::Instance().CloseGameUI(NAME);
+    OpenGiftUI();
+}
+
+void GameOverUI::OpenGiftUI() {
+    if (!canOpenBox) return;
+    UIManager& ui = UIManager::Instance();
+    if (isFull) {
+        isFull = false;
+        if (GameADManager* ads = GameADManager::instance()) ads->ShowInterstitialAd("gift");
+        ui.ShowGameUI("GiftOpenUI");
+        return;
+    }
+    canOpenBox = false;
+    LevelManager::Instance().ToNextLevel();
+    ui.ShowGameUI("MenuUI");
+    ui.ShowGameUI("BoxUI");
+}
+
+void GameOverUI::OnClose() {
+    waitingVideo_ = false;
+    if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
+        ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
+    subscribed_ = false;
+    if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
+}
+
+GameOverUI::~GameOverUI() {
+    // At process exit the engine, the scheduler's users and the message center are gone already.
+    if (!engine::Engine::TryCurrent()) return;
+    Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
+    engine::DOKill(*this);
+    if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
+        ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
+}
+
+void GameOverUI::OnDestory() {
+    engine::DOKill(*this);
+    Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
+}
+
+LotteryRotate* GameOverUI::Needle() const { return LotteryObj.Get(); }

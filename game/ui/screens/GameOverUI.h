@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+
+#include "engine/object/Object.h"
+#include "game/ui/framework/UIBase.h"
+
+namespace engine {
+class Animator;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
+class LotteryRotate;
+class UIButton;
+
+class GameOverUIBase : public UIBase {
+public:
+    static constexpr UIBinding kBindings[] = {
+        {"Txt_Text", "Content/Title/Image/Text", UIBindKind::Txt},
+        {"Btn_BtnMultip", "Content/BtnMultip", UIBindKind::Btn},
+        {"Txt_BtnMultip_TextMultipNum", "Content/BtnMultip/TextMultipNum", UIBindKind::Txt},
+        {"Txt_TextMultip", "Content/BtnMultip/MultipBG/TextMultip", UIBindKind::Txt},
+        {"Btn_BtnOne", "Content/BtnOne", UIBindKind::Btn},
+        {"Txt_BtnOne_TextOneNum", "Content/BtnOne/TextOneNum", UIBindKind::Txt},
+        {"Gobj_Gift", "Content/Gift", UIBindKind::Gobj},
+        {"Img_GiftProgress", "Content/Gift/GiftProgress", UIBindKind::Img},
+        {"Txt_TextGiftProgress", "Content/Gift/TextGiftProgress", UIBindKind::Txt},
+        {"Gobj_LotteryObj", "Content/LotteryObj", UIBindKind::Gobj},
+    };
+    EUICanvas GetUICanvas() const override { return EUICanvas::Middle; }
+    void OnInitialize(engine::Transform& uiRoot) override;
+
+protected:
+    engine::Ref<engine::SceneObject> Tran_UIRoot, Gobj_Gift, Gobj_LotteryObj;
+    engine::Ref<engine::Text> Txt_Text, Txt_BtnMultip_TextMultipNum, Txt_TextMultip, Txt_BtnOne_TextOneNum,
+        Txt_TextGiftProgress;
+    engine::Ref<UIButton> Btn_BtnMultip, Btn_BtnOne;
+    engine::Ref<engine::Image> Img_GiftProgress;
+};
+
+// The settlement: the level's coins taken once, or by video times the needle's multiplier; the
+// gift bar's advance; then the post-settlement step (the gift pop-up, or the next level).
+class GameOverUI : public GameOverUIBase {
+public:
+    static constexpr const char* NAME = "GameOverUI";
+    static constexpr const char* AdKey = "gameover";
+
+    std::string str_percent = "{0}%";
+    int curCoin = 0;
+    float TimeDelay_ChangeProgress = 2.0f;
+    int _adMultiCount = 3;
+    int endMultiCount = 0;
+    // Class-wide: the gift pop-up reads them after this screen has closed.
+    static inline bool isFull = false;
+    static inline bool canOpenBox = false;
+
+    void OnInitialize(engine::Transform& uiRoot) override;
+    void OnShow(const UIParas& paras) override;
+    void OnClose() override;
+    void OnDestory() override;
+    ~GameOverUI() override;
+    void BtnEvnt_BtnMultip();
+    void BtnEvnt_BtnOne();
+    void OnMultiChange(int k);
+    void GetAward(int multip);
+    static void OpenGiftUI();
+
+    LotteryRotate* Needle() const;
+
+private:
+    void ShowGiftProgess(float p);
+    void SetButtons(bool enabled);
+    void OnAwardVideo(const std::string& key);
+    void OnAwardVideoFailed(const std::string& key);
+    void PaidAndFlown();
+    engine::Ref<LotteryRotate> LotteryObj;
+    engine::Ref<engine::Animator> animGift;
+    int giftLabel_ = 0;
+    bool giftChangePlayed_ = false;
+    bool subscribed_ = false;
+    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
+};
