@@ -32,6 +32,10 @@ struct AppOptions {
     bool adNotReady = false;   // --ad-not-ready: no video ever loads
     double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
+    // Designer pictures (no game is played): --gallery FILE, --level-map N --out FILE.
+    std::string galleryFile;
+    int levelMap = -1;
+    std::string outFile;
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

@@ -698,10 +698,10 @@ def build_level(spec, index):
     pattern = spec["pattern"]
     for r in range(len(rows) - 1):
         fill_gap(d, pattern[r % len(pattern)], r, 30.0 + r * spacing, spacing, rnd)
-    for k in range(int(finish_z // 45)):
+    for k in range(int(finish_z // 24)):
         side = -1 if k % 2 == 0 else 1
         props = spec["scenery"][k % 2]
-        add_scenery(d, "Scenery%d" % (k + 1), side * (ROAD_WIDTH / 2 + 3.5), 25 + k * 45, k % 2 == 1, props)
+        add_scenery(d, "Scenery%d" % (k + 1), side * (ROAD_WIDTH / 2 + 3.5), 20 + k * 24, k % 2 == 1, props)
     for k, (share, patrol, number) in enumerate(spec["enemies"]):
         ez = 30 + share * road + spacing * 0.3
         add_enemy(d, "Guard%d" % (k + 1), (-1 if k % 2 == 0 else 1) * 1.0, ez, patrol, number)

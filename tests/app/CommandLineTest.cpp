@@ -23,6 +23,17 @@ TEST(CommandLine, GoodFlags) {
     EXPECT_FALSE(ParseCommandLine({}, error)->seedGiven);
 }
 
+TEST(CommandLine, DesignerPictureFlags) {
+    std::string error;
+    const auto gallery = ParseCommandLine({"--gallery", "g.png"}, error);
+    ASSERT_TRUE(gallery) << error;
+    EXPECT_EQ(gallery->galleryFile, "g.png");
+    const auto map = ParseCommandLine({"--level-map", "3", "--out", "m.png"}, error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->levelMap, 3);
+    EXPECT_EQ(map->outFile, "m.png");
+}
+
 TEST(CommandLine, DesktopSdkFlags) {
     std::string error;
     const auto defaults = ParseCommandLine({}, error);
@@ -59,6 +70,10 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--ad-seconds", "3s"}, "--ad-seconds: expected a number"},
         {{"--ad-seconds", "nan"}, "--ad-seconds: expected a number"},
         {{"--channel", ""}, "--channel: expected a channel name"},
+        {{"--level-map", "0", "--out", "m.png"}, "--level-map: expected a level scene number"},
+        {{"--level-map", "2"}, "--level-map needs --out FILE"},
+        {{"--out", "m.png"}, "--out needs --level-map N"},
+        {{"--gallery"}, "--gallery needs a value"},
     };
     for (const auto& [args, fragment] : cases) {
         std::string error;
