@@ -299,13 +299,19 @@ def unit_templates():
                 shape(d, root, "MarkUp", "Cube", "White", (0, 0.55, 0), (0.12, 0.5, 0.12))
             out["Prefabs/Units/%s%s.json" % (kind, look)] = d.json()
     d = Doc()
-    coin = d.add("Coin", tag="Coin", components=[
-        {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat("Gold")},
-        {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
-        {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
-    del coin
+    add_coin(d, None, None)
     out["Prefabs/Coin.json"] = d.json()
     return out
+
+
+def add_coin(d, parent, pos):
+    """A coin: the trigger at the root, a flat gold disc standing up to face the runner."""
+    coin = d.add("Coin", parent, pos=pos, tag="Coin", components=[
+        {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
+        {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
+    shape(d, coin, "Disc", "Cylinder", "Gold", (0, 0.8, 0), (0.75, 0.06, 0.75), rot=(90, 0, 0))
+    shape(d, coin, "Mark", "Cube", "Brass", (0, 0.8, -0.07), (0.12, 0.36, 0.02))
+    return coin
 
 
 def grid_positions(is_left, size_x, size_y, road_width, space_x, space_y):
@@ -586,10 +592,7 @@ def add_coin_row(d, parent, z, side, columns=2, rows=4):
     row = d.add("CoinRow", parent, pos=(0, 0, z), components=[
         dict({"type": "CoinAndAgeUnitCreator", "obj_item": "Prefabs/Coin"}, **grid)])
     for p in grid_positions(grid["isLeft"], columns, rows, 2, 1, 2):
-        d.add("Coin", row, pos=p, tag="Coin", components=[
-            {"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer", "material": mat("Gold")},
-            {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
-            {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
+        add_coin(d, row, p)
     return row
 
 
