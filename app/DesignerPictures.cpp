@@ -24,6 +24,7 @@
 #include "engine/render/CurvedWorldController.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextMesh.h"
@@ -35,6 +36,8 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/config/GunScoreConfig.h"
+#include "game/config/ScriptConfigManager.h"
+#include "game/gameplay/Enemy.h"
 #include "game/gameplay/Gate.h"
 #include "game/weapons/WeaponNode.h"
 
@@ -52,7 +55,7 @@ constexpr int kMapWidthPixels = 560;
 constexpr int kMaxSide = 8192;
 constexpr int kGalleryColumns = 5;
 constexpr int kGalleryWidth = 1260;
-constexpr int kGalleryHeight = 720;
+constexpr int kGalleryHeight = 1040;
 constexpr float kGallerySpacingX = 3.4f;
 constexpr float kGallerySpacingY = 4.6f;
 
@@ -154,6 +157,40 @@ engine::Camera& AddCamera(engine::World& world, const glm::vec3& at, const glm::
     return *camera;
 }
 
+// The enemy outfits in a row, each with the year it is worn from: copies of the first enemy of
+// the first level scene, each showing one outfit. The rest of the scene is hidden.
+// `sceneRenderers` are the level scene's, hidden once the copies are made.
+bool AddOutfitRow(engine::Engine& engine, const std::vector<engine::Renderer*>& sceneRenderers, float rowY,
+                  const glm::vec3& view) {
+    std::vector<std::string> errors;
+    EnemyClothesConfig outfits;
+    if (!ScriptConfigManager::LoadEnemyClothesConfig(engine.Resources(), ScriptConfigManager::kEnemyClothesPath, outfits,
+                                                     errors)) {
+        for (const auto& e : errors) std::cerr << e << '\n';
+        return false;
+    }
+    engine::World& world = engine.World();
+    Enemy* original = world.FindObjectOfType<Enemy>();
+    if (!original) return true;  // no level with enemies: the picture shows the models only
+    const int count = static_cast<int>(outfits.enemyClothesDatas.size());
+    for (int k = 0; k < count; ++k) {
+        const EnemyClothesData& entry = outfits.enemyClothesDatas[static_cast<size_t>(k)];
+        engine::SceneObject* copy = world.Instantiate(original->GameObject());
+        Enemy* enemy = copy ? copy->GetComponent<Enemy>() : nullptr;
+        if (!enemy) continue;
+        for (size_t j = 0; j < enemy->EnemyClothes.size(); ++j)
+            for (const auto& item : enemy->EnemyClothes[j].ClothesItems)
+                if (engine::SceneObject* part = item.Get()) part->SetActive(static_cast<int>(j) == entry.ClothesIndex);
+        const glm::vec3 at{(k - (count - 1) * 0.5f) * kGallerySpacingX, rowY, 0.0f};
+        copy->GetTransform().SetPosition(at);
+        copy->GetTransform().SetEulerAngles({0.0f, 200.0f, 0.0f});
+        AddLabel(world, "敌人\n" + std::to_string(entry.Year) + " 年起", at + glm::vec3(0.0f, -0.75f, -1.4f), view, 0.3f,
+                 engine::Color::White());
+    }
+    for (engine::Renderer* shown : sceneRenderers) shown->SetEnabled(false);
+    return true;
+}
+
 }  // namespace
 
 int RenderGallery(const AppOptions& options) {
@@ -174,17 +211,25 @@ int RenderGallery(const AppOptions& options) {
         for (const auto& e : engine.Resources().TemplateErrors("PersonParent")) std::cerr << e << '\n';
         return kExitContent;
     }
-    engine::SceneObject* root = world.Instantiate(*figure);
-    auto configs = world.FindObjectsOfType<GunScoreConfig>(true);
+    engine::SceneObject* root = nullptr;
+    std::vector<GunScoreConfig*> configs;
+    // The first level scene lends its enemies; it is loaded before the figure, which a load would drop.
+    if (engine.Scenes().SceneCount() > 1 && !engine.LoadSceneNow(1)) return kExitContent;
+    const auto sceneRenderers = world.FindObjectsOfType<engine::Renderer>(true);
+    root = world.Instantiate(*figure);
+    configs = world.FindObjectsOfType<GunScoreConfig>(true);
     if (!root || configs.empty() || configs.front()->WeaponObjList.empty()) {
         std::cerr << "era-runner: PersonParent: no GunScoreConfig with weapon models to show\n";
         return kExitContent;
     }
-    // The models stand in a grid, earliest first, seen from behind and a little above, as in play.
+    // The models stand in a grid, earliest first, seen from behind and a little above, as in play;
+    // the enemy outfits stand in a row below them.
     const glm::vec3 view{18.0f, 0.0f, 0.0f};
     const auto& list = configs.front()->WeaponObjList;
     const int count = static_cast<int>(list.size());
-    const int rows = (count + kGalleryColumns - 1) / kGalleryColumns;
+    const int modelRows = (count + kGalleryColumns - 1) / kGalleryColumns;
+    const int rows = modelRows + 1;
+    if (!AddOutfitRow(engine, sceneRenderers, ((rows - 1) * 0.5f - modelRows) * kGallerySpacingY - 1.2f, view)) return kExitContent;
     for (int i = 0; i < count; ++i) {
         WeaponNode* node = list[static_cast<size_t>(i)].Node.Get();
         if (!node) continue;
@@ -200,7 +245,7 @@ int RenderGallery(const AppOptions& options) {
         AddLabel(world, text, at + glm::vec3(0.0f, -0.75f, -1.4f), view, 0.3f, engine::Color::White());
     }
     root->SetActive(false);  // the rest of the figure is not part of the picture
-    engine::Camera& camera = AddCamera(world, {0.0f, 0.0f, -30.0f}, view, 5.2f,
+    engine::Camera& camera = AddCamera(world, {0.0f, 0.0f, -30.0f}, view, 7.5f,
                                        engine::Color{0.13f, 0.15f, 0.2f, 1.0f});
     camera.GetTransform().SetPosition(glm::vec3(0.0f, 30.0f * std::sin(glm::radians(view.x)), -30.0f * std::cos(glm::radians(view.x))));
     return pictures.Save(camera, options.galleryFile);
