@@ -132,8 +132,7 @@ float Bot::GateTargetX(float runnerX, float runnerZ, float& gateZ) const {
     float bestDistance = std::numeric_limits<float>::max();
     for (const auto& gate : next->Gates) {
         if (!gate) continue;
-        const auto calculator = CommonFunction::CreateCalculator(gate->GateInfo);
-        int after = calculator ? calculator->GetResult(year) : year;
+        int after = CommonFunction::CalculateResult(gate->GateInfo, year);
         if (poor_) after = after == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -after;
         const float x = gate->GetTransform().Position().x;
         const float distance = std::abs(x - runnerX);

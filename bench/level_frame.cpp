@@ -1,12 +1,21 @@
-// Cost of one frame of a running level, headless, with everything the game runs
-// (physics, tweens, the runner's units, gates, pickups, enemies, skills, effects),
-// and the heap allocations once the level is under way: on average per frame, and the
-// share of frames that allocate nothing (events such as a gate, a pickup or a model
-// change may allocate; a frame where nothing happens must not).
+// Frames of play, headless, with everything the game runs (physics, tweens, the runner's
+// units, gates, pickups, enemies, skills, effects) and the bot steering:
+//  - BM_WholeLevel/<scene>: every frame from the level's start to its settlement, each one
+//    timed and its heap allocations counted: median and worst frame time, allocations per
+//    frame, the most in one frame and the frames that allocated;
+//  - BM_FarContent/<copies>: the first level with copies of its road content placed far
+//    down the road, where the runner never gets in these frames, and no bot (it surveys the
+//    whole road): the frame cost must follow what is live near the runner, not what exists.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/Bot.h"
 #include "app/LevelDriver.h"
 #include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
@@ -16,15 +25,30 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/flow/LevelController.h"
 
 namespace {
 
-void BM_LevelFrame(benchmark::State& state) {
+// The level's own frame: everything but the level controller, the road surface, the camera
+// and the world bender is road content.
+bool IsRoadContent(const engine::SceneObject& root) {
+    for (const char* fixed : {"LevelController", "Road", "EdgeL", "EdgeR", "Ground", "Main Camera", "CurveCtl"})
+        if (root.Name() == fixed) return false;
+    return true;
+}
+
+struct Session {
+    std::unique_ptr<engine::Engine> engine;
+    app::LevelDriver* driver = nullptr;
+};
+
+// An engine set up as the executable sets it up, with the level loaded and started.
+bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
     engine::EngineOptions o;
     o.contentRoot = std::filesystem::path(ERA_SOURCE_DIR) / "content";
-    engine::Engine engine(o);
+    s.engine = std::make_unique<engine::Engine>(o);
+    engine::Engine& engine = *s.engine;
     engine::EnsurePhysics(engine);
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
@@ -34,33 +58,86 @@ void BM_LevelFrame(benchmark::State& state) {
     std::vector<std::string> errors;
     if (!engine.Scenes().ReadBuildList(errors) || !engine.LoadSceneNow(0)) {
         state.SkipWithError("the content does not load");
-        return;
+        return false;
     }
     app::LevelDriverOptions driverOptions;
-    driverOptions.scene = 1;
-    auto& driver = engine.AddSystem<app::LevelDriver>(engine, driverOptions, nullptr, nullptr);
-    // Into the run: past start-up, loading and the start screen, and a few seconds of driving.
-    for (int i = 0; i < 400 && !driver.LevelRunning(); ++i) engine.StepFrames(1);
-    engine.StepFrames(240);
-    if (!driver.LevelRunning()) {
+    driverOptions.scene = scene;
+    s.driver = &engine.AddSystem<app::LevelDriver>(engine, driverOptions, nullptr, nullptr);
+    if (bot) engine.AddSystem<app::Bot>(engine, *s.driver);
+    for (int i = 0; i < 600 && !s.driver->LevelRunning(); ++i) engine.StepFrames(1);
+    if (!s.driver->LevelRunning()) {
         state.SkipWithError("the level did not start");
+        return false;
+    }
+    return true;
+}
+
+// Times and counts frames while the level runs, at most `limit` of them.
+void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(limit));
+    long long allocations = 0, mostInAFrame = 0, framesThatAllocate = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < limit && s.driver->LevelRunning(); ++i) {
+            const long long before = bench_support::Allocations();
+            const auto start = std::chrono::steady_clock::now();
+            s.engine->StepFrames(1);
+            const auto stop = std::chrono::steady_clock::now();
+            const long long made = bench_support::Allocations() - before;
+            // The frame that hands the finished level over to the next load is not play.
+            if (!s.driver->LevelRunning()) break;
+            micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+            allocations += made;
+            mostInAFrame = std::max(mostInAFrame, made);
+            if (made) ++framesThatAllocate;
+        }
+    }
+    if (micros.empty()) {
+        state.SkipWithError("no frame of play");
         return;
     }
-    int64_t frames = 0, quietFrames = 0;
-    const long long before = bench_support::Allocations();
-    for (auto _ : state) {
-        const long long frameStart = bench_support::Allocations();
-        engine.StepFrames(1);
-        ++frames;
-        if (bench_support::Allocations() == frameStart) ++quietFrames;
-        if (!driver.LevelRunning()) break;  // the run-out ended the level
-    }
-    const double allocations = static_cast<double>(bench_support::Allocations() - before);
-    state.counters["allocs_per_frame"] = frames ? allocations / static_cast<double>(frames) : 0.0;
-    state.counters["frames_without_allocs"] =
-        frames ? static_cast<double>(quietFrames) / static_cast<double>(frames) : 0.0;
+    const auto frames = static_cast<double>(micros.size());
+    std::vector<double> sorted = micros;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["frames"] = frames;
+    state.counters["median_us"] = sorted[sorted.size() / 2];
+    state.counters["worst_us"] = sorted.back();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
+    state.counters["frames_that_allocate"] = static_cast<double>(framesThatAllocate);
 }
-BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeLevel(benchmark::State& state) {
+    Session s;
+    const auto start = std::chrono::steady_clock::now();
+    if (!StartLevel(s, static_cast<int>(state.range(0)), true, state)) return;
+    // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
+    const double bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    MeasureFrames(state, s, 150 * 60);
+    state.counters["boot_ms"] = bootMs;
+}
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FarContent(benchmark::State& state) {
+    Session s;
+    if (!StartLevel(s, 1, false, state)) return;
+    engine::World& world = s.engine->World();
+    std::vector<engine::SceneObject*> road;
+    for (engine::SceneObject* root : world.ActiveScene()->Roots())
+        if (IsRoadContent(*root)) road.push_back(root);
+    const auto copies = static_cast<int>(state.range(0));
+    for (int k = 1; k < copies; ++k) {
+        for (engine::SceneObject* original : road) {
+            engine::SceneObject* copy = world.Instantiate(*original);
+            if (!copy) continue;
+            copy->GetTransform().SetPosition(original->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 1000.0f * k));
+        }
+    }
+    s.engine->StepFrames(2);  // the copies start
+    MeasureFrames(state, s, 600);
+    state.counters["copies"] = copies;
+}
+BENCHMARK(BM_FarContent)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // reports the allocations made per send (and fails if there are any).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +108,68 @@ void BM_BrocastAndDrain(benchmark::State& state) {
     state.counters["allocs_per_brocast"] = rounds ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0;
 }
 
+// A listener's work behind a virtual call, the way a direct call between two objects goes.
+struct DirectTarget {
+    virtual ~DirectTarget() = default;
+    virtual void OnInt(int value) = 0;
+};
+struct DirectSink final : DirectTarget {
+    long long total = 0;
+    void OnInt(int value) override { total += value; }
+};
+
+// One send to ten listeners beside ten direct virtual calls doing the same work, timed in
+// turns in the same run so that a busy machine weighs on both alike.
+void BM_SendVersusDirectCalls(benchmark::State& state) {
+    constexpr int kListeners = 10;
+    constexpr int kBatch = 1000;
+    const std::string name = "BENCH_TEN";
+    std::vector<Sink> sinks(kListeners);
+    for (Sink& sink : sinks) MessageCenter::AddListener(name, MakeCallback<&Sink::OnInt>(&sink));
+    std::vector<std::unique_ptr<DirectTarget>> targets;
+    for (int i = 0; i < kListeners; ++i) targets.push_back(std::make_unique<DirectSink>());
+    std::vector<DirectTarget*> direct;
+    for (auto& t : targets) direct.push_back(t.get());
+    MessageCenter::SendMessage(name, 1);
+
+    std::vector<double> sendNs, directNs;
+    long long sends = 0, allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench_support::Allocations();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) MessageCenter::SendMessage(name, i);
+        auto t1 = std::chrono::steady_clock::now();
+        allocations += bench_support::Allocations() - before;
+        sends += kBatch;
+        for (int i = 0; i < kBatch; ++i) {
+            for (DirectTarget* t : direct) {
+                t->OnInt(i);
+                benchmark::ClobberMemory();  // each call on its own, as calls in a row of code go
+            }
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        sendNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch);
+        directNs.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch);
+    }
+    for (Sink& sink : sinks) {
+        MessageCenter::RemoveListener(name, MakeCallback<&Sink::OnInt>(&sink));
+        benchmark::DoNotOptimize(sink.total);
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double send = median(sendNs), calls = median(directNs);
+    state.counters["send_ns"] = send;
+    state.counters["ten_direct_calls_ns"] = calls;
+    state.counters["ratio"] = calls > 0.0 ? send / calls : 0.0;
+    state.counters["allocs_per_send"] = sends ? static_cast<double>(allocations) / static_cast<double>(sends) : 0.0;
+    if (allocations != 0) state.SkipWithError("a steady-state send allocated");
+}
+
 }  // namespace
 
+BENCHMARK(BM_SendVersusDirectCalls)->Iterations(2000);
 BENCHMARK(BM_SendNoArguments)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_SendInt)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_SendFiveArguments)->Arg(1)->Arg(8);

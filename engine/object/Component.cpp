@@ -23,6 +23,13 @@ void Component::SetEnabled(bool enabled) {
     if (owner_) owner_->GetWorld().OnEnabledChanged(*this);
 }
 
+void Component::SetFrameHooks(uint8_t hooks) {
+    hooks = static_cast<uint8_t>(hooks & kAllFrameHooks);
+    if (hooks_ == hooks) return;
+    hooks_ = hooks;
+    if (owner_) owner_->GetWorld().OnFrameHooksChanged(*this);
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 std::string TypeNameOf(const std::type_info& type) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/object/Object.h"
@@ -12,10 +14,20 @@ class Collider;
 struct Collision;
 struct ComponentType;
 
-// Base of everything attached to a scene object. The world calls the
-// lifecycle hooks; the frame order is documented in docs/architecture.md.
 // The registered name of a component class, or its demangled class name.
 std::string TypeNameOf(const std::type_info& type);
+
+// The per-frame callbacks, as bits: the world keeps one list per callback of the
+// live components that implement it, so a component without one costs nothing per frame.
+enum FrameHook : uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kAllFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate,
+};
+
+// Base of everything attached to a scene object. The world calls the
+// lifecycle hooks; the frame order is documented in docs/architecture.md.
 
 class Component : public Object {
 public:
@@ -33,6 +45,8 @@ public:
     std::string ToString() const;
     const ComponentType* Type() const { return type_; }
     int ExecutionOrder() const { return executionOrder_; }
+    // The per-frame callbacks the world calls on this component (FrameHook bits).
+    uint8_t FrameHooks() const { return hooks_; }
 
     // Lifecycle, in the order the world calls them.
     virtual void Awake() {}
@@ -50,6 +64,12 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
+protected:
+    // Takes the component into or out of per-frame callbacks: a component that is idle can
+    // leave its Update list and come back later. Asked during a walk, the change counts from
+    // the next walk. By default a component gets the callbacks its class overrides.
+    void SetFrameHooks(uint8_t hooks);
+
 private:
     friend class World;
     friend class SceneObject;
@@ -61,7 +81,43 @@ private:
     bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
     bool started_ = false;
     bool queuedForStart_ = false;
-    bool listed_ = false;  // in the world's update list
+    bool listed_ = false;  // in the world's list of activated components
+    uint8_t hooks_ = kAllFrameHooks;
+    uint8_t liveHooks_ = 0;  // the per-frame lists it is in (or joining)
 };
+
+namespace detail {
+// Whether T (or a base between it and Component) overrides the callback. A callback
+// declared but not accessible here was declared by the class, so it counts.
+template <class T>
+constexpr bool OverridesFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; })
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+}  // namespace detail
+
+// The FrameHook bits of the callbacks class T implements.
+template <class T>
+constexpr uint8_t DeclaredFrameHooks() {
+    return static_cast<uint8_t>((detail::OverridesFixedUpdate<T>() ? kHookFixedUpdate : 0) |
+                                (detail::OverridesUpdate<T>() ? kHookUpdate : 0) |
+                                (detail::OverridesLateUpdate<T>() ? kHookLateUpdate : 0));
+}
 
 }  // namespace engine

@@ -367,6 +367,7 @@ bool RegisterComponent(std::string name, std::function<void(FieldList<T>&)> desc
                 type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
             type.self = [](Component* c) -> void* { return static_cast<T*>(c); };
             type.executionOrder = options.executionOrder;
+            type.frameHooks = DeclaredFrameHooks<T>();
             if (describe) {
                 FieldList<T> list(type.fields);
                 describe(list);

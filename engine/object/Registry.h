@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ struct ComponentType {
     std::function<void*(Component*)> self;  // the component as its registered class
     std::vector<FieldDesc> fields;
     int executionOrder = 0;  // lower runs first; ties keep creation order
+    uint8_t frameHooks = 0xFF;  // the per-frame callbacks the class implements (FrameHook bits)
 
     const FieldDesc* FindField(const std::string& fieldName) const;
 };

@@ -29,13 +29,14 @@ Component* SceneObject::AddComponent(const std::string& typeName) {
     }
     auto c = type->create();
     Component* raw = c.get();
-    Attach(std::move(c), typeid(*raw));
+    Attach(std::move(c), typeid(*raw), type->frameHooks);
     return raw;
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, const std::type_info& type) {
+void SceneObject::Attach(std::unique_ptr<Component> component, const std::type_info& type, uint8_t frameHooks) {
     Component& c = *component;
     c.owner_ = this;
+    c.hooks_ = static_cast<uint8_t>(frameHooks & kAllFrameHooks);
     c.type_ = ComponentRegistry::Instance().Find(std::type_index(type));
     c.executionOrder_ = c.type_ ? c.type_->executionOrder : 0;
     components_.push_back(std::move(component));

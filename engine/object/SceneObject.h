@@ -45,7 +45,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>();
         T* raw = c.get();
-        Attach(std::move(c), typeid(T));
+        Attach(std::move(c), typeid(T), DeclaredFrameHooks<T>());
         return raw;
     }
     // By registered type name; null (and an error logged) when unknown.
@@ -97,7 +97,8 @@ private:
     void OnParentChanged();
     int RootIndex() const;
     void SetRootIndex(int index);
-    void Attach(std::unique_ptr<Component> component, const std::type_info& type);
+    // `frameHooks`: the per-frame callbacks of the component's class (FrameHook bits).
+    void Attach(std::unique_ptr<Component> component, const std::type_info& type, uint8_t frameHooks);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

@@ -219,10 +219,22 @@ std::string Transform::Path() const {
     return p;
 }
 
+void Transform::Watch(TransformWatcher& watcher) {
+    watcher_ = &watcher;
+    ++watchCount_;
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) {
+    if (watcher_ != &watcher || watchCount_ <= 0) return;
+    if (--watchCount_ == 0) watcher_ = nullptr;
+}
+
 void Transform::MarkDirty() {
     // A clean child always has a clean parent, so a dirty node has no clean descendants.
     if (dirty_) return;
     dirty_ = true;
+    ++worldVersion_;
+    if (watcher_) watcher_->TransformMoved(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -14,6 +14,18 @@ enum class Space { Self, World };
 // Position, rotation and scale of a scene object and its place in the
 // hierarchy. Axes: x right, y up, z forward (the road runs along +z).
 // Euler angles are degrees, applied z, then x, then y.
+class Transform;
+
+// Told when a watched transform's world pose may have changed (its own move or an
+// ancestor's), before anyone reads it again. Must not change the hierarchy.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -71,6 +83,12 @@ public:
     Transform* Find(std::string_view path) const;
     // Slash path from the root, starting with "/".
     std::string Path() const;
+    // Changes whenever the world pose may have changed (its own or an ancestor's), so that
+    // caches of world-space values know when to recompute. Never 0.
+    uint64_t WorldVersion() const { return worldVersion_; }
+    // One watcher per transform, counted: each Watch needs an Unwatch.
+    void Watch(TransformWatcher& watcher);
+    void Unwatch(TransformWatcher& watcher);
 
 private:
     friend class World;
@@ -84,6 +102,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    uint64_t worldVersion_ = 1;
+    TransformWatcher* watcher_ = nullptr;
+    int watchCount_ = 0;
 };
 
 glm::quat QuatFromEuler(const glm::vec3& degrees);

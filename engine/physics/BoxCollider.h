@@ -16,6 +16,7 @@ public:
     physics::WorldShape ComputeWorldShape() const override;
 
 protected:
+    ShapeFields CurrentShapeFields() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
     bool RaycastShape(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, float& distance,
                       glm::vec3& normal) const override;
 };

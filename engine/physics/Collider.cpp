@@ -20,8 +20,19 @@ Collider::~Collider() {
     if (system_) system_->Remove(*this, false);
 }
 
+const physics::WorldShape& Collider::CachedWorldShape() const {
+    const Transform& t = GetTransform();
+    const ShapeFields fields = CurrentShapeFields();
+    if (cachedVersion_ != t.WorldVersion() || fields != cachedFields_) {
+        cachedShape_ = ComputeWorldShape();  // cleans the world matrix, so any later move changes the version
+        cachedFields_ = fields;
+        cachedVersion_ = t.WorldVersion();
+    }
+    return cachedShape_;
+}
+
 Bounds Collider::WorldBounds() const {
-    const physics::WorldShape s = ComputeWorldShape();
+    const physics::WorldShape& s = CachedWorldShape();
     return Bounds::FromMinMax(s.box.min, s.box.max);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <glm/vec3.hpp>
 
 #include "engine/object/Component.h"
@@ -44,8 +46,15 @@ public:
 
     // The shape as the physics step uses it, from the current transform.
     virtual physics::WorldShape ComputeWorldShape() const = 0;
+    // The same, kept from the last call while neither the transform (nor an ancestor) nor
+    // the shape's own fields changed: a collider that did not move costs no re-shaping.
+    const physics::WorldShape& CachedWorldShape() const;
 
 protected:
+    // The shape's own fields (centre, size or radius) packed, to notice a change of them.
+    using ShapeFields = std::array<float, 6>;
+    virtual ShapeFields CurrentShapeFields() const = 0;
+
     // The exact ray test of the shape; `dir` is unit.
     virtual bool RaycastShape(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, float& distance,
                               glm::vec3& normal) const = 0;
@@ -56,6 +65,18 @@ private:
     int slot_ = -1;
     Rigidbody* body_ = nullptr;
     const Transform* parentSeen_ = nullptr;  // the parent when body_ was worked out
+    mutable physics::WorldShape cachedShape_;
+    mutable ShapeFields cachedFields_{};
+    mutable uint64_t cachedVersion_ = 0;  // the transform's WorldVersion when cached; 0: none
+    // Where the physics system keeps it: with a body, waiting to be looked at, or at rest in
+    // the grid of static colliders (cells firstCell_..lastCell_ along the grid's axis, or huge_).
+    enum class Place : uint8_t { None, Bodied, Unsettled, Resting };
+    Place place_ = Place::None;
+    bool huge_ = false;
+    int32_t firstCell_ = 0, lastCell_ = -1;
+    physics::Aabb restingBox_;
+    uint32_t stepStamp_ = 0;  // the step that last took it
+    mutable uint32_t rayStamp_ = 0;  // the ray cast that last tested it
 };
 
 }  // namespace engine

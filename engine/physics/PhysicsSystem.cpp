@@ -1,3 +1,5 @@
+// Sections: settings; registration; static colliders at rest (the cells, watched transforms,
+// sleeping bodies); the step; contacts and callbacks; queries.
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
@@ -24,6 +26,12 @@ constexpr float kSlop = 1e-5f;      // penetration too small to push
 constexpr float kMargin = 0.05f;    // broad-phase slack for pushes beyond a body's own move
 constexpr float kMinExtent = 0.02f; // flat colliders still get a sensible sub-step length
 constexpr int kIterations = 4;
+constexpr float kCellLength = 8.0f;  // the cells of resting static colliders along z
+constexpr int32_t kMostCells = 256;  // a longer static collider is taken every step
+
+int32_t CellOf(float z) {
+    return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f)));
+}
 
 bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
@@ -51,11 +59,16 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
 
 PhysicsSystem::~PhysicsSystem() {
     for (Collider* c : colliders_) {
+        if (c->place_ == Collider::Place::Unsettled || c->place_ == Collider::Place::Resting)
+            c->GetTransform().Unwatch(*this);
+        c->place_ = Collider::Place::None;
         c->system_ = nullptr;
         c->slot_ = -1;
         c->body_ = nullptr;
     }
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_) b->GetTransform().Unwatch(*this);
+        b->dormant_ = false;
         b->system_ = nullptr;
         b->slot_ = -1;
     }
@@ -112,6 +125,7 @@ void PhysicsSystem::Remove(Collider& c, bool tell) {
         }
         return true;
     });
+    PlaceCollider(c, static_cast<int>(Collider::Place::None));
     Collider* last = colliders_.back();
     colliders_[static_cast<size_t>(c.slot_)] = last;
     last->slot_ = c.slot_;
@@ -137,6 +151,7 @@ void PhysicsSystem::Add(Rigidbody& b) {
 
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.system_ != this) return;
+    SetDormant(b, false);
     Rigidbody* last = bodies_.back();
     bodies_[static_cast<size_t>(b.slot_)] = last;
     last->slot_ = b.slot_;
@@ -151,6 +166,141 @@ void PhysicsSystem::Remove(Rigidbody& b) {
 void PhysicsSystem::Attach(Collider& c) {
     c.body_ = NearestBody(c);
     c.parentSeen_ = c.GetTransform().Parent();
+    PlaceCollider(c, static_cast<int>(c.body_ ? Collider::Place::Bodied : Collider::Place::Unsettled));
+}
+
+// ---------------------------------------------------------------- static colliders at rest
+
+namespace {
+void EraseOne(std::vector<Collider*>& v, Collider* c) {
+    if (auto it = std::find(v.begin(), v.end(), c); it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+}  // namespace
+
+bool PhysicsSystem::IsStatic(int place) {
+    const auto p = static_cast<Collider::Place>(place);
+    return p == Collider::Place::Unsettled || p == Collider::Place::Resting;
+}
+
+void PhysicsSystem::LeavePlace(Collider& c) {
+    switch (c.place_) {
+        case Collider::Place::Bodied: EraseOne(bodied_, &c); break;
+        case Collider::Place::Unsettled: EraseOne(unsettled_, &c); break;
+        case Collider::Place::Resting:
+            if (c.huge_) {
+                EraseOne(hugeStatics_, &c);
+            } else {
+                for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell)
+                    if (auto it = cells_.find(cell); it != cells_.end()) EraseOne(it->second, &c);
+            }
+            break;
+        case Collider::Place::None: break;
+    }
+    c.place_ = Collider::Place::None;
+}
+
+void PhysicsSystem::PlaceCollider(Collider& c, int placeValue) {
+    const auto place = static_cast<Collider::Place>(placeValue);
+    const bool wasStatic = IsStatic(static_cast<int>(c.place_));
+    LeavePlace(c);
+    if (place == Collider::Place::Bodied) bodied_.push_back(&c);
+    else if (place == Collider::Place::Unsettled) unsettled_.push_back(&c);
+    c.place_ = place;
+    // A static collider's transform is watched: a move brings it back for a look.
+    if (wasStatic && !IsStatic(placeValue)) c.GetTransform().Unwatch(*this);
+    if (!wasStatic && IsStatic(placeValue)) c.GetTransform().Watch(*this);
+}
+
+void PhysicsSystem::Rest(Collider& c, const Aabb& box) {
+    c.restingBox_ = box;
+    c.place_ = Collider::Place::Resting;
+    const bool finite = std::isfinite(box.min.z) && std::isfinite(box.max.z);
+    c.firstCell_ = finite ? CellOf(box.min.z) : 0;
+    c.lastCell_ = finite ? CellOf(box.max.z) : 0;
+    c.huge_ = !finite || c.lastCell_ - c.firstCell_ >= kMostCells;
+    if (c.huge_) {
+        hugeStatics_.push_back(&c);
+        return;
+    }
+    for (int32_t cell = c.firstCell_; cell <= c.lastCell_; ++cell) cells_[cell].push_back(&c);
+}
+
+void PhysicsSystem::TransformMoved(Transform& t) {
+    for (const auto& component : t.GameObject().Components()) {
+        // A sleeping body moved by code (or one of its colliders) is back among the bodies at
+        // once, so that ray casts before the next step see it where it is.
+        if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->system_ == this && b->dormant_) {
+            SetDormant(*b, false);
+            continue;
+        }
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (!c || c->system_ != this || c->place_ != Collider::Place::Resting) continue;
+        if (c->body_) {
+            SetDormant(*c->body_, false);
+            continue;
+        }
+        PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+        // Sleeping bodies it touched are looked at again with it.
+        const uint64_t id = c->InstanceId();
+        for (PairState& p : pairs_) {
+            if (p.key.a != id && p.key.b != id) continue;
+            Collider* other = (p.key.a == id ? p.b : p.a).Get();
+            if (other && other->body_ && !other->body_->isKinematic) other->body_->WakeUp();
+        }
+    }
+}
+
+void PhysicsSystem::SetDormant(Rigidbody& b, bool dormant) {
+    if (b.dormant_ == dormant) return;
+    b.dormant_ = dormant;
+    if (dormant) {
+        b.start_ = b.position_ = b.lastPosition_;
+        b.displacement_ = b.stepVelocity_ = b.subMove_ = glm::vec3(0.0f);
+        b.GetTransform().Watch(*this);
+        for (size_t i = 0; i < bodied_.size();) {
+            Collider* c = bodied_[i];
+            if (c->body_ != &b) {
+                ++i;
+                continue;
+            }
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Resting));  // takes it out of bodied_
+            Rest(*c, c->CachedWorldShape().box.Expanded(kSkin));
+        }
+        return;
+    }
+    b.GetTransform().Unwatch(*this);
+    for (Collider* c : colliders_)
+        if (c->body_ == &b && c->place_ == Collider::Place::Resting)
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Bodied));
+}
+
+void PhysicsSystem::Take(Collider& c) {
+    if (c.stepStamp_ == stamp_) return;
+    c.stepStamp_ = stamp_;
+    stepColliders_.push_back(&c);
+}
+
+void PhysicsSystem::TakeNear(const Aabb& box) {
+    if (!std::isfinite(box.min.z) || !std::isfinite(box.max.z)) {
+        // A body gone astray reaches everything.
+        for (auto& [cell, list] : cells_)
+            for (Collider* c : list) Take(*c);
+        return;
+    }
+    const int32_t first = CellOf(box.min.z), last = CellOf(box.max.z);
+    if (last - first > static_cast<int32_t>(cells_.size())) {
+        for (auto& [cell, list] : cells_)
+            if (cell >= first && cell <= last)
+                for (Collider* c : list) Take(*c);
+        return;
+    }
+    for (int32_t cell = first; cell <= last; ++cell)
+        if (auto it = cells_.find(cell); it != cells_.end())
+            for (Collider* c : it->second)
+                if (c->restingBox_.Overlaps(box)) Take(*c);
 }
 
 Rigidbody* PhysicsSystem::NearestBody(const Collider& c) const {
@@ -175,6 +325,12 @@ void PhysicsSystem::FixedStep(float dt) {
 
 void PhysicsSystem::BeginBodies(float dt) {
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_) {
+            const bool still = b->sleeping_ && !b->isKinematic && !b->hasMoveTarget_ &&
+                               !b->hasRotationTarget_ && b->useGravity == b->wasUsingGravity_;
+            if (still) continue;  // left alone: nothing about it changed
+            SetDormant(*b, false);
+        }
         const glm::vec3 p = b->GetTransform().Position();
         if (b->tracked_ && p != b->lastPosition_) b->WakeUp();  // moved by code
         if (b->wasKinematic_ && !b->isKinematic) b->WakeUp();
@@ -208,16 +364,56 @@ void PhysicsSystem::BeginBodies(float dt) {
 }
 
 void PhysicsSystem::BuildEntries(float dt) {
-    const size_t n = colliders_.size();
+    // Colliders moved to another parent belong to another body now (or to none).
+    for (Collider* c : bodied_)
+        if (c->GetTransform().Parent() != c->parentSeen_) reattach_.push_back(c);
+    for (Collider* c : unsettled_)
+        if (c->GetTransform().Parent() != c->parentSeen_) reattach_.push_back(c);
+    for (Collider* c : reattach_) Attach(*c);
+    reattach_.clear();
+
+    // This step's colliders: the bodies' ones, the static ones to look at, and the resting
+    // static ones within reach of a body.
+    ++stamp_;
+    stepColliders_.clear();
+    for (Collider* c : bodied_) Take(*c);
+    for (Collider* c : unsettled_) Take(*c);
+    for (Collider* c : hugeStatics_) Take(*c);
+    const size_t first = stepColliders_.size();
+    entries_.resize(first);
+    proxies_.resize(first);
+    for (size_t i = 0; i < first; ++i) FillEntry(i, dt);
+    for (size_t i = 0; i < first; ++i)
+        if (entries_[i].body && !entries_[i].body->dormant_) TakeNear(proxies_[i].box);
+    const size_t n = stepColliders_.size();
     entries_.resize(n);
     proxies_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Collider* c = colliders_[i];
-        if (c->GetTransform().Parent() != c->parentSeen_) Attach(*c);  // moved to another parent
+    for (size_t i = first; i < n; ++i) FillEntry(i, dt);
+
+    // The static ones looked at come to rest where they are now; a resting one whose shape
+    // changed (its size, say) moves to its new cells.
+    for (size_t i = first; i < n; ++i) {
+        Collider* c = stepColliders_[i];
+        const Aabb box = proxies_[i].box;
+        if (c->place_ == Collider::Place::Resting && !c->body_ &&
+            (box.min != c->restingBox_.min || box.max != c->restingBox_.max)) {
+            PlaceCollider(*c, static_cast<int>(Collider::Place::Unsettled));
+        }
+    }
+    for (Collider* c : unsettled_) {
+        const Aabb box = c->CachedWorldShape().box.Expanded(kSkin);
+        Rest(*c, box);
+    }
+    unsettled_.clear();
+}
+
+void PhysicsSystem::FillEntry(size_t i, float dt) {
+    {
+        Collider* c = stepColliders_[i];
         Entry& e = entries_[i];
         e.collider = c;
         e.body = c->body_;
-        e.shape = c->ComputeWorldShape();
+        e.shape = c->CachedWorldShape();
         e.layer = c->GameObject().Layer();
         e.trigger = c->isTrigger;
         Aabb box = e.shape.box;
@@ -359,6 +555,8 @@ bool PhysicsSystem::Resolve(Candidate& cand) {
 
 void PhysicsSystem::EndBodies(float dt) {
     for (Rigidbody* b : bodies_) {
+        if (b->dormant_ && b->sleeping_ && b->position_ == b->start_ && !b->hasMoveTarget_ && !b->hasRotationTarget_)
+            continue;
         Transform& t = b->GetTransform();
         if (b->isKinematic && b->hasMoveTarget_) b->position_ = b->moveTarget_;
         if (b->position_ != b->start_) t.SetPosition(b->position_);
@@ -378,6 +576,7 @@ void PhysicsSystem::EndBodies(float dt) {
         }
         b->lastPosition_ = t.Position();
         b->tracked_ = true;
+        if (b->sleeping_ && !b->isKinematic) SetDormant(*b, true);
     }
 }
 
@@ -406,9 +605,18 @@ void PhysicsSystem::ComparePairs() {
     nextPairs_.clear();
     enterEvents_.clear();
     size_t i = 0;
-    const auto ended = [&](const PairState& p) {
+    // A pair of a sleeping body the step did not look at (one side not taken, no awake body on
+    // either side) stands.
+    const auto awake = [](const Collider* c) { return c->body_ && !c->body_->dormant_; };
+    const auto dormant = [](const Collider* c) { return c->body_ && c->body_->dormant_; };
+    const auto ended = [&](PairState& p) {
         Collider* a = p.a.Get();
         Collider* b = p.b.Get();
+        if (a && b && !(a->stepStamp_ == stamp_ && b->stepStamp_ == stamp_) && !awake(a) && !awake(b) &&
+            (dormant(a) || dormant(b))) {
+            nextPairs_.push_back(std::move(p));
+            return;
+        }
         if (p.kind == PairKind::Trigger && p.entered && a && b)
             events_.push_back(MakeEvent(EventKind::TriggerExit, p.key, *a, *b));
     };
@@ -544,17 +752,38 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     glm::vec3 bestNormal(0.0f);
-    for (const Collider* c : colliders_) {
-        if ((layerMask & LayerMask::Bit(c->GameObject().Layer())) == 0) continue;
-        if (c->isTrigger && !withTriggers) continue;
+    const auto test = [&](const Collider* c) {
+        if ((layerMask & LayerMask::Bit(c->GameObject().Layer())) == 0) return;
+        if (c->isTrigger && !withTriggers) return;
         float distance = 0.0f;
         glm::vec3 normal(0.0f);
-        if (!c->RaycastShape(origin, dir, bestDistance, distance, normal)) continue;
+        if (!c->RaycastShape(origin, dir, bestDistance, distance, normal)) return;
         // Equal distances go to the older collider, so the answer does not depend on registration order.
         if (!best || distance < bestDistance || (distance == bestDistance && c->InstanceId() < best->InstanceId())) {
             best = c;
             bestDistance = distance;
             bestNormal = normal;
+        }
+    };
+    // Resting static colliders only from the cells the ray crosses along z; the others all.
+    const float zEnd = origin.z + dir.z * maxDistance;
+    const int32_t first = std::isfinite(zEnd) ? CellOf(std::min(origin.z, zEnd) - kSkin) : 0;
+    const int32_t last = std::isfinite(zEnd) ? CellOf(std::max(origin.z, zEnd) + kSkin) : 0;
+    if (!std::isfinite(zEnd) || last - first > static_cast<int32_t>(cells_.size())) {
+        for (const Collider* c : colliders_) test(c);
+    } else {
+        ++rayStamp_;
+        for (const Collider* c : bodied_) test(c);
+        for (const Collider* c : unsettled_) test(c);
+        for (const Collider* c : hugeStatics_) test(c);
+        for (int32_t cell = first; cell <= last; ++cell) {
+            auto it = cells_.find(cell);
+            if (it == cells_.end()) continue;
+            for (const Collider* c : it->second) {
+                if (c->rayStamp_ == rayStamp_) continue;  // seen in an earlier cell
+                c->rayStamp_ = rayStamp_;
+                test(c);
+            }
         }
     }
     if (!best) return false;

@@ -2,10 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/object/Object.h"
+#include "engine/object/Transform.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/Collision.h"
 
@@ -33,7 +35,12 @@ enum class BroadPhaseMode { SweepAndPrune, AllPairs };
 // Triggers report against any collider when either side has a body (kinematic counts);
 // solid contacts need a dynamic body on one side. Colliders of one body never meet.
 // Disabling, destroying or deactivating a collider reports its trigger exits at once.
-class PhysicsSystem final : public EngineSystem {
+//
+// Static colliders (no body) rest in cells along z once looked at, and a step takes only those
+// within its bodies' reach, so content far from every body costs nothing per step. A static
+// collider is looked at again in the step after its transform (or an ancestor's) moved; a
+// change of its centre, size or radius is seen once a body comes near it.
+class PhysicsSystem final : public EngineSystem, private TransformWatcher {
 public:
     static constexpr int kLayerCount = 32;
     static constexpr int kMaxSubsteps = 32;
@@ -122,6 +129,16 @@ private:
     void Remove(Rigidbody& b);
     void Attach(Collider& c);
     Rigidbody* NearestBody(const Collider& c) const;
+    // Where a collider is kept (see Collider::Place).
+    void PlaceCollider(Collider& c, int place);
+    void LeavePlace(Collider& c);
+    static bool IsStatic(int place);
+    void Rest(Collider& c, const physics::Aabb& box);
+    void TransformMoved(Transform& t) override;
+    void Take(Collider& c);
+    void TakeNear(const physics::Aabb& box);
+    void FillEntry(size_t index, float dt);
+    void SetDormant(Rigidbody& b, bool dormant);
 
     // The step.
     void BeginBodies(float dt);
@@ -150,6 +167,14 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> bodied_;     // colliders of a body
+    std::vector<Collider*> unsettled_;  // static colliders to look at in the next step
+    std::unordered_map<int32_t, std::vector<Collider*>> cells_;  // resting static colliders by z cell
+    std::vector<Collider*> hugeStatics_;  // resting ones too long for cells: taken every step
+    std::vector<Collider*> stepColliders_;  // this step's colliders, parallel to entries_
+    std::vector<Collider*> reattach_;
+    uint32_t stamp_ = 0;
+    mutable uint32_t rayStamp_ = 0;
 
     // Step scratch, kept for its capacity.
     std::vector<Entry> entries_;

@@ -112,6 +112,9 @@ private:
     float restTime_ = 0.0f;
 
     // Step state, owned by the physics system.
+    // Asleep (and dynamic) at the end of a step: left alone, its colliders resting in the grid,
+    // until it wakes, is moved or its settings change.
+    bool dormant_ = false;
     bool tracked_ = false;            // lastPosition_ holds where the step left the transform
     bool wasKinematic_ = false;
     bool wasUsingGravity_ = true;

@@ -15,6 +15,7 @@ public:
     physics::WorldShape ComputeWorldShape() const override;
 
 protected:
+    ShapeFields CurrentShapeFields() const override { return {center.x, center.y, center.z, radius, 0.0f, 0.0f}; }
     bool RaycastShape(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, float& distance,
                       glm::vec3& normal) const override;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/SceneView.h"
 #include "engine/render/backend/TextRenderer.h"
+#include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ FrameRenderer::FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> back
 }
 
 FrameRenderer::~FrameRenderer() {
+    FlushScreenshots();  // the pictures still being written are finished, a failure told
     text_.SetRenderer(nullptr);
     parts_.reset();  // before the backend whose renderer made the text's textures
 }
@@ -176,13 +178,22 @@ void FrameRenderer::Render() {
     char name[32];
     std::snprintf(name, sizeof name, "shot-%06lld.png", static_cast<long long>(frame));
     std::string error;
-    if (backend_->SavePng(shotDir_ / name, error)) {
-        ++screenshots_;
-    } else {
+    if (!shots_) shots_ = std::make_unique<ScreenshotWriter>();
+    if (!shots_->Queue(*backend_, shotDir_ / name, error)) {
         // One report, not one per shot: the folder will not get better by itself.
         Log::Error("render", "screenshot not written: " + error);
         shotFailed_ = true;
     }
+}
+
+int FrameRenderer::ScreenshotsWritten() const { return shots_ ? shots_->Written() : 0; }
+
+bool FrameRenderer::FlushScreenshots() {
+    std::string error;
+    if (!shots_ || shots_->Flush(error)) return true;
+    Log::Error("render", "screenshot not written: " + error);
+    shotFailed_ = true;
+    return false;
 }
 
 void FrameRenderer::EndFrame() {

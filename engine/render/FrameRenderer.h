@@ -21,6 +21,7 @@ class SceneView;
 class Rasterizer;
 struct SceneViewStats;
 enum class BackendKind;
+class ScreenshotWriter;
 
 // Draws each frame (the engine's Render hook): every enabled camera in ascending depth
 // (into its targetTexture when it has one, else onto the screen), then the canvases the
@@ -50,7 +51,11 @@ public:
     // From now on every `every` frames (frame counts divisible by it) the frame is written to
     // dir/shot-NNNNNN.png. `every` <= 0 stops it.
     void SetScreenshots(std::filesystem::path dir, int every);
-    int ScreenshotsWritten() const { return screenshots_; }
+    // Pictures written so far; they are written beside the following frames, so wait with
+    // FlushScreenshots to see every one asked for.
+    int ScreenshotsWritten() const;
+    // Waits until every picture asked for is written; false (and logged) when one failed.
+    bool FlushScreenshots();
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
     // The last drawn frame as 24-bit RGB (black from the null backend, which returns false).
@@ -94,7 +99,7 @@ private:
     std::string overlayUser_;
     std::filesystem::path shotDir_;
     int shotEvery_ = 0;
-    int screenshots_ = 0;
+    std::unique_ptr<ScreenshotWriter> shots_;
     bool shotFailed_ = false;
     std::chrono::steady_clock::time_point lastFrame_{};
     double frameMs_ = 0.0;  // smoothed wall time between frames

@@ -1,3 +1,5 @@
+// Sections: creation; hierarchy and activation; finding; scenes and layers; frame phases (the
+// update list and the per-callback lists); destruction.
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -8,6 +10,47 @@
 #include "engine/scene/TemplateData.h"
 
 namespace engine {
+
+namespace {
+
+// Adds the sorted entries [mid, end) of `list` into the sorted [begin, mid) without a
+// temporary buffer (std::inplace_merge takes one): a few are rotated into place, many are
+// sorted together.
+template <class T>
+void MergeTail(std::vector<T>& list, size_t mid) {
+    if (mid == list.size() || mid == 0) return;
+    if (list.size() - mid > 32) {
+        std::sort(list.begin(), list.end());
+        return;
+    }
+    for (size_t i = mid; i < list.size(); ++i) {
+        const auto end = list.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto at = std::upper_bound(list.begin(), end, list[i]);
+        std::rotate(at, end, end + 1);
+    }
+}
+
+bool HasNoComponent(const auto& entry) { return entry.component == nullptr; }
+
+// Stable by execution order, in place: activations are mostly of one order, so the
+// insertion sort moves little (std::stable_sort takes a buffer).
+void SortByExecutionOrder(std::vector<Component*>& v, size_t from) {
+    for (size_t i = from + 1; i < v.size(); ++i) {
+        Component* c = v[i];
+        size_t j = i;
+        while (j > from && v[j - 1]->ExecutionOrder() > c->ExecutionOrder()) {
+            v[j] = v[j - 1];
+            --j;
+        }
+        v[j] = c;
+    }
+}
+
+constexpr size_t HookIndex(FrameHook hook) {
+    return hook == kHookFixedUpdate ? 0 : hook == kHookUpdate ? 1 : 2;
+}
+
+}  // namespace
 
 bool World::Order::operator()(const Component* a, const Component* b) const {
     if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
@@ -99,7 +142,7 @@ std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::st
             auto c = tc.type->create();
             Component* raw = c.get();
             raw->enabled_ = tc.enabled;
-            o->Attach(std::move(c), typeid(*raw));
+            o->Attach(std::move(c), typeid(*raw), tc.type->frameHooks);
             ctx.fieldPath = {tc.type->name};
             ReadFieldsInto(tc.type->self(raw), tc.fields, ctx, tc.type->fields, "component");
         }
@@ -267,11 +310,13 @@ void World::OnParentChanged(SceneObject& o) {
     } else {
         AddRoot(o, o.scene_ ? *o.scene_ : *active_);
     }
-    RefreshActive({&o});
+    SceneObject* one = &o;
+    RefreshActive({&one, 1});
 }
 
 void World::OnActiveChanged(SceneObject& o) {
-    if (o.inWorld_) RefreshActive({&o});
+    SceneObject* one = &o;
+    if (o.inWorld_) RefreshActive({&one, 1});
 }
 
 void World::CollectActivation(SceneObject& o, std::vector<Component*>& toActivate) {
@@ -288,6 +333,7 @@ void World::CollectActivation(SceneObject& o, std::vector<Component*>& toActivat
             if (c.enableCalled_) {
                 c.enableCalled_ = false;
                 c.OnDisable();
+                SyncFrameHooks(c);
             }
         }
     }
@@ -295,13 +341,15 @@ void World::CollectActivation(SceneObject& o, std::vector<Component*>& toActivat
     for (size_t i = 0; i < kids.size(); ++i) CollectActivation(kids[i]->GameObject(), toActivate);
 }
 
-void World::RefreshActive(const std::vector<SceneObject*>& roots) {
-    std::vector<Component*> toActivate;
-    for (SceneObject* r : roots) CollectActivation(*r, toActivate);
+void World::RefreshActive(std::span<SceneObject* const> roots) {
+    // Activations started by an Awake or OnEnable below use the scratch above this one's part.
+    const size_t base = activation_.size();
+    for (SceneObject* r : roots) CollectActivation(*r, activation_);
     // Types asking to run first are created first, whatever their place in the tree.
-    std::stable_sort(toActivate.begin(), toActivate.end(),
-                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-    for (Component* c : toActivate) Activate(*c);
+    SortByExecutionOrder(activation_, base);
+    const size_t end = activation_.size();
+    for (size_t i = base; i < end; ++i) Activate(*activation_[i]);
+    activation_.resize(base);
 }
 
 void World::Activate(Component& c) {
@@ -316,6 +364,7 @@ void World::Activate(Component& c) {
         if (!c.started_) QueueStart(c);
     }
     List(c);
+    SyncFrameHooks(c);
 }
 
 void World::QueueStart(Component& c) {
@@ -344,7 +393,12 @@ void World::OnEnabledChanged(Component& c) {
     } else if (c.enableCalled_) {
         c.enableCalled_ = false;
         c.OnDisable();
+        SyncFrameHooks(c);
     }
+}
+
+void World::OnFrameHooksChanged(Component& c) {
+    if (c.owner_->inWorld_) SyncFrameHooks(c);
 }
 
 void World::KeepAcrossLoads(SceneObject& object) {
@@ -457,17 +511,80 @@ std::string World::LayerToName(int layer) const {
 
 void World::MergePending() {
     if (listHasHoles_) {
-        std::erase(updateList_, nullptr);
+        std::erase_if(updateList_, HasNoComponent<Listed>);
         listHasHoles_ = false;
     }
     if (pendingList_.empty()) return;
     std::erase(pendingList_, nullptr);
     std::sort(pendingList_.begin(), pendingList_.end(), Order{});
     const size_t mid = updateList_.size();
-    updateList_.insert(updateList_.end(), pendingList_.begin(), pendingList_.end());
-    std::inplace_merge(updateList_.begin(), updateList_.begin() + static_cast<std::ptrdiff_t>(mid), updateList_.end(),
-                       Order{});
+    for (Component* c : pendingList_) updateList_.push_back(ListedOf(*c));
+    MergeTail(updateList_, mid);
     pendingList_.clear();
+}
+
+bool World::Unlist(std::vector<Listed>& list, Component& c) {
+    const Listed key = ListedOf(c);
+    auto it = std::lower_bound(list.begin(), list.end(), key);
+    if (it == list.end() || it->component != &c) return false;
+    it->component = nullptr;
+    return true;
+}
+
+void World::SyncFrameHooks(Component& c) {
+    const uint8_t want = c.started_ && c.enableCalled_ ? c.hooks_ : 0;
+    if (want == c.liveHooks_) return;
+    LeaveFrameHooks(c);
+    if (want) {
+        c.liveHooks_ = want;
+        joining_.push_back(&c);
+    }
+}
+
+void World::LeaveFrameHooks(Component& c) {
+    if (!c.liveHooks_) return;
+    for (size_t h = 0; h < hookLists_.size(); ++h) {
+        const auto bit = static_cast<uint8_t>(1u << h);
+        // A walk may be under way: the list keeps its length.
+        if ((c.liveHooks_ & bit) && Unlist(hookLists_[h], c)) hookHoles_ |= bit;
+    }
+    if (auto it = std::find(joining_.begin(), joining_.end(), &c); it != joining_.end()) {
+        *it = joining_.back();  // not sorted yet, so order does not matter
+        joining_.pop_back();
+    }
+    c.liveHooks_ = 0;
+}
+
+void World::MergeJoining() {
+    for (size_t h = 0; h < hookLists_.size(); ++h)
+        if (hookHoles_ & (1u << h)) std::erase_if(hookLists_[h], HasNoComponent<Listed>);
+    hookHoles_ = 0;
+    if (joining_.empty()) return;
+    std::sort(joining_.begin(), joining_.end(), Order{});
+    for (size_t h = 0; h < hookLists_.size(); ++h) {
+        std::vector<Listed>& list = hookLists_[h];
+        const size_t mid = list.size();
+        for (Component* c : joining_)
+            if (c->liveHooks_ & (1u << h)) list.push_back(ListedOf(*c));
+        MergeTail(list, mid);
+    }
+    joining_.clear();
+}
+
+size_t World::FrameHookListSize(FrameHook hook) const {
+    const std::vector<Listed>& list = hookLists_[HookIndex(hook)];
+    size_t n = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Listed& e) { return e.component; }));
+    for (Component* c : joining_)
+        if (c->liveHooks_ & hook) ++n;
+    return n;
+}
+
+template <class Call>
+void World::WalkHook(size_t hookIndex, Call call) {
+    MergeJoining();
+    const std::vector<Listed>& list = hookLists_[hookIndex];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (Component* c = list[i].component; c && c->IsActiveAndEnabled()) call(*c);
 }
 
 void World::RunStarts() {
@@ -483,35 +600,33 @@ void World::RunStarts() {
         if (c->started_ || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
         c->started_ = true;
         c->Start();
+        SyncFrameHooks(*c);
     }
     startBatch_.clear();
 }
 
 void World::FixedUpdate() {
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+    WalkHook(HookIndex(kHookFixedUpdate), [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::Update() {
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    WalkHook(HookIndex(kHookUpdate), [](Component& c) { c.Update(); });
 }
 
 void World::LateUpdate() {
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    WalkHook(HookIndex(kHookLateUpdate), [](Component& c) { c.LateUpdate(); });
 }
 
 void World::BroadcastPause(bool paused) {
     MergePending();
     for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c && !c->IsDestroying()) c->OnApplicationPause(paused);
+        if (Component* c = updateList_[i].component; c && !c->IsDestroying()) c->OnApplicationPause(paused);
 }
 
 void World::BroadcastQuit() {
     MergePending();
     for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i]; c) c->OnApplicationQuit();
+        if (Component* c = updateList_[i].component; c) c->OnApplicationQuit();
 }
 
 // ---------------------------------------------------------------- destruction
@@ -546,12 +661,9 @@ void World::ProcessDestroys() {
 
 void World::Forget(Component& c) {
     byId_.erase(c.InstanceId());
+    LeaveFrameHooks(c);
     if (c.listed_) {
-        auto it = std::find(updateList_.begin(), updateList_.end(), &c);
-        if (it != updateList_.end()) {
-            *it = nullptr;
-            listHasHoles_ = true;
-        }
+        if (Unlist(updateList_, c)) listHasHoles_ = true;
         if (auto p = std::find(pendingList_.begin(), pendingList_.end(), &c); p != pendingList_.end()) {
             // Not sorted yet, so order does not matter.
             *p = pendingList_.back();
@@ -560,7 +672,13 @@ void World::Forget(Component& c) {
         c.listed_ = false;
     }
     if (c.queuedForStart_) {
-        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+        // The queue is sorted when its batch starts, so it may lose the entry outright (and does
+        // not grow with components made and destroyed before their first frame); the batch
+        // being walked keeps its length.
+        if (auto it = std::find(startQueue_.begin(), startQueue_.end(), &c); it != startQueue_.end()) {
+            *it = startQueue_.back();
+            startQueue_.pop_back();
+        }
         std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
         c.queuedForStart_ = false;
     }
@@ -623,6 +741,9 @@ void World::Clear() {
     updateList_.clear();
     pendingList_.clear();
     startQueue_.clear();
+    for (auto& list : hookLists_) list.clear();
+    joining_.clear();
+    hookHoles_ = 0;
 }
 
 }  // namespace engine

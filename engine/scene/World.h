@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,8 @@ public:
 
     size_t ObjectCount() const { return objects_.size(); }
     size_t UpdateListSize() const { return updateList_.size() + pendingList_.size(); }
+    // The components the walk of one per-frame callback calls (or will, from its next walk).
+    size_t FrameHookListSize(FrameHook hook) const;
 
 private:
     friend class SceneObject;
@@ -113,6 +117,17 @@ private:
     struct Order {
         bool operator()(const Component* a, const Component* b) const;
     };
+    // An entry of a sorted list, keyed by Order so that binary search finds it even once its
+    // component is gone (the entry then holds null until the next merge).
+    struct Listed {
+        int order = 0;
+        uint64_t id = 0;
+        Component* component = nullptr;
+        bool operator<(const Listed& o) const { return order != o.order ? order < o.order : id < o.id; }
+    };
+    static Listed ListedOf(Component& c) { return {c.ExecutionOrder(), c.InstanceId(), &c}; }
+    // Nulls c's entry; false when it has none.
+    static bool Unlist(std::vector<Listed>& list, Component& c);
 
     SceneObject* NewDetached(std::string name);
     std::vector<SceneObject*> Build(const Template& tmpl, std::vector<std::string>& errors);
@@ -125,13 +140,21 @@ private:
     void OnParentChanged(SceneObject& o);
     void OnActiveChanged(SceneObject& o);
     void OnEnabledChanged(Component& c);
+    void OnFrameHooksChanged(Component& c);
 
-    void RefreshActive(const std::vector<SceneObject*>& roots);
+    void RefreshActive(std::span<SceneObject* const> roots);
     void CollectActivation(SceneObject& o, std::vector<Component*>& toActivate);
     void Activate(Component& c);
     void QueueStart(Component& c);
     void List(Component& c);
     void MergePending();
+    // The per-frame lists: a component is in the list of each callback it implements while
+    // it is started and enabled on an active object.
+    void SyncFrameHooks(Component& c);
+    void LeaveFrameHooks(Component& c);
+    void MergeJoining();
+    template <class Call>
+    void WalkHook(size_t hookIndex, Call call);
     void DestroyNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void Forget(Component& c);
@@ -163,13 +186,23 @@ private:
     Scene* active_ = nullptr;
     std::vector<std::string> layerNames_;
 
-    std::vector<Component*> updateList_;   // sorted by Order; destroyed entries become null
+    std::vector<Listed> updateList_;       // sorted; destroyed entries become null
     std::vector<Component*> pendingList_;  // joins updateList_ at the next frame start
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Object>> destroyBatch_;
     bool listHasHoles_ = false;
+
+    // For each FrameHook bit (FixedUpdate, Update, LateUpdate), the live components implementing
+    // it, sorted by Order; a component that leaves becomes null until the next merge. Components
+    // going live wait in joining_ until the next walk begins, so a walk never sees its list change
+    // length.
+    std::array<std::vector<Listed>, 3> hookLists_;
+    std::vector<Component*> joining_;
+    uint8_t hookHoles_ = 0;  // FrameHook bits of the lists holding nulls
+    // Scratch of RefreshActive, kept for its capacity; nested activations stack above the caller's.
+    std::vector<Component*> activation_;
 };
 
 }  // namespace engine

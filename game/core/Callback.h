@@ -150,7 +150,9 @@ public:
     // Whether this callback takes exactly the arguments (A...).
     template <class... A>
     bool Accepts() const {
-        return method_ && *method_->shape == typeid(Callback<A...>);
+        // The same type_info object in the usual case; names compared only across libraries.
+        const std::type_info& wanted = typeid(Callback<A...>);
+        return method_ && (method_->shape == &wanted || *method_->shape == wanted);
     }
     // Calls the callback if it takes exactly (A...); false when the shape differs.
     template <class... A>

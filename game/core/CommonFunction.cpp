@@ -189,8 +189,24 @@ int CommonFunction::GetUpgradeCost(int curlv) {
 
 // ---- year arithmetic ----
 
+namespace {
+int32_t OperandInYears(const GateInfo& info) {
+    return info.TimeUnitType == ETimeUnitType::Month ? info.Number / 12 : info.Number;
+}
+}  // namespace
+
+int CommonFunction::CalculateResult(const GateInfo& info, int year) {
+    const int32_t number = OperandInYears(info);
+    switch (info.CalculateType) {
+        case ECalculateType::Addition: return Cal_Addition().Init(number).GetResult(year);
+        case ECalculateType::Subtraction: return Cal_Subtraction().Init(number).GetResult(year);
+        case ECalculateType::Multiplication: return Cal_Multiplication().Init(number).GetResult(year);
+        default: return Cal_Division().Init(number).GetResult(year);
+    }
+}
+
 std::unique_ptr<CalculatorBase> CommonFunction::CreateCalculator(const GateInfo& info) {
-    const int32_t number = info.TimeUnitType == ETimeUnitType::Month ? info.Number / 12 : info.Number;
+    const int32_t number = OperandInYears(info);
     std::unique_ptr<CalculatorBase> calculator;
     switch (info.CalculateType) {
         case ECalculateType::Addition: calculator = std::make_unique<Cal_Addition>(); break;

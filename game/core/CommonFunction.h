@@ -66,6 +66,8 @@ public:
     // The calculator of `info`, its operand in whole years (months divided by 12, truncated);
     // an operation outside 1..4 divides.
     static std::unique_ptr<CalculatorBase> CreateCalculator(const GateInfo& info);
+    // What that calculator makes of `year`, with no calculator kept (nothing allocated).
+    static int CalculateResult(const GateInfo& info, int year);
     // Addition and multiplication raise the year; everything else lowers it.
     static bool IsCalculatePositive(ECalculateType calculateType);
     // "+", "-", "X", and "÷" for every other value.

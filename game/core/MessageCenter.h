@@ -1,10 +1,12 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -42,6 +44,32 @@ public:
     void Release();
 };
 
+// A re-entrant lock whose nested use by the thread holding it costs no atomic operation, and
+// whose first use costs one uncontended mutex lock (cheaper than std::recursive_mutex).
+class MessageLock {
+public:
+    void lock() {
+        const std::thread::id me = std::this_thread::get_id();
+        if (owner_.load(std::memory_order_relaxed) == me) {
+            ++depth_;
+            return;
+        }
+        mutex_.lock();
+        owner_.store(me, std::memory_order_relaxed);
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ > 0) return;
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        mutex_.unlock();
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+    int depth_ = 0;
+};
+
 // The string-keyed event bus. Delivery is synchronous, newest listener first,
 // under one re-entrant lock, so listeners may send, add and remove freely.
 class MessageCenter {
@@ -77,10 +105,12 @@ private:
 
     static void AddListenerCore(std::string_view msgName, const AnyCallback& callback);
     static void RemoveListenerCore(std::string_view msgName, const AnyCallback& callback);
-    static std::recursive_mutex& LockObject();
-    // The live list of msgName, or null when it has no listeners. Shared so that a
-    // delivery in progress keeps it alive even if Clear runs from a listener.
-    static std::shared_ptr<ListenerList> FindList(std::string_view msgName);
+    static MessageLock& LockObject();
+    // The live list of msgName, or null when it has no listeners. A name's list lives as
+    // long as the program (Clear empties it), so a delivery in progress can hold it raw.
+    static ListenerList* FindList(std::string_view msgName);
+    // The same list shared, for a queued delivery.
+    static std::shared_ptr<ListenerList> FindSharedList(std::string_view msgName);
     static void ReportMismatch(std::string_view msgName, const AnyCallback& callback);
 
     template <class... Ts>
@@ -90,8 +120,8 @@ private:
 template <class... Ts>
 void MessageCenter::SendMessage(std::string_view msgName, const Ts&... args) {
     static_assert(sizeof...(Ts) <= 5, "messages carry at most five arguments");
-    std::lock_guard<std::recursive_mutex> lock(LockObject());
-    const std::shared_ptr<ListenerList> list = FindList(msgName);
+    std::lock_guard<MessageLock> lock(LockObject());
+    ListenerList* const list = FindList(msgName);
     if (!list) return;
     // Backwards over the live list: a listener may remove itself (or later ones)
     // without upsetting the walk, and listeners added now land behind it.
@@ -105,8 +135,8 @@ void MessageCenter::SendMessage(std::string_view msgName, const Ts&... args) {
 template <class... Ts>
 void MessageCenter::Brocast(std::string_view msgName, const Ts&... args) {
     static_assert(sizeof...(Ts) <= 5, "messages carry at most five arguments");
-    std::lock_guard<std::recursive_mutex> lock(LockObject());
-    std::shared_ptr<ListenerList> list = FindList(msgName);
+    std::lock_guard<MessageLock> lock(LockObject());
+    std::shared_ptr<ListenerList> list = FindSharedList(msgName);
     if (!list) return;
     AddCallBack(
         [list = std::move(list), name = std::string(msgName), captured = std::tuple<std::decay_t<Ts>...>(args...)] {

@@ -10,10 +10,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/TextRenderer.h"
+#include "engine/scene/World.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -110,6 +112,7 @@ TEST(Display, ScreenshotsAreWrittenEveryNFramesAtTheAskedSize) {
     ASSERT_NE(d, nullptr) << error;
     EXPECT_EQ(d->Kind(), BackendKind::Offscreen);
     eng->StepFrames(7);
+    ASSERT_TRUE(d->Renderer().FlushScreenshots());  // written beside the frames
     for (const char* name : {"shot-000002.png", "shot-000004.png", "shot-000006.png"}) {
         SCOPED_TRACE(name);
         const auto size = PngSize(out.Path() / "shots" / name);
@@ -204,4 +207,50 @@ TEST(Display, TheWindowFeedsMouseAndKeysIntoInputAndClosingQuits) {
     eng->StepFrames(1);
     EXPECT_TRUE(d->Closed());
     EXPECT_TRUE(eng->QuitRequested());
+}
+
+TEST(Display, ScreenshotsWrittenBesideTheFramesMatchAPictureWrittenAtOnce) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    testing_support::TestEngine eng;
+    testing_support::TempDir out;
+    DisplayOptions o = Headless();
+    o.screenshotDir = (out.Path() / "shots").string();
+    o.screenshotEvery = 3;
+    std::string error;
+    Display* d = AttachDisplay(*eng, o, error);
+    ASSERT_NE(d, nullptr) << error;
+    engine::SceneObject* cam = eng->World().CreateObject("Cam");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>()->backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    eng->StepFrames(3);
+    ASSERT_TRUE(d->Renderer().SaveScreenshot(out.Path() / "now.png", error)) << error;
+    ASSERT_TRUE(d->Renderer().FlushScreenshots());
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string written = bytes(out.Path() / "shots" / "shot-000003.png");
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(written, bytes(out.Path() / "now.png"));
+}
+
+TEST(Display, AScreenshotFolderThatGoesAwayIsReportedOnce) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    testing_support::TestEngine eng;
+    testing_support::TempDir out;
+    DisplayOptions o = Headless();
+    o.screenshotDir = (out.Path() / "shots").string();
+    o.screenshotEvery = 1;
+    std::string error;
+    Display* d = AttachDisplay(*eng, o, error);
+    ASSERT_NE(d, nullptr) << error;
+    fs::remove_all(out.Path() / "shots");
+    LogCapture log;
+    eng->StepFrames(6);
+    d->Renderer().FlushScreenshots();
+    eng->StepFrames(3);
+    d->Renderer().FlushScreenshots();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("screenshot not written"));
+    EXPECT_EQ(d->Renderer().ScreenshotsWritten(), 0);
 }

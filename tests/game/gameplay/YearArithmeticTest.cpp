@@ -53,6 +53,8 @@ TEST(YearArithmetic, CalculatorsFromGateInfo) {
         const auto calculator = CommonFunction::CreateCalculator(r.info);
         EXPECT_EQ(calculator->OperateNumber, r.operand) << r.info.ToString();
         EXPECT_EQ(calculator->GetResult(r.from), r.raw) << r.info.ToString() << " on " << r.from;
+        // The form that keeps no calculator (the bot's, every frame) agrees.
+        EXPECT_EQ(CommonFunction::CalculateResult(r.info, r.from), r.raw) << r.info.ToString() << " on " << r.from;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/render/backend/TextRenderer.h"
 #include "engine/resources/Resources.h"
 
@@ -168,19 +169,10 @@ public:
     }
 
     bool SavePng(const std::filesystem::path& file, std::string& error) override {
-        SDL_RenderFlush(renderer_);
-        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
-        if (!rgb) {
-            error = file.string() + ": " + SDL_GetError();
-            return false;
-        }
-        const int rc = IMG_SavePNG(rgb, file.string().c_str());
-        SDL_FreeSurface(rgb);
-        if (rc != 0) {
-            error = file.string() + ": cannot write the PNG file (" + IMG_GetError() + ")";
-            return false;
-        }
-        return true;
+        // The same encoder as the screenshots written beside the frames.
+        RenderTexture picture;
+        ReadScreen(picture);
+        return ScreenshotWriter::WritePng(picture, file, error);
     }
 
 protected:

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a Release build and the whole-run measurements, then prints the
+performance table (figure, goal, measured, met) described by tools/perf_rows.txt.
+
+usage: perf_table.py BUILD_DIR [--rows FILE] [--repeat N]
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_benchmarks(build, scratch):
+    """{program: {benchmark name: {counter: value}}} for every program in BUILD/bench."""
+    values = {}
+    bench_dir = os.path.join(build, "bench")
+    for program in sorted(os.listdir(bench_dir)):
+        path = os.path.join(bench_dir, program)
+        if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+            continue
+        out = os.path.join(scratch, program + ".json")
+        print(f"  {program} ...", file=sys.stderr, flush=True)
+        subprocess.run([path, "--benchmark_format=console", f"--benchmark_out={out}",
+                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        with open(out) as f:
+            data = json.load(f)
+        table = values.setdefault(program, {})
+        for b in data["benchmarks"]:
+            if b.get("error_occurred"):
+                print(f"  {program}: {b['name']}: {b.get('error_message')}", file=sys.stderr)
+            name = re.sub(r"/(iterations|min_time):[^/]*", "", b["name"])
+            entry = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+            table[name] = entry
+    return values
+
+
+def timed_run(args):
+    """(seconds, peak RSS in MB) of one run of the executable."""
+    start = time.monotonic()
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    seconds = time.monotonic() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{' '.join(args)} exited with {os.waitstatus_to_exitcode(status)}")
+    return seconds, usage.ru_maxrss / 1024.0
+
+
+def run_whole(build, scratch, repeat):
+    runner = os.path.join(build, "era-runner")
+    data = os.path.join(scratch, "data")
+    base = [runner, "--headless", "--bot", "--seed", "1", "--data-dir", data]
+    shots = os.path.join(scratch, "shots")
+    drawing, writing = [], []
+    print("  era-runner: screenshots ...", file=sys.stderr, flush=True)
+    for _ in range(repeat):  # in turns, so that the machine's load weighs on both alike
+        drawing.append(timed_run(base + ["--scene", "1", "--frames", "600", "--screenshot-dir", shots,
+                                         "--screenshot-every", "1000000"])[0])
+        shutil.rmtree(shots, ignore_errors=True)
+        writing.append(timed_run(base + ["--scene", "1", "--frames", "600", "--screenshot-dir", shots,
+                                         "--screenshot-every", "1"])[0])
+        shutil.rmtree(shots, ignore_errors=True)
+    print("  era-runner: 1 and 50 levels ...", file=sys.stderr, flush=True)
+    _, one = timed_run(base + ["--levels", "1"])
+    _, fifty = timed_run(base + ["--levels", "50"])
+    return {
+        "drawing": {"seconds": statistics.median(drawing)},
+        "screenshots": {"seconds": statistics.median(writing)},
+        "levels1": {"peak_mb": one},
+        "levels50": {"peak_mb": fifty},
+    }
+
+
+def read_rows(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            parts = [p.strip() for p in line.split("|")]
+            if len(parts) != 3:
+                raise SystemExit(f"{path}:{number}: expected 'figure | goal | measured'")
+            rows.append((number, *parts))
+    return rows
+
+
+def evaluate(expression, values):
+    def lookup(match):
+        keys = match.group(1).split("/")
+        program, counter = keys[0], keys[-1]
+        name = "/".join(keys[1:-1])
+        try:
+            return repr(float(values[program][name][counter]))
+        except KeyError:
+            raise LookupError(match.group(1))
+    text = re.sub(r"\{([^}]+)\}", lookup, expression)
+    return float(eval(text, {"__builtins__": {}}, {"max": max, "min": min}))
+
+
+def met(goal, value):
+    if goal == "-":
+        return "-"
+    m = re.fullmatch(r"(<=|>=)\s*([0-9.]+)", goal)
+    if not m:
+        return "?"
+    limit = float(m.group(2))
+    ok = value <= limit if m.group(1) == "<=" else value >= limit
+    return "yes" if ok else "NO"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rows", default=os.path.join(HERE, "perf_rows.txt"))
+    ap.add_argument("--repeat", type=int, default=3)
+    args = ap.parse_args()
+    rows = read_rows(args.rows)
+    with tempfile.TemporaryDirectory(prefix="era-perf-") as scratch:
+        values = run_benchmarks(args.build, scratch)
+        values["run"] = run_whole(args.build, scratch, args.repeat)
+    print("| figure | goal | measured | met |")
+    print("|---|---|---|---|")
+    failed = False
+    for number, figure, goal, expression in rows:
+        try:
+            value = evaluate(expression, values)
+            shown = f"{value:.3g}" if abs(value) < 1000 else f"{value:.0f}"
+            verdict = met(goal, value)
+        except LookupError as e:
+            shown, verdict = f"no value {e}", "?"
+        failed |= verdict in ("NO", "?")
+        print(f"| {figure} | {goal} | {shown} | {verdict} |")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
