@@ -179,7 +179,7 @@ RUN_TRAILS = {
 def run_trail(name):
     life, start_w, end_w, start_c, end_c, _at = RUN_TRAILS[name]
     return {"type": "TrailRenderer", "time": life, "startWidth": start_w, "endWidth": end_w,
-            "startColor": start_c, "endColor": end_c, "minVertexDistance": 0.2}
+            "startColor": start_c, "endColor": end_c, "minVertexDistance": 0.6}
 
 
 EFFECTS = [  # (name, looping): level-up and pickup effects burst, skill effects loop

@@ -31,7 +31,7 @@ PALETTE = {
 FONT = {"small": 24, "body": 32, "label": 38, "title": 52, "huge": 72}
 
 # 3D label sizes (TextMesh characterSize): gate labels are the largest so "年"/"月" read at a glance.
-LABEL = {"gate": 0.36, "bonus": 0.45}
+LABEL = {"gate": 0.32, "bonus": 0.45}
 
 # Corner style: rounded panels with this radius (pixels of a sprite at its native size) and a thin
 # light border.
