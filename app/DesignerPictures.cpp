@@ -211,13 +211,11 @@ int RenderGallery(const AppOptions& options) {
         for (const auto& e : engine.Resources().TemplateErrors("PersonParent")) std::cerr << e << '\n';
         return kExitContent;
     }
-    engine::SceneObject* root = nullptr;
-    std::vector<GunScoreConfig*> configs;
     // The first level scene lends its enemies; it is loaded before the figure, which a load would drop.
     if (engine.Scenes().SceneCount() > 1 && !engine.LoadSceneNow(1)) return kExitContent;
     const auto sceneRenderers = world.FindObjectsOfType<engine::Renderer>(true);
-    root = world.Instantiate(*figure);
-    configs = world.FindObjectsOfType<GunScoreConfig>(true);
+    engine::SceneObject* root = world.Instantiate(*figure);
+    const auto configs = world.FindObjectsOfType<GunScoreConfig>(true);
     if (!root || configs.empty() || configs.front()->WeaponObjList.empty()) {
         std::cerr << "era-runner: PersonParent: no GunScoreConfig with weapon models to show\n";
         return kExitContent;
@@ -229,14 +227,14 @@ int RenderGallery(const AppOptions& options) {
     const int count = static_cast<int>(list.size());
     const int modelRows = (count + kGalleryColumns - 1) / kGalleryColumns;
     const int rows = modelRows + 1;
-    if (!AddOutfitRow(engine, sceneRenderers, ((rows - 1) * 0.5f - modelRows) * kGallerySpacingY - 1.2f, view)) return kExitContent;
+    const auto rowY = [rows](int row) { return ((rows - 1) * 0.5f - row) * kGallerySpacingY - 1.2f; };
+    if (!AddOutfitRow(engine, sceneRenderers, rowY(modelRows), view)) return kExitContent;
     for (int i = 0; i < count; ++i) {
         WeaponNode* node = list[static_cast<size_t>(i)].Node.Get();
         if (!node) continue;
         const int column = i % kGalleryColumns;
         const int row = i / kGalleryColumns;
-        const glm::vec3 at{(column - (kGalleryColumns - 1) * 0.5f) * kGallerySpacingX,
-                           ((rows - 1) * 0.5f - row) * kGallerySpacingY - 1.2f, 0.0f};
+        const glm::vec3 at{(column - (kGalleryColumns - 1) * 0.5f) * kGallerySpacingX, rowY(row), 0.0f};
         engine::Transform& t = node->GetTransform();
         t.SetParent(nullptr, false);
         t.SetPosition(at);
@@ -245,17 +243,14 @@ int RenderGallery(const AppOptions& options) {
         AddLabel(world, text, at + glm::vec3(0.0f, -0.75f, -1.4f), view, 0.3f, engine::Color::White());
     }
     root->SetActive(false);  // the rest of the figure is not part of the picture
-    engine::Camera& camera = AddCamera(world, {0.0f, 0.0f, -30.0f}, view, 7.5f,
-                                       engine::Color{0.13f, 0.15f, 0.2f, 1.0f});
-    camera.GetTransform().SetPosition(glm::vec3(0.0f, 30.0f * std::sin(glm::radians(view.x)), -30.0f * std::cos(glm::radians(view.x))));
+    const glm::vec3 back{0.0f, std::sin(glm::radians(view.x)), -std::cos(glm::radians(view.x))};
+    engine::Camera& camera = AddCamera(world, back * 30.0f, view, 7.5f, engine::Color{0.13f, 0.15f, 0.2f, 1.0f});
     return pictures.Save(camera, options.galleryFile);
 }
 
 int RenderLevelMap(const AppOptions& options) {
     // The scene is read first to size the picture after its road.
     std::vector<std::string> errors;
-    int width = kMapWidthPixels;
-    int height = kMaxSide;
     PictureEngine probe(options, 1, 1);
     if (!probe.Engine().Scenes().ReadBuildList(errors)) {
         for (const auto& e : errors) std::cerr << e << '\n';
@@ -279,8 +274,8 @@ int RenderLevelMap(const AppOptions& options) {
     const float sinP = std::sin(glm::radians(kPitch));
     const float viewHeight = (endZ - startZ) * sinP + 4.0f;
     const float pixelsPerUnit = std::min(kMapWidthPixels / kMapWidthUnits, (kMaxSide - 8) / viewHeight);
-    width = std::clamp(static_cast<int>(kMapWidthUnits * pixelsPerUnit), 64, kMaxSide);
-    height = std::clamp(static_cast<int>(viewHeight * pixelsPerUnit), 64, kMaxSide);
+    const int width = std::clamp(static_cast<int>(kMapWidthUnits * pixelsPerUnit), 64, kMaxSide);
+    const int height = std::clamp(static_cast<int>(viewHeight * pixelsPerUnit), 64, kMaxSide);
 
     PictureEngine pictures(options, width, height);
     if (!pictures.Renderer()) {
