@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole suite twice: in the
-# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the short form of the reliability suite (tools/reliability.sh runs the long one).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,5 +26,9 @@ ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== reliability suite, short form (fuzzers, kills, damaged inputs, soak) =="
+./tools/build-fuzz.sh "$jobs"
+python3 tools/reliability.py --short --jobs "$jobs"
 
 echo "== all tests passed in both builds =="

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ContentCheck.h"
 #include "app/LevelDriver.h"
 #include "app/RunReport.h"
 #include "app/desktop/DesktopPublisherSdk.h"
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Display.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -42,6 +45,20 @@ constexpr int64_t kDemoFrames = 3600;
 // A window follows the wall clock, but a stall (a dragged window, a debugger) never turns
 // into one huge step.
 constexpr double kLongestWindowStep = 0.1;
+
+// Set by SIGTERM, SIGHUP and SIGINT: the frame loop ends and the run closes as a quit does.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// After the display is attached: a window library may install handlers of its own.
+void CatchStopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -51,6 +68,8 @@ std::string DefaultDataDir() {
 }
 
 int RunApplication(const AppOptions& options) {
+    if (options.checkContent)
+        return RunContentCheck(options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir, std::cout);
     // Quiet until the game sets its own filter at start-up; --log-level outranks both.
     engine::Log::SetFilter(engine::LogLevel::Warning);
     if (!options.logLevel.empty()) {
@@ -103,6 +122,7 @@ int RunApplication(const AppOptions& options) {
         std::cerr << "era-runner: " << displayError << '\n';
         return kExitUsage;
     }
+    CatchStopSignals();
     shown->SetOverlayText([](std::string& out) {
         const LevelController* controller = LevelController::Instance();
         out = controller ? "年份 " + std::to_string(controller->WeaponYear) : std::string();
@@ -134,7 +154,9 @@ int RunApplication(const AppOptions& options) {
     const bool limited = options.frames >= 0 || (!options.bot && !shown->Windowed());
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
     auto last = wallStart;
-    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested(); ++f) {
+    const auto& contentErrors = engine.Resources().ContentErrors();
+    for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested() && !stopSignal && contentErrors.empty();
+         ++f) {
         if (!shown->Windowed()) {
             engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
             continue;
@@ -147,6 +169,7 @@ int RunApplication(const AppOptions& options) {
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
+    if (stopSignal) std::cerr << "era-runner: stopped by signal " << stopSignal << "; saving progress and quitting\n";
     engine.NotifyQuit();
     engine.Store().Flush();
     if (ads) ads->RemoveObserver(*report);
@@ -158,7 +181,7 @@ int RunApplication(const AppOptions& options) {
             return kExitContent;
         }
     }
-    if (driver.Failed()) return kExitContent;
+    if (driver.Failed() || !contentErrors.empty()) return kExitContent;
     return kExitOk;
 }
 

@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 
@@ -41,11 +44,36 @@ bool ParseSdkFlag(const std::string& a, Value& value, AppOptions& o, std::string
         o.adSeconds = seconds;
     } else if (a == "--channel") {
         if (!value(o.channel)) return false;
-        if (o.channel.empty()) {
-            error = "--channel: expected a channel name, found an empty text";
-            return false;
-        }
     }
+    return true;
+}
+
+// Larger files are not fonts a game ships (the biggest CJK fonts are a few tens of megabytes).
+constexpr off_t kMaxFontBytes = 64 * 1024 * 1024;
+
+// A font path must name a readable regular file of a sane size: a folder, a device such as
+// /dev/zero or a pipe would abort, exhaust memory or block when the font is read.
+bool CheckFontFile(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "--font: \"" + path + "\" does not exist";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "--font: \"" + path + "\" is not a regular file";
+        return false;
+    }
+    if (info.st_size <= 0 || info.st_size > kMaxFontBytes) {
+        error = "--font: \"" + path + "\" is " + std::to_string(info.st_size) + " bytes; a font is 1 byte to " +
+                std::to_string(kMaxFontBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "--font: \"" + path + "\" cannot be read";
+        return false;
+    }
+    std::fclose(file);
     return true;
 }
 
@@ -55,7 +83,7 @@ std::string UsageText() {
     return "usage: era-runner [--headless] [--bot] [--bot-play good|poor] [--levels N] [--frames N] [--seed N] [--scene N]\n"
            "                  [--content DIR] [--data-dir DIR] [--report FILE]\n"
            "                  [--screenshot-dir DIR --screenshot-every N] [--width W] [--height H]\n"
-           "                  [--font FILE] [--debug-overlay]\n"
+           "                  [--font FILE] [--debug-overlay] [--check-content [DIR]]\n"
            "                  [--log-level error|warning|info] [--help]\n"
            "                  [--ads on|off] [--ad-fail] [--ad-not-ready] [--ad-seconds S] [--channel NAME]\n"
            "       era-runner --gallery FILE.png | --level-map N --out FILE.png  [--content DIR] [--font FILE]\n"
@@ -81,6 +109,8 @@ std::string UsageText() {
            "  --ad-not-ready     no rewarded video ever loads\n"
            "  --ad-seconds S     how long a rewarded video plays, in game seconds (default 3)\n"
            "  --channel NAME     the channel name the SDK reports (default desktop)\n"
+           "  --check-content [DIR]  check every file of a content folder (default: --content or the\n"
+           "                     project's content/), print every error, exit 3 if there is any\n"
            "  --gallery FILE     draw the ten era models with the years they start at into a PNG file\n"
            "  --level-map N --out FILE\n"
            "                     draw level scene N from above, start to run-out end, into a PNG file\n";
@@ -93,6 +123,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "the flag " + a + " needs a value";
+                return false;
+            }
+            if (args[i + 1].empty()) {
+                error = "the flag " + a + " needs a value, found an empty one";
                 return false;
             }
             out = args[++i];
@@ -132,7 +166,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--debug-overlay") {
             o.debugOverlay = true;
         } else if (a == "--font") {
-            if (!value(o.fontFile)) return std::nullopt;
+            if (!value(o.fontFile) || !CheckFontFile(o.fontFile, error)) return std::nullopt;
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir)) return std::nullopt;
         } else if (a == "--width" || a == "--height" || a == "--screenshot-every") {
@@ -152,6 +186,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             (a == "--scene" ? o.scene : o.levels) = static_cast<int>(n);
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            // The folder is optional: the content folder otherwise.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && !value(o.contentDir)) return std::nullopt;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--data-dir") {

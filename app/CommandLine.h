@@ -32,6 +32,7 @@ struct AppOptions {
     bool adNotReady = false;   // --ad-not-ready: no video ever loads
     double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
+    bool checkContent = false;     // --check-content [DIR]: check the files and exit
     // Designer pictures (no game is played): --gallery FILE, --level-map N --out FILE.
     std::string galleryFile;
     int levelMap = -1;

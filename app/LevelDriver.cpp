@@ -39,6 +39,8 @@ constexpr int kSettleFrameLimit = 60 * 60;
 constexpr int kSettleFrames = 60;
 
 using Extend::Event::MakeCallback;
+// Start-up runs in the boot scene's first frame; waiting longer than this means it never will.
+constexpr int kStartUpFrameLimit = 10 * 60;
 }  // namespace
 
 LevelDriver::LevelDriver(engine::Engine& engine, LevelDriverOptions options, RunReport* report,
@@ -64,13 +66,22 @@ int LevelDriver::ChooseScene() {
     return count > 1 ? CommonFunction::Next(1, count) : 0;
 }
 
+void LevelDriver::Fail(const std::string& message) {
+    engine::Log::Error(message);
+    error_ = message;
+    failed_ = true;
+    state_ = State::Done;
+    engine_.RequestQuit();
+}
+
+std::string LevelDriver::SceneFile(int buildIndex) const {
+    return "Scenes/" + engine_.Scenes().SceneName(buildIndex) + ".json";
+}
+
 void LevelDriver::LoadNextScene() {
     scene_ = ChooseScene();
     if (scene_ <= 0 || scene_ >= engine_.Scenes().SceneCount()) {
-        engine::Log::Error("level driver: there is no level scene " + std::to_string(scene_) + " in build.json");
-        failed_ = true;
-        state_ = State::Done;
-        engine_.RequestQuit();
+        Fail("build.json: field 'scenes': there is no level scene " + std::to_string(scene_));
         return;
     }
     loading_ = engine_.Scenes().LoadSceneAsync(scene_);
@@ -80,10 +91,7 @@ void LevelDriver::LoadNextScene() {
 void LevelDriver::OnLevelLoaded() {
     LevelController* controller = LevelController::Instance();
     if (!controller) {
-        engine::Log::Error("level driver: scene " + std::to_string(scene_) + " has no LevelController");
-        failed_ = true;
-        state_ = State::Done;
-        engine_.RequestQuit();
+        Fail(SceneFile(scene_) + ": scene " + std::to_string(scene_) + " has no active LevelController");
         return;
     }
     finished_ = false;
@@ -121,6 +129,11 @@ void LevelDriver::EndLevel() {
     if (report_) {
         if (WeaponRoot* root = WeaponRoot::Instance())
             if (WeaponParentNode* holder = root->GetWeaponParentNode()) holder->RemoveModelObserver(report_);
+    }
+    // The recorder keeps every play until told otherwise: a long run would hold them all.
+    if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) {
+        rec->Clear();
+        soundStart_ = 0;
     }
     if (levelsPlayed_ >= options_.levels) {
         state_ = State::Done;
@@ -174,13 +187,21 @@ void LevelDriver::EndFrame() {
         case State::WaitStartUp: {
             engine::SceneObject* mainObject = engine_.World().Find("/Main");
             Main* main = mainObject ? mainObject->GetComponent<Main>() : nullptr;
-            if (!main || !main->StartedUp()) return;
+            if (!main || !main->IsActiveAndEnabled()) {
+                // Start-up runs from Main's Start in the first frame; without it nothing ever starts.
+                Fail(SceneFile(0) + ": object 'Main': the boot scene needs an active object \"Main\" with an "
+                                    "enabled Main component to start the game");
+                return;
+            }
+            if (!main->StartedUp()) {
+                if (++startUpFrames_ >= kStartUpFrameLimit)
+                    Fail(SceneFile(0) + ": object 'Main': start-up did not finish within " +
+                         std::to_string(kStartUpFrameLimit) + " frames");
+                return;
+            }
             auto figure = engine_.Resources().LoadTemplate("PersonParent");
             if (!figure || !engine_.World().Instantiate(*figure)) {
-                engine::Log::Error("level driver: the player figure \"PersonParent\" cannot be created");
-                failed_ = true;
-                state_ = State::Done;
-                engine_.RequestQuit();
+                Fail("PersonParent.json: the player figure \"PersonParent\" cannot be created");
                 return;
             }
             wait_ = kFigureFrames;
@@ -193,9 +214,7 @@ void LevelDriver::EndFrame() {
         case State::Loading:
             if (!loading_ || !loading_->isDone) return;
             if (!loading_->error.empty()) {
-                failed_ = true;
-                state_ = State::Done;
-                engine_.RequestQuit();
+                Fail(loading_->error);
                 return;
             }
             loading_.reset();
@@ -213,6 +232,11 @@ void LevelDriver::EndFrame() {
             const int64_t now = engine_.Time().frameCount;
             const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
             const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
+            if (!finished_ && (runOutOver || tooLong))
+                engine::Log::Error(SceneFile(scene_) + ": level " + std::to_string(levelsPlayed_ + 1) +
+                                   " did not reach its end within " +
+                                   std::to_string(runOutOver ? kRunOutFrames : kLevelFrameLimit) +
+                                   " frames; the next level starts");
             if (finished_) Settle();
             else if (runOutOver || tooLong) EndLevel();
             return;

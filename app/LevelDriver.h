@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Engine.h"
 #include "game/core/PrefsValue.h"
@@ -43,9 +44,13 @@ public:
     bool LevelRunning() const { return state_ == State::Running; }
     int LevelsPlayed() const { return levelsPlayed_; }
     bool Failed() const { return failed_; }
+    // Why the run failed: names the content file at fault.
+    const std::string& Error() const { return error_; }
 
 private:
     enum class State { WaitStartUp, WaitFigure, Loading, Menu, Running, Settling, Done };
+    void Fail(const std::string& message);
+    std::string SceneFile(int buildIndex) const;
     void LoadNextScene();
     void OnLevelLoaded();
     void EndLevel();
@@ -70,6 +75,8 @@ private:
     bool finished_ = false;
     int settlementCoins_ = 0;
     bool failed_ = false;
+    std::string error_;
+    int startUpFrames_ = 0;
     int64_t roadFinishFrame_ = -1;
     size_t soundStart_ = 0;
     uint64_t pulseStart_ = 0;

@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_content  # noqa: E402  (the weapon models and the template helpers)
 import pngfile  # noqa: E402
+from contentfiles import write_or_check  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ICON_SIZE = 96
@@ -272,25 +273,7 @@ def files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    differ = []
-    for rel, data in sorted(files().items()):
-        path = os.path.join(ROOT, rel)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        differ.append(rel)
-            except FileNotFoundError:
-                differ.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if check and differ:
-        print("generated content differs from tools/gen_skins.py: " + ", ".join(differ))
-        return 1
-    return 0
+    return write_or_check(files(), ROOT, "gen_skins.py", "--check" in sys.argv[1:])
 
 
 if __name__ == "__main__":

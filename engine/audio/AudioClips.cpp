@@ -43,7 +43,7 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path, std::
 std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
     std::string error;
     auto clip = Load(path, error);
-    if (!clip) Log::Error("audio", error);
+    if (!clip) resources_.ReportContentError(error);
     return clip;
 }
 

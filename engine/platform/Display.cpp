@@ -100,10 +100,14 @@ void Display::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closed_ = true;
                     engine_.RequestQuit();
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                } else if ((e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
+                           !minimised_) {
+                    // A window put behind another is paused as a phone's app is when left.
                     minimised_ = true;
                     engine_.NotifyPause(true);
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) &&
                            minimised_) {
                     minimised_ = false;
                     engine_.NotifyPause(false);

@@ -1,3 +1,4 @@
+#include "engine/resources/ContentJson.h"
 #include "engine/render/Materials.h"
 
 #include <nlohmann/json.hpp>
@@ -28,11 +29,8 @@ bool ReadText(const nlohmann::json& v, const char* key, std::string& out, const 
 }  // namespace
 
 bool Materials::Parse(const std::string& text, const std::string& fileName, Material& out, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = fileName + ": not valid JSON";
-        return false;
-    }
+    nlohmann::json doc;
+    if (!ParseJson(text, fileName, doc, error)) return false;
     if (!doc.is_object()) {
         error = fileName + ": expected an object, found " + JsonKindName(doc);
         return false;
@@ -85,7 +83,7 @@ std::shared_ptr<Material> Materials::Load(const std::string& path, std::string& 
 std::shared_ptr<Material> Materials::Load(const std::string& path) {
     std::string error;
     auto m = Load(path, error);
-    if (!m) Log::Error("render", error);
+    if (!m) resources_.ReportContentError(error);
     return m;
 }
 

@@ -54,13 +54,14 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path)
     auto text = LoadText(path, ".json");
     if (!text) {
         errors.push_back(file + ": no such resource under the content folder");
+        ReportContentError(errors.back());
         return nullptr;
     }
     Template t = Template::Parse(*text, file, errors);
     if (!t.Empty() && world_) world_->Validate(t, errors);
     texts_.erase(file);  // the parsed form is kept instead
     if (!errors.empty()) {
-        for (const auto& e : errors) Log::Error(e);
+        for (const auto& e : errors) ReportContentError(e);
         return nullptr;
     }
     templateErrors_.erase(path);
@@ -87,6 +88,13 @@ void Resources::Advance() {
         auto t = LoadTemplate(p.path);
         if (p.done) p.done(std::move(t));
     }
+}
+
+void Resources::ReportContentError(const std::string& message) {
+    Log::Error(message);
+    // A part asked for every frame fails every frame: the first few tell the story.
+    constexpr size_t kKept = 64;
+    if (contentErrors_.size() < kKept) contentErrors_.push_back(message);
 }
 
 void Resources::UnloadUnused() {

@@ -43,6 +43,11 @@ public:
     void UnloadUnused();
     size_t CachedCount() const { return texts_.size() + templates_.size(); }
 
+    // A content file the game needed at run time is broken or missing: logged, and kept so
+    // the executable can end the run as the content error it is.
+    void ReportContentError(const std::string& message);
+    const std::vector<std::string>& ContentErrors() const { return contentErrors_; }
+
     // Templates are checked against this world's component registry and layers.
     void SetWorld(World* world) { world_ = world; }
 
@@ -58,6 +63,7 @@ private:
     std::map<std::string, std::shared_ptr<const Template>> templates_;
     std::map<std::string, std::vector<std::string>> templateErrors_;
     std::vector<Pending> pending_;
+    std::vector<std::string> contentErrors_;
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/resources/ContentJson.h"
 #include "engine/scene/SceneManager.h"
 
 #include <nlohmann/json.hpp>
@@ -17,8 +18,12 @@ bool SceneManager::ReadBuildList(std::vector<std::string>& errors) {
         errors.push_back("build.json: missing from the content folder " + resources_.Root().string());
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (std::string error; !ParseJson(*text, "build.json", doc, error)) {
+        errors.push_back(error);
+        return false;
+    }
+    if (!doc.is_object()) {
         errors.push_back("build.json: not a JSON object");
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/object/FieldCodec.h"
 #include "engine/object/Registry.h"
+#include "engine/resources/ContentJson.h"
 #include "engine/scene/TemplateData.h"
 
 namespace engine {
@@ -16,6 +17,23 @@ const std::string& Template::File() const {
 }
 
 size_t Template::ObjectCount() const { return data_ ? data_->objects.size() : 0; }
+
+namespace detail {
+
+std::string PathOf(const std::vector<TemplateObject>& objects, size_t index) {
+    std::vector<const std::string*> names;
+    for (int i = static_cast<int>(index); i >= 0 && static_cast<size_t>(i) < objects.size();
+         i = objects[static_cast<size_t>(i)].parentIndex)
+        names.push_back(&objects[static_cast<size_t>(i)].name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty() || it != names.rbegin()) path += '/';
+        path += **it;
+    }
+    return path;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -37,16 +55,9 @@ bool ReadTransform(const json& t, detail::TemplateObject& o, FieldContext& ctx) 
 
 Template Template::Parse(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
     const size_t errorsBefore = errors.size();
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again with exceptions on to learn where the text breaks.
-        try {
-            json::parse(text).is_null();
-        } catch (const json::parse_error& e) {
-            errors.push_back(file + ": not valid JSON: " + e.what());
-            return {};
-        }
-        errors.push_back(file + ": not valid JSON");
+    json doc;
+    if (std::string error; !ParseJson(text, file, doc, error)) {
+        errors.push_back(error);
         return {};
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -59,6 +70,7 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
     auto data = std::make_shared<detail::TemplateData>();
     data->file = file;
     std::map<int, size_t> indexById;
+    std::vector<int> depths;  // of each parsed object, a root being 1
     FieldContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
@@ -95,9 +107,24 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
                 continue;
             }
             o.parentIndex = static_cast<int>(found->second);
+            if (depths[found->second] >= kMaxObjectDepth) {
+                // The whole path would be a thousand names long: its root and the last two tell where.
+                size_t root = found->second;
+                while (data->objects[root].parentIndex >= 0) root = static_cast<size_t>(data->objects[root].parentIndex);
+                ctx.objectPath = data->objects[root].name + "/.../" + data->objects[found->second].name + "/" + o.name;
+                ctx.Error("the object tree is deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+                // Everything below fails the same way: stop instead of repeating it per object.
+                return {};
+            }
         }
-        o.path = o.parentIndex >= 0 ? data->objects[static_cast<size_t>(o.parentIndex)].path + "/" + o.name : o.name;
-        ctx.objectPath = o.path;
+        const int depth = o.parentIndex >= 0 ? depths[static_cast<size_t>(o.parentIndex)] + 1 : 1;
+        if (o.parentIndex >= 0) {
+            ctx.objectPath = detail::PathOf(data->objects, static_cast<size_t>(o.parentIndex));
+            ctx.objectPath += '/';
+            ctx.objectPath += o.name;
+        } else {
+            ctx.objectPath = o.name;
+        }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
@@ -150,6 +177,7 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
             }
         }
         indexById.emplace(o.id, data->objects.size());
+        depths.push_back(depth);
         data->objects.push_back(std::move(o));
     }
     if (errors.size() != errorsBefore) return {};

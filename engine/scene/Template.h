@@ -13,6 +13,10 @@ struct TemplateData;
 // objects). Cheap to copy: the parsed data is shared and never changes.
 class Template {
 public:
+    // Deeper parent chains are refused when a file is read: content trees stay far shallower,
+    // and every walk of a tree is bounded by it.
+    static constexpr int kMaxObjectDepth = 1000;
+
     Template() = default;
     explicit Template(std::shared_ptr<const detail::TemplateData> data) : data_(std::move(data)) {}
 

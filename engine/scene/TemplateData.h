@@ -30,13 +30,16 @@ struct TemplateObject {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     std::vector<TemplateComponent> components;
-    std::string path;  // for error texts
 };
 
 struct TemplateData {
     std::string file;
     std::vector<TemplateObject> objects;  // parents before children
 };
+
+// "Root/Child/Object" of objects[index], built when an error text needs it: keeping it per
+// object would cost memory by the square of the tree's depth.
+std::string PathOf(const std::vector<TemplateObject>& objects, size_t index);
 
 }  // namespace detail
 }  // namespace engine

@@ -81,11 +81,17 @@ SceneObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::RegisterTree(SceneObject& root, Scene* scene) {
-    root.inWorld_ = true;
-    root.scene_ = scene;
-    byId_[root.InstanceId()] = &root;
-    for (const auto& c : root.components_) byId_[c->InstanceId()] = c.get();
-    for (Transform* child : root.transform_.Children()) RegisterTree(child->GameObject(), scene);
+    // A loop, not recursion: a tree may be as deep as content allows.
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject& o = *stack.back();
+        stack.pop_back();
+        o.inWorld_ = true;
+        o.scene_ = scene;
+        byId_[o.InstanceId()] = &o;
+        for (const auto& c : o.components_) byId_[c->InstanceId()] = c.get();
+        for (Transform* child : o.transform_.Children()) stack.push_back(&child->GameObject());
+    }
 }
 
 void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Transform* parent, bool worldPositionStays) {
@@ -126,7 +132,7 @@ std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::st
         made[i] = o;
         o->tag_ = t.tag;
         o->layer_ = t.layer;
-        ctx.objectPath = t.path;
+        ctx.objectPath = detail::PathOf(d.objects, i);
         if (!t.layerName.empty()) {
             const int layer = NameToLayer(t.layerName);
             ctx.fieldPath = {"layer"};
@@ -266,7 +272,6 @@ Template World::Snapshot(const SceneObject& root) const {
         t.position = o.GetTransform().LocalPosition();
         t.rotation = o.GetTransform().LocalRotation();
         t.scale = o.GetTransform().LocalScale();
-        t.path = t.parentIndex >= 0 ? data->objects[static_cast<size_t>(t.parentIndex)].path + "/" + t.name : t.name;
         for (const auto& c : o.Components()) {
             if (c->IsDestroying()) continue;
             if (!c->Type() || !c->Type()->create) {
@@ -297,9 +302,14 @@ void World::RemoveRoot(SceneObject& o) {
     std::erase(kept_->roots_, &o);
 }
 
-void World::SetSceneOfTree(SceneObject& o, Scene* scene) {
-    o.scene_ = scene;
-    for (Transform* c : o.transform_.Children()) SetSceneOfTree(c->GameObject(), scene);
+void World::SetSceneOfTree(SceneObject& root, Scene* scene) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject& o = *stack.back();
+        stack.pop_back();
+        o.scene_ = scene;
+        for (Transform* c : o.transform_.Children()) stack.push_back(&c->GameObject());
+    }
 }
 
 void World::OnParentChanged(SceneObject& o) {

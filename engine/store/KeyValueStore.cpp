@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace engine {
 namespace {
@@ -23,6 +26,8 @@ constexpr std::string_view kFormatMarker = "era-runner key-value store 1";
 constexpr int kBusyTimeoutMs = 200;
 
 enum Kind : sqlite3_int64 { kKindInt = 0, kKindFloat = 1, kKindText = 2 };
+
+using StoredValue = std::variant<int, float, std::string>;
 
 // Used inside this file only: the public API reports problems instead of throwing.
 class StoreError : public std::runtime_error {
@@ -232,6 +237,37 @@ std::string TimeStamp() {
 // SQLite keeps recent commits and crash recovery data beside the file under these names.
 constexpr std::string_view kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Fault injection for the kill tests (tools/reliability.py): with ERA_STORE_STOP_AT_WRITE=N the
+// process stops itself (SIGSTOP) just before its Nth row write, inside a flush's transaction, so
+// that the test can read what is committed and kill the process exactly there.
+void StopHereForKillTests() {
+    static const long stopAt = [] {
+        const char* value = std::getenv("ERA_STORE_STOP_AT_WRITE");
+        return value ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    static long writes = 0;
+    if (stopAt > 0 && ++writes == stopAt) {
+        std::raise(SIGSTOP);
+    }
+}
+
+// A file name as the path part of an SQLite URI: the characters the URI syntax gives a meaning
+// are escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     return std::filesystem::path(path.string() + std::string(suffix));
 }
@@ -280,6 +316,10 @@ void KeyValueStore::Open() {
         return;
     } catch (const StoreError& error) {
         if (!error.Corrupt()) {
+            // A file or folder the game may not write: its entries still load.
+            if (LoadReadOnly()) {
+                return;
+            }
             throw;
         }
         damage = error.what();
@@ -316,10 +356,48 @@ void KeyValueStore::LoadExisting(Database db) {
     }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
     if (sqlite3_db_readonly(raw, "main") == 1) {
-        Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
+        UseReadOnly();
         return;
     }
     Adopt(std::move(db), empty);
+    SetAsideBadRows();
+}
+
+void KeyValueStore::UseReadOnly() {
+    readOnly_ = true;
+    Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
+    SetAsideBadRows();
+}
+
+bool KeyValueStore::LoadReadOnly() {
+    // Plain read-only first; a store in WAL mode inside a folder the game may not write cannot
+    // make its shared-memory file, so it is then read as an unchanging file.
+    for (const bool immutable : {false, true}) {
+        try {
+            Database db = immutable ? ConnectUri("file:" + UriPath(path_) + "?immutable=1")
+                                    : Connect(SQLITE_OPEN_READONLY);
+            CheckIntegrity(db.get());
+            if (!HasNoTables(db.get())) {
+                CheckShape(db.get());
+                Load(db.get());
+            }
+            UseReadOnly();
+            return true;
+        } catch (const StoreError&) {
+        }
+    }
+    return false;
+}
+
+KeyValueStore::Database KeyValueStore::ConnectUri(const std::string& uri) const {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsCorruptionCode(rc));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    return db;
 }
 
 void KeyValueStore::StartFresh() {
@@ -338,62 +416,133 @@ void KeyValueStore::Adopt(Database db, bool createTables) {
     db_ = std::move(db);
 }
 
+namespace {
+
+// Reads the row under `rows` into `loaded`; throws a StoreError naming the key when it cannot.
+void ReadRow(const Statement& rows, std::map<std::string, StoredValue>& loaded) {
+    if (rows.Type(0) != SQLITE_TEXT) {
+        throw StoreError("an entry has a key that is not text", true);
+    }
+    std::string key = rows.Text(0);
+    const auto bad = [&key](const std::string& what) { return StoreError("entry '" + key + "' " + what, true); };
+    if (rows.Type(1) != SQLITE_INTEGER) {
+        throw bad("has a kind that is not a number");
+    }
+    StoredValue value;
+    switch (rows.Int(1)) {
+    case kKindInt: {
+        const sqlite3_int64 number = rows.Int(2);
+        if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
+            number > std::numeric_limits<int>::max()) {
+            throw bad("is an int without a valid int value");
+        }
+        value = static_cast<int>(number);
+        break;
+    }
+    case kKindFloat:
+        // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
+        // Rows without bits (older files) fall back to the REAL column.
+        if (rows.Type(2) == SQLITE_INTEGER) {
+            const sqlite3_int64 bits = rows.Int(2);
+            if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
+                throw bad("is a float with invalid bits");
+            }
+            value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        } else if (rows.Type(2) != SQLITE_NULL) {
+            throw bad("is a float with invalid bits");
+        } else if (rows.Type(3) == SQLITE_NULL) {
+            value = std::numeric_limits<float>::quiet_NaN();
+        } else if (rows.Type(3) == SQLITE_FLOAT) {
+            value = static_cast<float>(rows.Real(3));
+        } else {
+            throw bad("is a float without a float value");
+        }
+        break;
+    case kKindText:
+        if (rows.Type(4) != SQLITE_TEXT) {
+            throw bad("is text without a text value");
+        }
+        value = rows.Text(4);
+        break;
+    default:
+        throw bad("has unknown kind " + std::to_string(rows.Int(1)));
+    }
+    if (!loaded.emplace(key, std::move(value)).second) {
+        throw bad("appears twice");
+    }
+}
+
+}  // namespace
+
 void KeyValueStore::Load(sqlite3* db) {
     std::map<std::string, Value> loaded;
-    Statement rows(db, "SELECT key, kind, ivalue, fvalue, svalue FROM entries");
+    badRows_.clear();
+    Statement rows(db,
+                   "SELECT key, kind, ivalue, fvalue, svalue, rowid, quote(key), quote(kind), quote(ivalue), "
+                   "quote(fvalue), quote(svalue) FROM entries");
     while (rows.Step()) {
-        if (rows.Type(0) != SQLITE_TEXT) {
-            throw StoreError("an entry has a key that is not text", true);
-        }
-        std::string key = rows.Text(0);
-        const auto bad = [&key](const std::string& what) { return StoreError("entry '" + key + "' " + what, true); };
-        if (rows.Type(1) != SQLITE_INTEGER) {
-            throw bad("has a kind that is not a number");
-        }
-        Value value;
-        switch (rows.Int(1)) {
-        case kKindInt: {
-            const sqlite3_int64 number = rows.Int(2);
-            if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
-                number > std::numeric_limits<int>::max()) {
-                throw bad("is an int without a valid int value");
-            }
-            value = static_cast<int>(number);
-            break;
-        }
-        case kKindFloat:
-            // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
-            // Rows without bits (older files) fall back to the REAL column.
-            if (rows.Type(2) == SQLITE_INTEGER) {
-                const sqlite3_int64 bits = rows.Int(2);
-                if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
-                    throw bad("is a float with invalid bits");
-                }
-                value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-            } else if (rows.Type(2) != SQLITE_NULL) {
-                throw bad("is a float with invalid bits");
-            } else if (rows.Type(3) == SQLITE_NULL) {
-                value = std::numeric_limits<float>::quiet_NaN();
-            } else if (rows.Type(3) == SQLITE_FLOAT) {
-                value = static_cast<float>(rows.Real(3));
-            } else {
-                throw bad("is a float without a float value");
-            }
-            break;
-        case kKindText:
-            if (rows.Type(4) != SQLITE_TEXT) {
-                throw bad("is text without a text value");
-            }
-            value = rows.Text(4);
-            break;
-        default:
-            throw bad("has unknown kind " + std::to_string(rows.Int(1)));
-        }
-        if (!loaded.emplace(std::move(key), std::move(value)).second) {
-            throw StoreError("a key appears twice", true);
+        // One row that cannot be read costs that row only: it is set aside and the rest loads.
+        try {
+            ReadRow(rows, loaded);
+        } catch (const StoreError& error) {
+            BadRow row;
+            row.rowid = rows.Int(5);
+            row.reason = error.what();
+            row.columns = "key=" + rows.Text(6) + " kind=" + rows.Text(7) + " ivalue=" + rows.Text(8) +
+                          " fvalue=" + rows.Text(9) + " svalue=" + rows.Text(10);
+            badRows_.push_back(std::move(row));
         }
     }
     entries_ = std::move(loaded);
+}
+
+void KeyValueStore::SetAsideBadRows() {
+    if (badRows_.empty()) {
+        return;
+    }
+    // A person can read what was lost and put it back by hand; the file is never overwritten.
+    const std::string base = path_.string() + ".bad-rows-" + TimeStamp();
+    std::filesystem::path aside = base + ".txt";
+    for (int n = 1; Occupied(aside); ++n) {
+        aside = base + "-" + std::to_string(n) + ".txt";
+    }
+    std::ofstream out(aside, std::ios::binary);
+    for (const BadRow& row : badRows_) {
+        out << row.reason << "\n    " << row.columns << "\n";
+    }
+    out.flush();
+    const bool kept = static_cast<bool>(out);
+    out.close();
+    std::string what;
+    for (const BadRow& row : badRows_) {
+        what += (what.empty() ? "" : "; ") + row.reason;
+    }
+    if (!kept) {
+        std::error_code ignored;
+        std::filesystem::remove(aside, ignored);
+    }
+    if (!kept || !db_) {
+        // Without a copy elsewhere (or a file it may change) the rows stay; this run goes without them.
+        Report("store file " + path_.string() + " has entries that cannot be read (" + what +
+               "); they are skipped and left in the file");
+        badRows_.clear();
+        return;
+    }
+    try {
+        Transaction transaction(db_.get());
+        Statement remove(db_.get(), "DELETE FROM entries WHERE rowid = ?1");
+        for (const BadRow& row : badRows_) {
+            remove.BindInt(1, row.rowid);
+            remove.Run();
+            remove.Reset();
+        }
+        transaction.Commit();
+    } catch (const StoreError& error) {
+        Report("store file " + path_.string() + ": cannot remove unreadable entries (" + error.what() + ")");
+    }
+    Report("store file " + path_.string() + " has entries that cannot be read (" + what + "); kept them in " +
+           aside.string() + " and loaded the other entries");
+    badRows_.clear();
 }
 
 std::filesystem::path KeyValueStore::MoveAside() const {
@@ -495,6 +644,9 @@ bool KeyValueStore::Flush() {
         clearPending_ = false;
         return true;
     }
+    if (!db_ && readOnly_) {
+        return false;  // said once when the store was opened
+    }
     if (!db_) {
         Report("changes to store file " + path_.string() + " are not saved: the store is in memory only");
         return false;
@@ -521,6 +673,7 @@ void KeyValueStore::WriteChanges() {
     Statement upsert(db, "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
     Statement remove(db, "DELETE FROM entries WHERE key = ?1");
     for (const auto& [key, change] : pending_) {
+        StopHereForKillTests();
         if (!change) {
             remove.BindText(1, key);
             remove.Run();

@@ -22,7 +22,11 @@ public:
     // Opens (or creates) the database file at `path`, creating parent folders. A file that is
     // corrupt or is not a store is reported through `onError`, renamed aside to
     // path + ".corrupt-<YYYYmmdd-HHMMSS>[-N]" (never overwriting anything) and an empty store is
-    // started in its place. Never throws: if no file can be used, the store works in memory only
+    // started in its place. Rows that cannot be read (a bad kind, a missing value) cost only
+    // themselves: they are written, with their keys, to path + ".bad-rows-<time>.txt", removed
+    // from the file, reported, and the other entries load. A file or folder the game may not
+    // write is loaded read-only and said so once; changes then stay in memory.
+    // Never throws: if no file can be used, the store works in memory only
     // (IsPersistent() is false) and says so through `onError`. Without a callback, errors go to
     // stderr so they are never silently lost.
     // An empty path (or SQLite's ":memory:") asks for a store in memory only: IsPersistent() is
@@ -48,6 +52,7 @@ public:
     // changes pending for the next try.
     bool Flush();
     bool IsPersistent() const;
+    bool IsReadOnly() const { return readOnly_; }
     const std::filesystem::path& Path() const;
     // Sorted by byte order.
     std::vector<std::string> Keys() const;
@@ -66,6 +71,10 @@ private:
     void StartFresh();
     void Adopt(Database db, bool createTables);
     void Load(sqlite3* db);
+    void SetAsideBadRows();
+    bool LoadReadOnly();
+    void UseReadOnly();
+    Database ConnectUri(const std::string& uri) const;
     std::filesystem::path MoveAside() const;
     void Set(const std::string& key, Value value);
     void WriteChanges();
@@ -81,6 +90,15 @@ private:
     std::map<std::string, std::optional<Value>> pending_;
     // DeleteAll() since the last flush: the flush clears the table before applying pending_.
     bool clearPending_ = false;
+    // Loaded from a file the game may not write: changes stay in memory, said once at open.
+    bool readOnly_ = false;
+    // Rows the last load could not read, set aside by SetAsideBadRows().
+    struct BadRow {
+        long long rowid = 0;
+        std::string reason;   // names the key
+        std::string columns;  // every column as SQL text
+    };
+    std::vector<BadRow> badRows_;
 };
 
 } // namespace engine

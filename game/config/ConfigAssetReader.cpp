@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/resources/ContentJson.h"
 #include "engine/resources/Resources.h"
 
 namespace config_asset {
@@ -18,9 +19,13 @@ std::optional<nlohmann::json> ReadObject(engine::Resources& resources, const std
         errors.push_back(file + ": missing (config asset " + typeName + ")");
         return std::nullopt;
     }
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        errors.push_back(file + ": " + (json.is_discarded() ? "not valid JSON" : "expected a JSON object"));
+    nlohmann::json json;
+    if (std::string error; !engine::ParseJson(*text, file, json, error)) {
+        errors.push_back(error);
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        errors.push_back(file + ": expected a JSON object");
         return std::nullopt;
     }
     for (auto it = json.begin(); it != json.end(); ++it)

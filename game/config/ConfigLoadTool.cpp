@@ -1,5 +1,8 @@
 #include "game/config/ConfigLoadTool.h"
 
+#include "engine/resources/ContentJson.h"
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/object/FieldCodec.h"
@@ -50,9 +53,13 @@ Internal::ConfigDataAttribute Mark() {
 template <class Row>
 std::unique_ptr<typename Row::Table> ConfigLoadTool::ParseTable(std::string_view text, const std::string& file,
                                                                 std::vector<std::string>& errors) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_array()) {
-        errors.push_back(file + ": " + (json.is_discarded() ? "not valid JSON" : "expected a JSON array of rows"));
+    nlohmann::json json;
+    if (std::string error; !engine::ParseJson(text, file, json, error)) {
+        errors.push_back(error);
+        return nullptr;
+    }
+    if (!json.is_array()) {
+        errors.push_back(file + ": expected a JSON array of rows");
         return nullptr;
     }
     auto table = std::make_unique<typename Row::Table>();
@@ -102,15 +109,27 @@ std::unique_ptr<Internal::ConfigBase<>> ConfigLoadTool::LoadConfig(const Interna
 }
 
 bool ConfigLoadTool::CheckTables(engine::Resources& resources, std::vector<std::string>& errors) {
+    bool clean = true;
+    for (const Internal::ConfigDataAttribute& type : Internal::MarkedRowClasses())
+        clean = CheckTable(type.name, resources, errors) && clean;
+    return clean;
+}
+
+bool ConfigLoadTool::CheckTable(std::string_view rowClass, engine::Resources& resources,
+                                std::vector<std::string>& errors) {
     const size_t before = errors.size();
-    for (const Internal::ConfigDataAttribute& type : Internal::MarkedRowClasses()) {
-        const size_t beforeTable = errors.size();
-        const std::unique_ptr<Internal::ConfigBase<>> table = LoadConfig(type, resources, errors);
-        if (!table && errors.size() == beforeTable)
-            errors.push_back(TablePath(type.name) + kExtension + ": missing (config table " + std::string(type.name) +
-                             ")");
-        if (auto* shop = dynamic_cast<ShopDataConfig*>(table.get())) shop->CheckData(resources, errors);
+    const auto& marked = Internal::MarkedRowClasses();
+    const auto type = std::find_if(marked.begin(), marked.end(),
+                                   [&](const Internal::ConfigDataAttribute& t) { return t.name == rowClass; });
+    if (type == marked.end()) {
+        errors.push_back(TablePath(rowClass) + kExtension + ": no config table of that name (the tables are the " +
+                         "row classes ConstStringData, TestConfigData and ShopData)");
+        return false;
     }
+    const std::unique_ptr<Internal::ConfigBase<>> table = LoadConfig(*type, resources, errors);
+    if (!table && errors.size() == before)
+        errors.push_back(TablePath(rowClass) + kExtension + ": missing (config table " + std::string(rowClass) + ")");
+    if (auto* shop = dynamic_cast<ShopDataConfig*>(table.get())) shop->CheckData(resources, errors);
     return errors.size() == before;
 }
 

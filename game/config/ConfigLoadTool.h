@@ -49,6 +49,9 @@ public:
     // Every problem of every marked table in `resources` (a missing table included): the
     // content check run before the game starts. True when there is none.
     static bool CheckTables(engine::Resources& resources, std::vector<std::string>& errors);
+    // One marked table by its row class name ("ShopData"), checked as CheckTables checks it; a
+    // name that is no marked row class is an error too.
+    static bool CheckTable(std::string_view rowClass, engine::Resources& resources, std::vector<std::string>& errors);
 };
 
 }  // namespace Config

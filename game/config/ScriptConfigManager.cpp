@@ -77,7 +77,7 @@ void ScriptConfigManager::Initialize() {
         UpgradeCoinConfig = {};
         errors.emplace_back("UpgradeCoinConfig.json: no price could be read; the built-in prices are used");
     }
-    for (const std::string& e : errors) engine::Log::Error(e);
+    for (const std::string& e : errors) resources.ReportContentError(e);
 }
 
 bool ScriptConfigManager::CheckAssets(engine::Resources& resources, std::vector<std::string>& errors) {
@@ -86,6 +86,12 @@ bool ScriptConfigManager::CheckAssets(engine::Resources& resources, std::vector<
     LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors);
     ::UpgradeCoinConfig prices;
     LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, prices, errors);
+    CheckSkinPacks(resources, errors);
+    return errors.size() == before;
+}
+
+bool ScriptConfigManager::CheckSkinPacks(engine::Resources& resources, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
     std::vector<std::string> tableErrors;  // the table's own problems are the table check's
     const std::shared_ptr<const std::string> table = resources.LoadText("Config/ShopData", ".json");
     const auto catalogue = Config::ConfigLoadTool::ParseTable<Config::ShopData>(table ? *table : std::string("[]"),

@@ -34,4 +34,6 @@ public:
     // The content check of every config asset the game ships (the two above and the skin packs
     // against the skin table); true when `errors` gained nothing.
     static bool CheckAssets(engine::Resources& resources, std::vector<std::string>& errors);
+    // The skin pack asset checked against the skin table; true when `errors` gained nothing.
+    static bool CheckSkinPacks(engine::Resources& resources, std::vector<std::string>& errors);
 };

@@ -223,7 +223,7 @@ bool CopyText(char*& dst, char* end, std::string_view text) {
 bool WriteSpaces(char*& dst, char* end, std::int64_t count) {
     if (count <= 0) return true;
     const std::int64_t n = std::min<std::int64_t>(count, end - dst);
-    std::memset(dst, ' ', static_cast<std::size_t>(n));
+    if (n > 0) std::memset(dst, ' ', static_cast<std::size_t>(n));  // an empty destination has no pointer
     dst += n;
     return n == count;
 }

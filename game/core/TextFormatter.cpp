@@ -143,6 +143,8 @@ const char* FindBrace(const char* p, const char* end) {
 // Copies literal text; cut at a character boundary when it does not fit.
 bool CopyLiteral(char*& out, char* end, const char* first, const char* last) {
     const auto size = static_cast<std::size_t>(last - first);
+    // An empty destination has no data pointer, and memcpy must never see a null one.
+    if (size == 0) return true;
     if (size <= static_cast<std::size_t>(end - out)) {
         std::memcpy(out, first, size);
         out += size;
@@ -150,7 +152,7 @@ bool CopyLiteral(char*& out, char* end, const char* first, const char* last) {
     }
     std::size_t n = static_cast<std::size_t>(end - out);
     while (n > 0 && (static_cast<unsigned char>(first[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(out, first, n);
+    if (n > 0) std::memcpy(out, first, n);
     out += n;
     return false;
 }

@@ -22,7 +22,8 @@ namespace Extend::Formatter {
 // Output that does not fit stops the write there: it is then cut after the last whole character
 // of text that fits, and a number is never written in part. The format is still checked to its end.
 // A bad format is logged as an error and Write returns kFailed; the buffer then holds whatever was
-// written before the fault.
+// written before the fault. An empty destination (which may have no data pointer at all) takes
+// nothing: Write checks the format and returns 0, or kFailed for a bad format.
 class TextFormatter {
 public:
     // Fills an unused argument position; a placeholder that selects it fails like a missing one.

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/render/CurvedWorldController.h"
 #include "game/core/CommonFunction.h"
@@ -220,6 +221,8 @@ void LevelController::FinishLevel() {
     if (const LevelFlowLink& link = FlowLink(); link.finishLevel) link.finishLevel(coin);
     else engine::Log::Info("LevelController: level finished with " + std::to_string(coin) + " coins");
     Notify([coin](LevelObserver& o) { o.OnLevelFinished(coin); });
+    // Saved at every settlement, so a process killed between levels keeps each finished one.
+    if (engine::Engine* e = engine::Engine::TryCurrent()) e->Store().Flush();
 }
 
 void LevelController::GotCoin(int coin) {

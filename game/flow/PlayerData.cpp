@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/ContentJson.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
@@ -101,8 +102,12 @@ std::string PlayerData::ToJson(const SignJD& record) {
 }
 
 bool PlayerData::FromJson(const std::string& text, SignJD& record, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (std::string why; !engine::ParseJson(text, "the record", j, why)) {
+        error = why;
+        return false;
+    }
+    if (!j.is_object()) {
         error = "not a JSON object";
         return false;
     }

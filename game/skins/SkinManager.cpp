@@ -1,5 +1,7 @@
 #include "game/skins/SkinManager.h"
 
+#include "engine/resources/ContentJson.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -57,9 +59,13 @@ std::string SkinManager::ToJson(const SkinPackJD& record) {
 bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vector<std::string>& problems) {
     const size_t before = problems.size();
     record = SkinPackJD{};
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        problems.emplace_back(json.is_discarded() ? "not valid JSON" : "not a JSON object");
+    nlohmann::json json;
+    if (std::string error; !engine::ParseJson(text, key_skin, json, error)) {
+        problems.push_back(std::move(error));
+        return false;
+    }
+    if (!json.is_object()) {
+        problems.emplace_back("not a JSON object");
         return false;
     }
     ReadIds(json, "SkinUnlcok", record.SkinUnlcok, problems);

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/CommandLine.h"
 
@@ -69,7 +74,14 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--ad-seconds", "0"}, "--ad-seconds: expected a number of seconds above 0"},
         {{"--ad-seconds", "3s"}, "--ad-seconds: expected a number"},
         {{"--ad-seconds", "nan"}, "--ad-seconds: expected a number"},
-        {{"--channel", ""}, "--channel: expected a channel name"},
+        {{"--channel", ""}, "--channel needs a value, found an empty one"},
+        {{"--report", ""}, "--report needs a value, found an empty one"},
+        {{"--data-dir", ""}, "--data-dir needs a value, found an empty one"},
+        {{"--content", ""}, "--content needs a value, found an empty one"},
+        {{"--font", ""}, "--font needs a value, found an empty one"},
+        {{"--font", "/"}, "--font: \"/\" is not a regular file"},
+        {{"--font", "/dev/zero"}, "is not a regular file"},
+        {{"--font", "/no/such/font.ttf"}, "does not exist"},
         {{"--level-map", "0", "--out", "m.png"}, "--level-map: expected a level scene number"},
         {{"--level-map", "2"}, "--level-map needs --out FILE"},
         {{"--out", "m.png"}, "--out needs --level-map N"},
@@ -80,4 +92,34 @@ TEST(CommandLine, BadFlagsSayWhy) {
         EXPECT_FALSE(ParseCommandLine(args, error)) << args.front();
         EXPECT_NE(error.find(fragment), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, FontMustBeAReadableRegularFileOfSaneSize) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("era-font-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string empty = (dir / "empty.ttf").string();
+    std::ofstream(empty).close();
+    const std::string good = (dir / "good.ttf").string();
+    std::ofstream(good) << "not checked here beyond being a readable file";
+    const std::string huge = (dir / "huge.ttf").string();
+    std::ofstream(huge).close();
+    fs::resize_file(huge, 65ull * 1024 * 1024);  // sparse: no disk used
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "is not a regular file"},  // reading a pipe would block for ever
+        {empty, "is 0 bytes"},
+        {huge, "a font is 1 byte to 64 MB"},
+    };
+    for (const auto& [path, fragment] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine({"--font", path}, error)) << path;
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    }
+    std::string error;
+    auto o = ParseCommandLine({"--font", good}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fontFile, good);
+    fs::remove_all(dir);
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <filesystem>
+#include <thread>
 #include <string>
 
 #include "support/TestEngine.h"
@@ -140,6 +146,114 @@ TEST(Executable, ContentErrorNamesTheFile) {
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.output.find("Scenes/Boot.json: object 'Main'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("unknown component type 'Mian'"), std::string::npos) << r.output;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the project's content, to be damaged by a test.
+void CopyContent(const testing_support::TempDir& into) {
+    fs::copy(fs::path(ERA_SOURCE_DIR) / "content", into.Path(), fs::copy_options::recursive);
+}
+
+std::string Flags(const testing_support::TempDir& content, const testing_support::TempDir& data) {
+    return " --content " + content.Path().string() + " --data-dir " + data.Path().string();
+}
+
+constexpr const char* kBootMain =
+    R"({ "id": 1, "name": "Main", "components": [ { "type": "Main" }, { "type": "DontDestroy" } ] })";
+
+std::string BootWith(const std::string& mainObject) {
+    return R"({"objects": [)" + mainObject + R"(, { "id": 2, "name": "UIRoot", "layer": "UI" }]})";
+}
+
+}  // namespace
+
+// Every way of breaking a content file ends in exit 3 with the file named, never in a crash or a
+// run that waits for ever.
+TEST(Executable, BrokenContentEndsInANamedContentError) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* expected;  // in the output
+        const char* flags;
+    };
+    const std::string deepArray = std::string(300000, '[') + std::string(300000, ']');
+    std::string deepField = R"({"objects": [{"id": 1, "name": "Main", "components": [{"type": "DontDestroy", "x": )";
+    for (int i = 0; i < 70000; ++i) deepField += R"({"a":)";
+    deepField += "1" + std::string(70000, '}') + "}]}]}";
+    std::string chain = R"({"objects": [)" + std::string(kBootMain);
+    for (int i = 2; i <= 1002; ++i)
+        chain += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) + R"(, "name": "n"})";
+    chain += "]}";
+    const Case cases[] = {
+        {"a bare out-of-range number", "Scenes/Boot.json", "6e777", "Scenes/Boot.json: not valid JSON", ""},
+        {"an out-of-range field", "Scenes/Boot.json",
+         R"({"objects": [{"id": 1, "name": "Main", "transform": {"position": [1e400, 0, 0]}}]})",
+         "Scenes/Boot.json: not valid JSON", ""},
+        {"an out-of-range number in a template", "PersonParent.json", R"({"objects": [{"id": 1, "x": 1e400}]})",
+         "PersonParent.json: not valid JSON", ""},
+        {"arrays nested 300,000 deep", "Scenes/Boot.json", deepArray, "nested deeper than 256 levels", ""},
+        {"a component field nested 70,000 deep", "Scenes/Boot.json", deepField, "nested deeper than 256 levels", ""},
+        {"an object tree 1,002 deep", "Scenes/Boot.json", chain, "the object tree is deeper than 1000 levels", ""},
+        {"no Main component", "Scenes/Boot.json",
+         BootWith(R"({ "id": 1, "name": "Main", "components": [ { "type": "DontDestroy" } ] })"),
+         "Scenes/Boot.json: object 'Main': the boot scene needs an active object \"Main\"", ""},
+        {"a disabled Main", "Scenes/Boot.json",
+         BootWith(R"({ "id": 1, "name": "Main", "components": [ { "type": "Main", "enabled": false } ] })"),
+         "the boot scene needs an active object \"Main\"", ""},
+        {"an inactive Main", "Scenes/Boot.json",
+         BootWith(R"({ "id": 1, "name": "Main", "active": false, "components": [ { "type": "Main" } ] })"),
+         "the boot scene needs an active object \"Main\"", ""},
+        {"a renamed Main", "Scenes/Boot.json",
+         BootWith(R"({ "id": 1, "name": "Mainn", "components": [ { "type": "Main" } ] })"),
+         "the boot scene needs an active object \"Main\"", ""},
+        {"an emptied boot scene", "Scenes/Boot.json", R"({"objects": []})",
+         "the boot scene needs an active object \"Main\"", ""},
+        {"an emptied boot scene, frames given", "Scenes/Boot.json", R"({"objects": []})",
+         "the boot scene needs an active object \"Main\"", " --frames 600"},
+        {"a broken player figure", "PersonParent.json", R"({"objects": [{"id": 1, "components": [{"type": "Nope"}]}]})",
+         "PersonParent.json: object", ""},
+        {"a broken config asset", "UpgradeCoinConfig.json", R"({"UpgradCoins": "many"})", "UpgradeCoinConfig.json", ""},
+        {"a broken sound", "Sound/ButtonSound.wav", "RIFF junk", "Sound/ButtonSound.wav", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir content, data;
+        CopyContent(content);
+        content.Write(c.file, c.text);
+        const Result r = RunExe("--headless --bot --levels 1 --seed 3" + std::string(c.flags) + Flags(content, data));
+        EXPECT_EQ(r.code, 3) << r.output.substr(0, 2000);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output.substr(0, 2000);
+    }
+}
+
+// SIGTERM, SIGHUP and SIGINT end the run as a quit does: progress saved, exit 0.
+TEST(Executable, StopSignalsSaveProgressAndExitCleanly) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        testing_support::TempDir data;
+        const std::string exe = std::string(ERA_BINARY_DIR) + "/era-runner";
+        const std::string dataDir = data.Path().string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // No frame limit: the bot keeps playing until the signal.
+            execl(exe.c_str(), exe.c_str(), "--headless", "--bot", "--levels", "1000", "--seed", "5", "--data-dir",
+                  dataDir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Long enough for start-up and part of a level, so there is progress to lose.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(data.Path() / "prefs.sqlite")) << "the store was flushed";
+    }
 }
 
 // The config tables and what the skin table names are checked before the game starts.

@@ -247,7 +247,7 @@ TEST_F(ObjectModel, ExecutionOrderComesBeforeTreeOrder) {
 }
 
 struct BadTemplateCase {
-    const char* text;
+    std::string text;
     const char* fragment;
 };
 
@@ -267,6 +267,12 @@ TEST_F(ObjectModel, BadTemplatesNameFileObjectAndField) {
         {R"({"objects": [{"id": 1, "name": "A", "colour": 1}]})", "field 'colour': unknown field"},
         {R"({"objects": [)", "not valid JSON"},
         {R"([1, 2])", "expected an object with an array \"objects\""},
+        {R"({"objects": [{"id": 1, "name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "not valid JSON: [json.exception.out_of_range.406]"},
+        {"6e777", "not valid JSON: [json.exception.out_of_range.406]"},
+        {std::string(257, '[') + std::string(257, ']'), "not valid JSON: nested deeper than 256 levels at line 1, column 257"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "List": )" + std::string(300, '[') +
+             std::string(300, ']') + "}]}]}",
+         "nested deeper than 256 levels"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
@@ -278,6 +284,31 @@ TEST_F(ObjectModel, BadTemplatesNameFileObjectAndField) {
     }
     EXPECT_EQ(W().ObjectCount(), 0u) << "a failed check leaves nothing behind";
     EXPECT_TRUE(Events().empty()) << "checking a template runs no lifecycle";
+}
+
+// A parent chain as deep as the limit loads and every object finds its place; one more level is
+// refused, with the path of the object that passes it.
+TEST_F(ObjectModel, ObjectTreesAreAsDeepAsTheLimitAndNoDeeper) {
+    auto chain = [](int depth) {
+        std::string text = R"({"objects": [{"id": 1, "name": "n1"})";
+        for (int i = 2; i <= depth; ++i)
+            text += R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) + R"(, "name": "n)" +
+                    std::to_string(i) + R"("})";
+        return text + "]}";
+    };
+    Template deepest = ParseOrFail(chain(Template::kMaxObjectDepth), "Deep.json");
+    ASSERT_EQ(deepest.ObjectCount(), static_cast<size_t>(Template::kMaxObjectDepth));
+    std::vector<std::string> errors;
+    EXPECT_EQ(W().InstantiateRoots(deepest, nullptr, errors).size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(W().ObjectCount(), static_cast<size_t>(Template::kMaxObjectDepth));
+    EXPECT_NE(W().Find("n999/n1000"), nullptr);
+
+    Template tooDeep = Template::Parse(chain(Template::kMaxObjectDepth + 1), "Deep.json", errors);
+    EXPECT_TRUE(tooDeep.Empty());
+    ASSERT_EQ(errors.size(), 1u) << "one error, not one per object below";
+    EXPECT_EQ(errors[0],
+              "Deep.json: object 'n1/.../n1000/n1001': field 'parent': the object tree is deeper than 1000 levels");
 }
 
 TEST_F(ObjectModel, KeptObjectsSurviveSceneLoads) {

@@ -60,6 +60,14 @@ DisplayOptions Headless() {
     return o;
 }
 
+// Counts the pause and resume calls it hears.
+class PauseProbe : public Component {
+public:
+    void OnApplicationPause(bool paused) override { (paused ? pauses : resumes)++; }
+    int pauses = 0;
+    int resumes = 0;
+};
+
 bool CanOpenWindow() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -253,4 +261,39 @@ TEST(Display, AScreenshotFolderThatGoesAwayIsReportedOnce) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("screenshot not written"));
     EXPECT_EQ(d->Renderer().ScreenshotsWritten(), 0);
+}
+
+// A window behind another is paused as a phone's app is when the player leaves it (the game
+// saves on pause), and resumed when it has the focus again.
+TEST(Display, LosingTheFocusPausesAndRegainingItResumes) {
+    if (!CanOpenWindow()) GTEST_SKIP() << "no display (run under xvfb-run to include this test)";
+    testing_support::TestEngine eng;
+    DisplayOptions o = Headless();
+    o.headless = false;
+    std::string error;
+    Display* d = AttachDisplay(*eng, o, error);
+    ASSERT_NE(d, nullptr) << error;
+    if (!d->Windowed()) GTEST_SKIP() << "the display refused a window";
+    PauseProbe* probe = eng->World().CreateObject("probe")->AddComponent<PauseProbe>();
+    eng->StepFrames(2);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);  // the window manager's own focus events are not the test's
+    const int pausesBefore = probe->pauses;
+    const int resumesBefore = probe->resumes;
+    auto window = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    eng->StepFrames(1);
+    EXPECT_EQ(probe->pauses, pausesBefore + 1);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    eng->StepFrames(1);
+    EXPECT_EQ(probe->pauses, pausesBefore + 1) << "one pause until resumed";
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    eng->StepFrames(1);
+    EXPECT_EQ(probe->resumes, resumesBefore + 1);
 }

@@ -348,15 +348,6 @@ const DamageCase kDamageCases[] = {
          }
          RunSql(path, "UPDATE meta SET value = 'something else' WHERE name = 'format';");
      }},
-    {"a store with an entry of unknown kind",
-     [](const fs::path& path) {
-         {
-             KeyValueStore store(path);
-             store.SetInt("coins", 5);
-             ASSERT_TRUE(store.Flush());
-         }
-         RunSql(path, "UPDATE entries SET kind = 9;");
-     }},
 };
 
 TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
@@ -385,6 +376,96 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
         ExpectStored(reopened, "fresh", 1);
         EXPECT_EQ(errors_.size(), 1u);
     }
+}
+
+// One row the store cannot read: the other rows load, the bad one goes to a text file a person
+// can read (with its key) and leaves the database.
+TEST_F(KeyValueStoreTest, AnUnreadableRowCostsThatRowOnly) {
+    struct Case {
+        const char* sql;
+        const char* reason;
+        const char* keyColumn;  // how the aside file shows the key
+    };
+    const Case cases[] = {
+        {"UPDATE entries SET kind = 9 WHERE key = 'bad'", "entry 'bad' has unknown kind 9", "key='bad'"},
+        {"UPDATE entries SET kind = 'x' WHERE key = 'bad'", "entry 'bad' has a kind that is not a number", "key='bad'"},
+        {"UPDATE entries SET ivalue = 99999999999 WHERE key = 'bad'", "entry 'bad' is an int without a valid int value",
+         "key='bad'"},
+        {"UPDATE entries SET kind = 2, svalue = NULL WHERE key = 'bad'", "entry 'bad' is text without a text value",
+         "key='bad'"},
+        {"UPDATE entries SET kind = 1, ivalue = -5 WHERE key = 'bad'", "entry 'bad' is a float with invalid bits",
+         "key='bad'"},
+        {"UPDATE entries SET key = x'626164' WHERE key = 'bad'", "an entry has a key that is not text", "key=X'626164'"},
+    };
+    for (const auto& [sql, reason, keyColumn] : cases) {
+        SCOPED_TRACE(sql);
+        TearDown();
+        SetUp();
+        errors_.clear();
+        {
+            KeyValueStore store = Open();
+            store.SetInt("coins", 5);
+            store.SetInt("bad", 7);
+            store.SetString("name", "金币");
+            ASSERT_TRUE(store.Flush());
+        }
+        RunSql(path_, sql);
+        {
+            KeyValueStore store = Open();
+            EXPECT_TRUE(store.IsPersistent());
+            ExpectStored(store, "coins", 5);
+            ExpectStored(store, "name", "金币"s);
+            EXPECT_FALSE(store.HasKey("bad"));
+            EXPECT_TRUE(AsideFiles().empty()) << "the database itself stays in place";
+            const std::vector<fs::path> kept = FilesStartingWith("prefs.sqlite.bad-rows-");
+            ASSERT_EQ(kept.size(), 1u);
+            const std::string text = ReadBytes(kept[0]);
+            EXPECT_NE(text.find(reason), std::string::npos) << text;
+            EXPECT_NE(text.find(keyColumn), std::string::npos) << "the key is kept: " << text;
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_NE(errors_[0].find(kept[0].string()), std::string::npos) << errors_[0];
+            store.SetInt("coins", 6);
+            ASSERT_TRUE(store.Flush());
+        }
+        KeyValueStore reopened = Open();
+        ExpectStored(reopened, "coins", 6);
+        EXPECT_EQ(errors_.size(), 1u) << "the bad row left the file: nothing more to report";
+    }
+}
+
+// A store the game may not write (a read-only folder, a read-only file): loaded, used, said once.
+TEST_F(KeyValueStoreTest, AReadOnlyStoreIsLoadedAndUsedReadOnly) {
+    {
+        KeyValueStore store = Open();
+        store.SetInt("coins", 42);
+        store.SetString("name", "金币");
+        ASSERT_TRUE(store.Flush());
+    }
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Permissions do not stop root: the check runs as an unprivileged user then.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        std::vector<std::string> said;
+        KeyValueStore store(path_, [&](const std::string& m) { said.push_back(m); });
+        if (store.GetInt("coins") != 42 || store.GetString("name") != "金币") _exit(11);
+        if (!store.IsReadOnly()) _exit(12);
+        store.SetInt("coins", 43);
+        if (store.GetInt("coins") != 43) _exit(13);
+        store.Flush();
+        store.Flush();
+        if (said.size() != 1 || said[0].find("read-only") == std::string::npos) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop root, 11: entries not loaded, 12: not read-only, "
+                                         "13: changes not kept in memory, 14: not said exactly once";
 }
 
 TEST_F(KeyValueStoreTest, MovingAsideNeverOverwritesEarlierDamage) {

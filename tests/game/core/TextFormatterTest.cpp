@@ -317,6 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SmallBufferCase{"{0,99999999999}", 16, ""}, SmallBufferCase{"{2,99999999999}x", 4, "    "},
                     SmallBufferCase{"{2,-99999999999}", 4, "ab  "}));
 
+TEST(TextFormatterBuffer, AnEmptyDestinationWritesNothingAndStillChecksTheFormat) {
+    // An empty span has no data pointer: nothing may be copied through it, even zero bytes.
+    const std::span<char> none;
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"hello", 0}, {"{0}", 0}, {"{2}", 0}, {"{2,-5}|", 0}, {"{{}}", 0}, {"{9}", TextFormatter::kFailed},
+        {"oops}", TextFormatter::kFailed},
+    };
+    for (const auto& [format, expected] : cases) {
+        engine::LogCapture log;
+        EXPECT_EQ(TextFormatter::Write(none, 0, format, 12345, 3.14f, ""), expected) << format;
+    }
+}
+
 TEST(TextFormatterBuffer, WritesFromTheDestinationIndex) {
     char buf[8] = {'-', '-', '-', '-', '-', '-', '-', '-'};
     EXPECT_EQ(TextFormatter::Write(std::span<char>(buf, 6), 3, "{0}{1}", "ab", "cd"), 6);

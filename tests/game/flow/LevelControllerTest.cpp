@@ -4,6 +4,7 @@
 
 #include "engine/render/CurvedWorldController.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
 #include "game/gameplay/Calculator.h"
@@ -245,6 +246,16 @@ TEST_F(LevelControllerTest, FinishLevelHandsTheCoinsToTheLevelFlow) {
     engine::Log::SetFilter(engine::LogLevel::Info);
     c->FinishLevel();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "120 coins"));
+}
+
+// Each finished level is on disk at once: a process killed before the next one keeps it.
+TEST_F(LevelControllerTest, FinishLevelSavesTheStore) {
+    LevelController* c = MakeController();
+    c->GotCoin(7);
+    const int coins = PlayerData::Instance().Coin->GetValue();
+    c->FinishLevel();
+    engine::KeyValueStore reopened(eng->Store().Path());
+    EXPECT_EQ(reopened.GetInt("Coin", -1), coins);
 }
 
 TEST_F(LevelControllerTest, ObserversSeeEveryChangeWithItsCause) {

@@ -1,0 +1,214 @@
+#include "app/ContentCheck.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <span>
+
+#include "app/Application.h"
+#include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Materials.h"
+#include "engine/render/backend/TextRenderer.h"
+#include "engine/resources/ImageFile.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/config/ConfigLoadTool.h"
+#include "game/config/ScriptConfigManager.h"
+#include "game/config/SkinPackConfig.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a check of one file needs: an engine over the folder (component registry, layers of the
+// build list, the loaders), the file's path relative to the folder and its bytes.
+struct FileCheck {
+    engine::Engine& engine;
+    const fs::path& root;
+    const std::string& relative;  // "Scenes/Level1.json", with '/'
+    const std::string& bytes;
+    std::vector<std::string>& errors;
+};
+
+// Files bigger than this are not content a phone game ships; they are refused unread.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+
+bool EndsWith(const std::string& text, std::string_view end) { return text.ends_with(end); }
+
+// The resource path of a file: relative, without its extension ("Prefabs/Coin").
+std::string ResourcePath(const std::string& relative) {
+    const size_t dot = relative.find_last_of('.');
+    return dot == std::string::npos ? relative : relative.substr(0, dot);
+}
+
+void CheckBuildList(FileCheck& c) {
+    const size_t before = c.errors.size();
+    if (!c.engine.Scenes().ReadBuildList(c.errors) || c.errors.size() != before) return;
+    for (int i = 0; i < c.engine.Scenes().SceneCount(); ++i) {
+        const std::string file = "Scenes/" + c.engine.Scenes().SceneName(i) + ".json";
+        std::error_code ec;
+        if (!fs::is_regular_file(c.root / file, ec))
+            c.errors.push_back("build.json: field 'scenes[" + std::to_string(i) + "]': no file " + file);
+    }
+}
+
+// Scenes, prefabs, effects and the player figure: parsed, then built apart from the world so
+// that every field value is read.
+void CheckTemplate(FileCheck& c) {
+    engine::Template t = engine::Template::Parse(c.bytes, c.relative, c.errors);
+    if (!t.Empty()) c.engine.World().Validate(t, c.errors);
+}
+
+void CheckMaterial(FileCheck& c) {
+    engine::Material m("check");
+    std::string error;
+    if (!engine::Materials::Parse(c.bytes, c.relative, m, error)) c.errors.push_back(error);
+}
+
+template <class Config, bool (*Load)(engine::Resources&, const std::string&, Config&, std::vector<std::string>&)>
+void CheckConfig(FileCheck& c) {
+    Config config{};
+    Load(c.engine.Resources(), ResourcePath(c.relative), config, c.errors);
+}
+
+// "Config/ShopData.json": the table of the row class ShopData, with what its rows name.
+void CheckConfigTable(FileCheck& c) {
+    const std::string rowClass = ResourcePath(c.relative).substr(std::string_view("Config/").size());
+    Config::ConfigLoadTool::CheckTable(rowClass, c.engine.Resources(), c.errors);
+}
+
+void CheckSkinPacks(FileCheck& c) { ScriptConfigManager::CheckSkinPacks(c.engine.Resources(), c.errors); }
+
+void CheckSound(FileCheck& c) {
+    std::string error;
+    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    if (!engine::AudioClip::FromWav(std::span<const uint8_t>(data, c.bytes.size()), "check", c.relative, error))
+        c.errors.push_back(error);
+}
+
+void CheckSprite(FileCheck& c) {
+    std::string error;
+    if (!engine::CheckImageFile(c.root / c.relative, error)) c.errors.push_back(c.relative + ": " + error);
+}
+
+void CheckFont(FileCheck& c) {
+    engine::TextRenderer text;
+    std::string error;
+    if (!text.Open((c.root / c.relative).string(), error)) c.errors.push_back(c.relative + ": " + error);
+}
+
+// The kinds of content file, the first match wins. A new kind of content is one more entry.
+struct FileKind {
+    const char* name;
+    bool (*matches)(const std::string& relative);
+    void (*check)(FileCheck&);
+};
+
+const FileKind kKinds[] = {
+    {"build list", [](const std::string& r) { return r == "build.json"; }, CheckBuildList},
+    {"config asset EnemyClothesConfig",
+     [](const std::string& r) { return r == std::string(ScriptConfigManager::kEnemyClothesPath) + ".json"; },
+     CheckConfig<EnemyClothesConfig, ScriptConfigManager::LoadEnemyClothesConfig>},
+    {"config asset UpgradeCoinConfig",
+     [](const std::string& r) { return r == std::string(ScriptConfigManager::kUpgradeCoinPath) + ".json"; },
+     CheckConfig<UpgradeCoinConfig, ScriptConfigManager::LoadUpgradeCoinConfig>},
+    {"config asset SkinPackConfig",
+     [](const std::string& r) { return r == std::string(SkinPackConfig::kPath) + ".json"; }, CheckSkinPacks},
+    {"config table", [](const std::string& r) { return r.starts_with("Config/") && EndsWith(r, ".json"); },
+     CheckConfigTable},
+    {"material",
+     [](const std::string& r) {
+         return EndsWith(r, ".json") && (r.starts_with("Materials/") || r.starts_with("Gray/"));
+     },
+     CheckMaterial},
+    {"scene or template", [](const std::string& r) { return EndsWith(r, ".json"); }, CheckTemplate},
+    {"sound", [](const std::string& r) { return EndsWith(r, ".wav"); }, CheckSound},
+    {"sprite", [](const std::string& r) { return EndsWith(r, ".png") || EndsWith(r, ".jpg"); }, CheckSprite},
+    {"font",
+     [](const std::string& r) { return EndsWith(r, ".ttf") || EndsWith(r, ".ttc") || EndsWith(r, ".otf"); },
+     CheckFont},
+};
+
+}  // namespace
+
+ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)) {
+    engine::EngineOptions options;
+    options.contentRoot = root_;
+    options.headless = true;  // no data folder: the store lives in memory
+    engine_ = std::make_unique<engine::Engine>(options);
+    // The build list names the layers every scene and template is checked against.
+    std::vector<std::string> ignored;
+    engine_->Scenes().ReadBuildList(ignored);
+}
+
+ContentChecker::~ContentChecker() = default;
+
+void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes, std::vector<std::string>& errors) {
+    FileCheck check{*engine_, root_, relative, bytes, errors};
+    for (const FileKind& kind : kKinds)
+        if (kind.matches(relative)) {
+            kind.check(check);
+            return;
+        }
+    errors.push_back(relative + ": not a kind of file the game reads (scenes, templates, materials, config assets, "
+                                "config tables, sounds, sprites, fonts)");
+}
+
+std::vector<std::string> CheckContentFolder(const fs::path& root) {
+    std::vector<std::string> errors;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        errors.push_back(root.string() + ": not a content folder");
+        return errors;
+    }
+    if (!fs::is_regular_file(root / "build.json", ec)) errors.push_back("build.json: missing from " + root.string());
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        const std::string relative = fs::relative(it->path(), root, ec).generic_string();
+        if (!it->is_regular_file(ec)) {
+            errors.push_back(relative + ": not a regular file");
+            continue;
+        }
+        files.push_back(relative);
+    }
+    if (ec) errors.push_back(root.string() + ": cannot be listed (" + ec.message() + ")");
+    std::sort(files.begin(), files.end());
+    ContentChecker checker(root);
+    for (const std::string& relative : files) {
+        const fs::path path = root / relative;
+        if (fs::file_size(path, ec) > kMaxFileBytes || ec) {
+            errors.push_back(relative + ": larger than 64 MB or unreadable");
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            errors.push_back(relative + ": cannot be opened");
+            continue;
+        }
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        checker.CheckFile(relative, bytes, errors);
+    }
+    return errors;
+}
+
+int RunContentCheck(const fs::path& root, std::ostream& out) {
+    // The loaders log what they find as well; the list below is the report.
+    engine::Log::ForceFilter(engine::LogLevel::Error);
+    engine::LogCapture quiet;
+    const std::vector<std::string> errors = CheckContentFolder(root);
+    for (const std::string& e : errors) out << e << '\n';
+    out << "content check of " << root.string() << ": " << errors.size() << (errors.size() == 1 ? " error" : " errors")
+        << '\n';
+    return errors.empty() ? kExitOk : kExitContent;
+}
+
+}  // namespace app

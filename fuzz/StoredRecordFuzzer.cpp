@@ -1,0 +1,67 @@
+// Every JSON record the game keeps in the store (and the config table rows, read the same
+// way), read back from any text. The first byte picks the record; a record that reads must
+// write and read again to the same record. A new stored record is one more entry in kRecords.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/FuzzSupport.h"
+#include "game/config/ConfigLoadTool.h"
+#include "game/config/ConfigTables.h"
+#include "game/flow/PlayerData.h"
+#include "game/skins/SkinManager.h"
+
+namespace {
+
+struct StoredRecord {
+    const char* key;
+    // Reads `text`; on success writes the record back and checks that it reads the same.
+    void (*roundTrip)(const std::string& text);
+};
+
+void SignInRecord(const std::string& text) {
+    SignJD record;
+    std::string error;
+    if (!PlayerData::FromJson(text, record, error)) {
+        if (error.empty()) __builtin_trap();  // a refusal says why
+        return;
+    }
+    SignJD again;
+    if (!PlayerData::FromJson(PlayerData::ToJson(record), again, error)) __builtin_trap();
+    if (again.CurSignIn != record.CurSignIn || again.StartTime != record.StartTime) __builtin_trap();
+}
+
+// The skin record keeps what parses of a damaged text; whatever it kept must survive a write.
+void SkinRecord(const std::string& text) {
+    SkinPackJD record;
+    std::vector<std::string> problems;
+    if (!SkinManager::FromJson(text, record, problems) && problems.empty()) __builtin_trap();
+    SkinPackJD again;
+    problems.clear();
+    if (!SkinManager::FromJson(SkinManager::ToJson(record), again, problems)) __builtin_trap();
+    if (again.SkinUnlcok != record.SkinUnlcok || again.SkinEquip != record.SkinEquip ||
+        again.CoinSkinCount != record.CoinSkinCount)
+        __builtin_trap();
+}
+
+// A config table: rows that do not parse are named and left out, never a crash.
+void ShopDataTable(const std::string& text) {
+    std::vector<std::string> errors;
+    const auto table = Config::ConfigLoadTool::ParseTable<Config::ShopData>(text, "Config/ShopData.json", errors);
+    if (!table && errors.empty()) __builtin_trap();  // a refusal says why
+}
+
+const StoredRecord kRecords[] = {
+    {"key_Signin", SignInRecord},
+    {"key_skin", SkinRecord},
+    {"Config/ShopData", ShopDataTable},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    fuzz::QuietLog();
+    const StoredRecord& record = kRecords[data[0] % (sizeof kRecords / sizeof kRecords[0])];
+    record.roundTrip(fuzz::Text(data + 1, size - 1));
+    return 0;
+}

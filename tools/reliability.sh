@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The long reliability suite: every fuzz target for 10 minutes, 1,000 kills, 10,000 damaged
+# inputs, a 500-level soak in the normal and the sanitizer build. Hours; prints its table at the
+# end. Builds what it needs first (the same build folders as ./test.sh).
+# Pass --short for the form ./test.sh runs, or any flag of tools/reliability.py.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./tools/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build -j "$jobs" era-runner
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DERA_SANITIZE=ON -DERA_BUILD_BENCH=OFF >/dev/null
+ninja -C build-asan -j "$jobs" era-runner
+./tools/build-fuzz.sh "$jobs"
+exec python3 tools/reliability.py --jobs "$jobs" "$@"
