@@ -424,7 +424,7 @@ def g(op, number, unit=Y):
 #   enemies    extra enemies: (share of the road, patrols, years taken)
 #   skills     skill items: (share of the road, kind of SKILLS)
 #   crates     loose crates beside the road
-LEVEL_SPECS = [
+LEVEL_TABLE = [
     {"name": "Level1", "title": "河谷营地", "finish": 250, "ground": "Ground",
      "scenery": (("Trees", "Temple", "Houses", "Dome"), ("Hut", "Castle", "Factory", "Tower")),
      # Generous: additions and doublings beside small losses.
@@ -494,7 +494,7 @@ LEVEL_SPECS = [
      "enemies": [(0.1, False, 5), (0.5, True, 25), (0.85, False, 60)],
      "skills": [(0.3, "magnet"), (0.5, "invincible"), (0.8, "accel")], "crates": 6},
 ]
-LEVELS = [spec["name"] for spec in LEVEL_SPECS]
+LEVELS = [desc["name"] for desc in LEVEL_TABLE]
 
 # Sets for the GateConfig rows, by lowest weapon level: a new player draws only the kind sets;
 # an upgraded weapon also draws sets that punish the wrong panel.
@@ -525,29 +525,29 @@ class LevelError(ValueError):
     pass
 
 
-def check_level(spec):
+def check_level(desc):
     """Stops with a LevelError naming the level and the field of a bad description."""
-    name = spec.get("name", "?")
+    name = desc.get("name", "?")
 
     def fail(field, message):
         raise LevelError("gen_content.py: level '%s': field '%s': %s" % (name, field, message))
 
     for key in ("name", "finish", "ground", "scenery", "rows", "pattern", "enemies", "skills", "crates"):
-        if key not in spec:
+        if key not in desc:
             fail(key, "missing")
-    if not isinstance(spec["finish"], (int, float)) or not FINISH_RANGE[0] <= spec["finish"] <= FINISH_RANGE[1]:
-        fail("finish", "expected %d to %d, found %r" % (FINISH_RANGE + (spec["finish"],)))
-    if spec["ground"] not in GROUNDS or spec["ground"] not in PALETTE:
-        fail("ground", "unknown ground %r (one of %s)" % (spec["ground"], ", ".join(GROUNDS)))
-    for i, row in enumerate(spec["scenery"]):
+    if not isinstance(desc["finish"], (int, float)) or not FINISH_RANGE[0] <= desc["finish"] <= FINISH_RANGE[1]:
+        fail("finish", "expected %d to %d, found %r" % (FINISH_RANGE + (desc["finish"],)))
+    if desc["ground"] not in GROUNDS or desc["ground"] not in PALETTE:
+        fail("ground", "unknown ground %r (one of %s)" % (desc["ground"], ", ".join(GROUNDS)))
+    for i, row in enumerate(desc["scenery"]):
         if len(row) != len(SCENERY_YEARS):
             fail("scenery[%d]" % i, "expected %d props, one per era stage" % len(SCENERY_YEARS))
         for j, prop in enumerate(row):
             if prop not in PROPS:
                 fail("scenery[%d][%d]" % (i, j), "unknown prop %r" % (prop,))
-    if len(spec["rows"]) < 6:
-        fail("rows", "expected at least 6 gate rows, found %d" % len(spec["rows"]))
-    for i, row in enumerate(spec["rows"]):
+    if len(desc["rows"]) < 6:
+        fail("rows", "expected at least 6 gate rows, found %d" % len(desc["rows"]))
+    for i, row in enumerate(desc["rows"]):
         for j, info in enumerate(row or ()):
             op, unit, number = info
             where = "rows[%d][%d]" % (i, j)
@@ -557,13 +557,13 @@ def check_level(spec):
                 fail(where, "unknown time unit %r" % (unit,))
             if not isinstance(number, int) or number < 1 or (op in (MUL, DIV) and unit == M):
                 fail(where, "expected a whole number of at least 1 (years for x and /), found %r %r" % (number, unit))
-    for i, kind in enumerate(spec["pattern"]):
+    for i, kind in enumerate(desc["pattern"]):
         if kind not in GAP_KINDS:
             fail("pattern[%d]" % i, "unknown kind %r (one of %s)" % (kind, ", ".join(GAP_KINDS)))
-    for i, (share, _patrol, number) in enumerate(spec["enemies"]):
+    for i, (share, _patrol, number) in enumerate(desc["enemies"]):
         if not 0 < share < 1 or number < 1:
             fail("enemies[%d]" % i, "expected a share of the road between 0 and 1 and years of at least 1")
-    for i, (share, kind) in enumerate(spec["skills"]):
+    for i, (share, kind) in enumerate(desc["skills"]):
         if not 0 < share < 1 or kind not in SKILLS:
             fail("skills[%d]" % i, "expected a share between 0 and 1 and one of %s" % ", ".join(SKILLS))
 
@@ -630,14 +630,14 @@ def fill_gap(d, kind, r, z0, spacing, rnd):
         add_coin_row(d, group, 0, -side, rows=2)
 
 
-def build_level(spec, index):
-    check_level(spec)
+def build_level(desc, index):
+    check_level(desc)
     rnd = random.Random(1000 + index)
     d = Doc()
     d.add("LevelController", components=[{"type": "LevelController"}])
     d.add("LevelMusic", components=[{"type": "LevelMusic", "MenuMusic": "Sound/MenuMusic", "RunMusic": "Sound/RunMusic"}])
     d.add("DragHint", components=[{"type": "DragHint"}])
-    finish_z = float(spec["finish"])
+    finish_z = float(desc["finish"])
     road_end = finish_z + 80.0
     road_len = road_end + 10.0
     d.add("Road", pos=(0, -0.5, road_end / 2 - 5), layer="Level", tag="Road", components=[
@@ -649,14 +649,14 @@ def build_level(spec, index):
     # Lane dashes down the middle give a sense of speed.
     for k in range(int(finish_z // 12)):
         shape(d, None, "Dash%d" % (k + 1), "Cube", "RoadLine", (0, 0.005, 8 + 12 * k), (0.12, 0.01, 4))
-    shape(d, None, "Ground", "Plane", spec["ground"], (0, -1.05, road_end / 2 - 5), (8, 1, road_len / 10 + 2))
+    shape(d, None, "Ground", "Plane", desc["ground"], (0, -1.05, road_end / 2 - 5), (8, 1, road_len / 10 + 2))
     d.add("Main Camera", pos=(0, 7.5, -9), rot=(28, 0, 0), tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 250},
         {"type": "CameraFollow", "xFollow": False}])
     d.add("CurveCtl", tag="CurveCtl", components=[
         {"type": "CurvedWorldController", "bendVertical": -0.0015, "bendHorizontal": 0.0, "bendStartDistance": 10},
         {"type": "InitCurvedController"}])
-    rows = spec["rows"]
+    rows = desc["rows"]
     spacing = (finish_z - 60.0) / len(rows)
     z = 30.0
     for r, row in enumerate(rows):
@@ -687,8 +687,8 @@ def build_level(spec, index):
         shape(d, fin, "Pole%s" % ("L" if side < 0 else "R"), "Cylinder", "Pole", (side * (ROAD_WIDTH / 2 + 0.8), 2, 0), (0.2, 2, 0.2))
     shape(d, fin, "Banner", "Cube", "Red", (0, 4.0, 0), (ROAD_WIDTH + 1.8, 0.5, 0.1))
     # Loose crates beside the road: asleep once the runner has passed.
-    for k in range(spec["crates"]):
-        cz = 45 + k * (finish_z - 80) / spec["crates"] + rnd.uniform(0, 8)
+    for k in range(desc["crates"]):
+        cz = 45 + k * (finish_z - 80) / desc["crates"] + rnd.uniform(0, 8)
         cx = rnd.choice([-1, 1]) * rnd.uniform(ROAD_WIDTH / 2 + 1.2, ROAD_WIDTH / 2 + 2.5)
         crate = d.add("Crate%d" % (k + 1), pos=(cx, 0.5, cz), components=[
             {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Crate")},
@@ -696,16 +696,16 @@ def build_level(spec, index):
         d.comp(crate, {"type": "DisableOutSightRig", "Rigid": ref(crate, "Rigidbody")})
     add_run_out(d, finish_z)
     road = finish_z - 60
-    for share, kind in spec["skills"]:
+    for share, kind in desc["skills"]:
         add_skill_item(d, SKILLS[kind], 30 + share * road + spacing * 0.5)
-    pattern = spec["pattern"]
+    pattern = desc["pattern"]
     for r in range(len(rows) - 1):
         fill_gap(d, pattern[r % len(pattern)], r, 30.0 + r * spacing, spacing, rnd)
     for k in range(int(finish_z // 24)):
         side = -1 if k % 2 == 0 else 1
-        props = spec["scenery"][k % 2]
+        props = desc["scenery"][k % 2]
         add_scenery(d, "Scenery%d" % (k + 1), side * (ROAD_WIDTH / 2 + 3.5), 20 + k * 24, k % 2 == 1, props)
-    for k, (share, patrol, number) in enumerate(spec["enemies"]):
+    for k, (share, patrol, number) in enumerate(desc["enemies"]):
         ez = 30 + share * road + spacing * 0.3
         add_enemy(d, "Guard%d" % (k + 1), (-1 if k % 2 == 0 else 1) * 1.0, ez, patrol, number)
     return d
@@ -789,8 +789,8 @@ def files():
     out = {}
     out["build.json"] = {"scenes": ["Boot"] + LEVELS, "layers": LAYERS}
     out["PersonParent.json"] = build_person_parent().json()
-    for i, spec in enumerate(LEVEL_SPECS):
-        out["Scenes/%s.json" % spec["name"]] = build_level(spec, i).json()
+    for i, desc in enumerate(LEVEL_TABLE):
+        out["Scenes/%s.json" % desc["name"]] = build_level(desc, i).json()
     for name, color in PALETTE.items():
         out["Materials/%s.json" % name] = {"name": name, "color": color}
     out["Gray/MatGray.json"] = {"name": "MatGray", "color": "#808080"}

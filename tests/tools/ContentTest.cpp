@@ -123,20 +123,20 @@ TEST(Content, GeneratorsNameTheBadField) {
     const Case cases[] = {
         {"style.PALETTE['Road'] = 'grey'", "style.check()", "PALETTE['Road']"},
         {"style.FONT['title'] = 10", "style.check()", "FONT"},
-        {"spec['finish'] = 900", "gen_content.check_level(spec)", "field 'finish'"},
-        {"spec['rows'][1] = (('Adition', 'Year', 3), ('Addition', 'Year', 2))", "gen_content.check_level(spec)",
+        {"desc['finish'] = 900", "gen_content.check_level(desc)", "field 'finish'"},
+        {"desc['rows'][1] = (('Adition', 'Year', 3), ('Addition', 'Year', 2))", "gen_content.check_level(desc)",
          "field 'rows[1][0]': unknown operation"},
-        {"spec['rows'][0] = (('Multiplication', 'Month', 2), ('Addition', 'Year', 2))", "gen_content.check_level(spec)",
+        {"desc['rows'][0] = (('Multiplication', 'Month', 2), ('Addition', 'Year', 2))", "gen_content.check_level(desc)",
          "field 'rows[0][0]'"},
-        {"spec['pattern'] = ['coins', 'lava']", "gen_content.check_level(spec)", "field 'pattern[1]'"},
-        {"spec['scenery'] = (('Hut', 'Temple', 'Castle'),)", "gen_content.check_level(spec)", "field 'scenery[0]'"},
-        {"spec['ground'] = 'Lava'", "gen_content.check_level(spec)", "field 'ground'"},
+        {"desc['pattern'] = ['coins', 'lava']", "gen_content.check_level(desc)", "field 'pattern[1]'"},
+        {"desc['scenery'] = (('Hut', 'Temple', 'Castle'),)", "gen_content.check_level(desc)", "field 'scenery[0]'"},
+        {"desc['ground'] = 'Lava'", "gen_content.check_level(desc)", "field 'ground'"},
     };
     for (const Case& c : cases) {
         std::string output;
         const std::string script = std::string("import copy, style, gen_content\n"
-                                               "spec = copy.deepcopy(gen_content.LEVEL_SPECS[0])\n"
-                                               "spec['rows'] = list(spec['rows'])\n") +
+                                               "desc = copy.deepcopy(gen_content.LEVEL_TABLE[0])\n"
+                                               "desc['rows'] = list(desc['rows'])\n") +
                                    c.change + "\ntry:\n    " + c.call +
                                    "\nexcept ValueError as e:\n    print(e)\n    sys.exit(1)\n";
         EXPECT_NE(RunPython(script, output), 0) << c.change;
@@ -144,7 +144,7 @@ TEST(Content, GeneratorsNameTheBadField) {
     }
     std::string output;
     EXPECT_EQ(RunPython("import style, gen_content\nstyle.check()\n"
-                        "for spec in gen_content.LEVEL_SPECS: gen_content.check_level(spec)\n",
+                        "for desc in gen_content.LEVEL_TABLE: gen_content.check_level(desc)\n",
                         output), 0)
         << output;
 }
