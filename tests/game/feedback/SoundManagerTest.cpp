@@ -1,4 +1,5 @@
 #include "game/feedback/SoundManager.h"
+#include "game/feedback/LevelMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,23 @@ TEST_F(SoundManagerTest, MusicLoopsOneClipAndTheSwitchMutesIt) {
 
     sound.PlayMusic(nullptr);
     EXPECT_FALSE(sound.MusicSource()->IsPlaying());
+}
+
+// A level scene's music follows its phases: the menu loop while it waits and after it, the run
+// loop while it runs.
+TEST_F(SoundManagerTest, LevelMusicFollowsTheLevelPhases) {
+    SoundManager& sound = Start();
+    auto& clips = engine::EnsureAudio(*eng).Clips();
+    auto* music = eng->World().CreateObject("LevelMusic")->AddComponent<LevelMusic>();
+    music->MenuMusic = clips.Load("Sound/MenuMusic");
+    music->RunMusic = clips.Load("Sound/RunMusic");
+    music->OnLevelInit();
+    EXPECT_EQ(sound.MusicSource()->clip, music->MenuMusic);
+    music->OnLevelStart();
+    EXPECT_EQ(sound.MusicSource()->clip, music->RunMusic);
+    music->OnLevelFinish();
+    EXPECT_EQ(sound.MusicSource()->clip, music->MenuMusic);
+    EXPECT_TRUE(sound.MusicSource()->IsPlaying());
+    EXPECT_EQ(Recorder().CountOf("MenuMusic"), 2u);
+    EXPECT_EQ(Recorder().CountOf("RunMusic"), 1u);
 }
