@@ -87,6 +87,7 @@ std::string UsageText() {
            "                  [--log-level error|warning|info] [--help]\n"
            "                  [--ads on|off] [--ad-fail] [--ad-not-ready] [--ad-seconds S] [--channel NAME]\n"
            "                  [--record FILE] [--replay FILE]\n"
+           "       era-runner --gallery FILE.png | --level-map N --out FILE.png  [--content DIR] [--font FILE]\n"
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
            "  --bot-play STYLE   good (default) or poor: the bot takes the best or the worst panels\n"
@@ -113,7 +114,10 @@ std::string UsageText() {
            "  --replay FILE      play a recording back with its own flags and compare the reports:\n"
            "                     \"replay matches\" (exit 0) or the first difference (exit 4)\n"
            "  --check-content [DIR]  check every file of a content folder (default: --content or the\n"
-           "                     project's content/), print every error, exit 3 if there is any\n";
+           "                     project's content/), print every error, exit 3 if there is any\n"
+           "  --gallery FILE     draw the ten era models with the years they start at into a PNG file\n"
+           "  --level-map N --out FILE\n"
+           "                     draw level scene N from above, start to run-out end, into a PNG file\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -202,6 +206,18 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 error = "--log-level: expected error, warning or info, found \"" + o.logLevel + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--gallery") {
+            if (!value(o.galleryFile)) return std::nullopt;
+        } else if (a == "--out") {
+            if (!value(o.outFile)) return std::nullopt;
+        } else if (a == "--level-map") {
+            if (!value(v)) return std::nullopt;
+            int64_t n = 0;
+            if (!ParseNumber(v, 1, 1'000'000, n)) {
+                error = "--level-map: expected a level scene number 1 or more, found \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.levelMap = static_cast<int>(n);
         } else if (a == "--ads" || a == "--ad-fail" || a == "--ad-not-ready" || a == "--ad-seconds" ||
                    a == "--channel") {
             if (!ParseSdkFlag(a, value, o, error)) return std::nullopt;
@@ -221,6 +237,14 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     if (!o.replayFile.empty() && (o.bot || o.seedGiven || o.scene > 0 || o.frames >= 0)) {
         error = "--replay takes the seed and the play flags from the recording; leave out --bot, --seed, --scene "
                 "and --frames";
+        return std::nullopt;
+    }
+    if (o.levelMap > 0 && o.outFile.empty()) {
+        error = "--level-map needs --out FILE";
+        return std::nullopt;
+    }
+    if (!o.outFile.empty() && o.levelMap <= 0) {
+        error = "--out needs --level-map N";
         return std::nullopt;
     }
     if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {

@@ -37,6 +37,10 @@ struct AppOptions {
     std::string recordFile;  // --record FILE: what the run needs to be played again exactly
     std::string replayFile;  // --replay FILE: plays a recording back and compares the reports
     bool checkContent = false;     // --check-content [DIR]: check the files and exit
+    // Designer pictures (no game is played): --gallery FILE, --level-map N --out FILE.
+    std::string galleryFile;
+    int levelMap = -1;
+    std::string outFile;
 };
 
 // Parses the flags; on a bad flag returns nullopt and sets `error`.

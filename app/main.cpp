@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DesignerPictures.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return app::kExitOk;
     }
+    if (!options->galleryFile.empty()) return app::RenderGallery(*options);
+    if (options->levelMap > 0) return app::RenderLevelMap(*options);
     return app::RunApplication(*options);
 }

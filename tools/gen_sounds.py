@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the game's short sound effects as WAV files under content/Sound/.
+"""Writes the game's short sound effects and the two music loops as WAV files under content/Sound/.
 
 Each clip is synthesised from a few tones and envelopes, so the output is the same on every run
 (16-bit mono PCM at 11025 Hz, a few KB each). Run from anywhere:
@@ -14,7 +14,6 @@ import struct
 import wave
 
 RATE = 11025
-PEAK = 0.6 * 32767
 
 
 def tone(freq_start, freq_end, seconds, shape="sine", attack=0.005, decay=None):
@@ -68,6 +67,58 @@ def silence(seconds):
     return [0.0] * int(RATE * seconds)
 
 
+def note_freq(semitones_from_a4):
+    return 440.0 * 2 ** (semitones_from_a4 / 12.0)
+
+
+def loop(bpm, beats, voices):
+    """A seamless loop of `beats` beats: each voice is (shape, gain, decay, [(beat, length, semitone)]).
+    Notes that ring past the end wrap round to the start, so the loop joins without a click."""
+    beat = 60.0 / bpm
+    count = int(round(RATE * beat * beats))
+    out = [0.0] * count
+    for shape, gain, decay, notes in voices:
+        for start, length, semi in notes:
+            if shape == "hat":
+                part = noise(length * beat, decay, seed=int(start * 97) + 3)
+                part = [v * 0.5 for v in part]
+            else:
+                f = note_freq(semi)
+                part = tone(f, f, length * beat, shape=shape, attack=0.01, decay=decay)
+            at = int(round(start * beat * RATE))
+            for i, v in enumerate(part):
+                out[(at + i) % count] += gain * v
+    return out
+
+
+# Semitones from A4 of a C major pentatonic, low to high.
+PENTA = [-21, -19, -17, -14, -12, -9, -7, -5, -2, 0, 3, 5, 7, 10, 12]
+
+
+def menu_music():
+    """A calm loop: a slow pentatonic arpeggio over soft held bass notes."""
+    arpeggio = [(i * 0.5, 0.9, PENTA[5 + (i * 3) % 8]) for i in range(32)]
+    bass = [(0, 4, -33), (4, 4, -28), (8, 4, -31), (12, 4, -26)]
+    return loop(96, 16, [("triangle", 0.35, 0.35, arpeggio), ("sine", 0.6, 1.2, bass)])
+
+
+def run_music():
+    """A driving loop: a bouncing bass, an offbeat hat and a short lead riff."""
+    roots = [-33, -33, -28, -31]
+    bass = [(bar * 4 + k * 0.5, 0.45, roots[bar] + (12 if k % 2 else 0)) for bar in range(4) for k in range(8)]
+    hats = [(k + 0.5, 0.25, 0) for k in range(16)]
+    riff = [(0, 0.5, 3), (0.75, 0.5, 5), (1.5, 0.5, 7), (2, 1, 10), (4, 0.5, 7), (4.75, 0.5, 5), (5.5, 1, 3),
+            (8, 0.5, 3), (8.75, 0.5, 5), (9.5, 0.5, 7), (10, 1, 12), (12, 0.5, 10), (12.75, 0.5, 7), (13.5, 1.5, 5)]
+    return loop(140, 16, [("square", 0.45, 0.12, bass), ("hat", 0.25, 0.03, hats), ("triangle", 0.4, 0.15, riff)])
+
+
+# Peak level of each clip as a share of full scale: the music sits under the one-shots, so a
+# gate or a hit is always heard over it.
+EFFECT_PEAK = 0.6
+MUSIC_PEAK = 0.28
+MUSIC = ("MenuMusic", "RunMusic")
+
+
 def clips():
     return {
         # A short bright click.
@@ -89,12 +140,15 @@ def clips():
         "BonusBlock": tone(880, 1320, 0.1, shape="triangle", decay=0.05),
         # A whoosh for the speed circle.
         "BonusCircle": mix(tone(300, 900, 0.25, decay=0.12), [0.3 * v for v in noise(0.2, 0.08, seed=11)]),
+        # The music loops: the menu's and the run's.
+        "MenuMusic": menu_music(),
+        "RunMusic": run_music(),
     }
 
 
-def write_wav(path, samples):
+def write_wav(path, samples, level):
     peak = max(1e-9, max(abs(s) for s in samples))
-    scale = PEAK / peak
+    scale = level * 32767 / peak
     frames = b"".join(struct.pack("<h", int(round(s * scale))) for s in samples)
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -112,7 +166,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for name, samples in clips().items():
         path = os.path.join(args.out, name + ".wav")
-        write_wav(path, samples)
+        write_wav(path, samples, MUSIC_PEAK if name in MUSIC else EFFECT_PEAK)
         print(f"{os.path.relpath(path)}: {len(samples) / RATE:.2f} s")
 
 

@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngfile import write_png  # noqa: E402
+import style  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Image")
 
@@ -88,11 +89,46 @@ def rounded(width, height, radius, top, bottom, border=None):
     return width, height, picture(width, height, shade)
 
 
+def capsule_distance(x, y, ax, ay, bx, by, r):
+    """Distance from (x, y) to a capsule from a to b of radius r (negative inside)."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy or 1.0)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) - r
+
+
+def hand(width=110, height=140, fill=(255, 255, 255, 255), edge=(27, 30, 40, 255), line=5.0):
+    """A pointing hand: a palm, a raised index finger and three folded fingers, outlined."""
+    parts = [
+        (38, 34, 38, 80, 11),    # index finger, up
+        (38, 84, 74, 84, 27),    # palm
+        (60, 70, 62, 76, 10),    # folded fingers
+        (74, 74, 76, 80, 9),
+        (86, 80, 86, 86, 8),
+        (22, 96, 14, 80, 9),     # thumb
+    ]
+
+    def shade(x, y):
+        d = min(capsule_distance(x, y, *p) for p in parts)
+        if d > line:
+            return (0, 0, 0, 0)
+        return edge if d > 0 else fill
+    return width, height, picture(width, height, shade)
+
+
 def sprites():
+    style.check()
+    ui, corner = style.UI, style.CORNER
+
+    def border(colour):
+        return style.rgba(colour) + (corner["border"],)
     return {
         "Coin.png": coin(64),
-        "CoinBar.png": rounded(240, 64, 32, (30, 34, 46, 200), (16, 18, 26, 200), (255, 214, 72, 230, 2.0)),
-        "HintBG.png": rounded(560, 84, 20, (40, 44, 58, 235), (20, 22, 30, 235), (255, 255, 255, 60, 2.0)),
+        "CoinBar.png": rounded(240, 64, corner["pill"], style.rgba(ui["barTop"]), style.rgba(ui["barBottom"]),
+                               border(ui["barBorder"])),
+        "DragTrack.png": rounded(460, 18, 9, (255, 255, 255, 150), (255, 255, 255, 110)),
+        "Hand.png": hand(),
+        "HintBG.png": rounded(560, 84, corner["radius"], style.rgba(ui["panelTop"]), style.rgba(ui["panelBottom"]),
+                              border(ui["panelBorder"])),
         "Panel.png": rounded(160, 160, 30, PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE + (3.0,)),
         "BtnGreen.png": rounded(160, 64, 30, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (2.0,)),
         "BtnYellow.png": rounded(160, 64, 30, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (2.0,)),

@@ -14,12 +14,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from contentfiles import write_or_check  # noqa: E402
+import style  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
-WHITE = "#FFFFFF"
-GOLD = "#FFD648"
-DARK = "#1B1E28"
+style.check()
+WHITE = style.UI["text"]
+GOLD = style.UI["accent"]
+DARK = style.UI["dark"]
+FONT = style.FONT
 BACKDROP = "#0B0D14B4"       # dims the game behind a pop-up
 LOADING_BG = "#1E2A44"
 SKY_TOP = "#2B3F6B"
@@ -78,11 +81,11 @@ def image(sprite="", color=WHITE, raycast=False, **extra):
     return c
 
 
-def text(value, size=30, color=WHITE, align="MiddleCenter"):
+def text(value, size=FONT["body"], color=WHITE, align="MiddleCenter"):
     return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
 
 
-def outline(color="#000000B0", distance=(2, -2)):
+def outline(color=style.UI["shadow"], distance=(2, -2)):
     return {"type": "Outline", "effectColor": color, "effectDistance": list(distance)}
 
 
@@ -99,7 +102,7 @@ def build_CoinUI():
     top = ui(doc, "Top", root, rect((0, 1), (1, 1), (0.5, 1), (0, 110), (0, -24)))
     coin = ui(doc, "Coin", top, rect((1, 0.5), (1, 0.5), (1, 0.5), (250, 68), (-24, 0)), image("Image/CoinBar"))
     ui(doc, "icon", coin, rect((0, 0.5), (0, 0.5), (0.5, 0.5), (64, 64), (34, 0)), image("Image/Coin"))
-    ui(doc, "CoinNum", coin, stretch(left=74, right=22), text("0", 38, WHITE, "MiddleRight"), outline())
+    ui(doc, "CoinNum", coin, stretch(left=74, right=22), text("0", FONT["label"], WHITE, "MiddleRight"), outline())
     return doc
 
 
@@ -124,9 +127,9 @@ def build_HintUI():
     item = ui(doc, "HintItem", content, rect(size=(560, 84)), active=False)
     item_bg = ui(doc, "BG", item, stretch(), image("Image/HintBG"))
     info = ui(doc, "Info", item, stretch())
-    label = ui(doc, "Text", info, stretch(left=20, right=20), text("", 32, WHITE), outline("#00000080", (1, -1)))
+    label = ui(doc, "Text", info, stretch(left=20, right=20), text("", FONT["body"], WHITE), outline(style.UI["softShadow"], (1, -1)))
     icon = ui(doc, "ItemIcon", info, rect(size=(48, 48), pos=(150, 0)), image("Image/Coin"), active=False)
-    label2 = ui(doc, "Text2", info, rect(size=(160, 60), pos=(250, 0)), text("", 32, GOLD, "MiddleLeft"))
+    label2 = ui(doc, "Text2", info, rect(size=(160, 60), pos=(250, 0)), text("", FONT["body"], GOLD, "MiddleLeft"))
     doc.objects[item - 1]["components"].append({
         "type": "HintItem",
         "Img_BG": {"ref": item_bg, "component": "Image"},
@@ -367,11 +370,26 @@ def build_AgeTipUI():
     return doc
 
 
+def build_DragHintUI():
+    doc, root = screen_root("DragHintUI")
+    area = ui(doc, "Area", root, rect((0.5, 0.3), size=(560, 240)))
+    ui(doc, "Track", area, rect(size=(460, 18), pos=(0, 40)), image("Image/DragTrack"))
+    # The hand slides from one end of the track to the other and back, for as long as it shows.
+    hand = ui(doc, "Hand", root, rect((0.5, 0.3), size=(110, 140), pos=(-200, -10)), image("Image/Hand"))
+    doc.objects[hand - 1]["components"].append({
+        "type": "TweenAnimation", "animationType": "LocalMove", "endValue": [400, 0, 0], "isRelative": True,
+        "duration": 1.1, "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "autoPlay": True})
+    ui(doc, "Tip", root, rect((0.5, 0.3), size=(640, 70), pos=(0, -120)),
+       text("按住左右拖动，穿过蓝色的门", FONT["label"], WHITE), outline())
+    return doc
+
+
 SCREENS = {"CoinUI": build_CoinUI, "FlyCoinUI": build_FlyCoinUI, "HintUI": build_HintUI,
            "LoadingUI": build_LoadingUI, "MenuUI": build_MenuUI, "GameUI": build_GameUI,
            "GameOverUI": build_GameOverUI, "StartGameAwardUI": build_StartGameAwardUI,
            "GiftOpenUI": build_GiftOpenUI, "RewardUI": build_RewardUI, "ExtraBonusUI": build_ExtraBonusUI,
-           "AgeTipUI": build_AgeTipUI}
+           "AgeTipUI": build_AgeTipUI,
+           "DragHintUI": build_DragHintUI}
 
 
 # ---- boot scene ------------------------------------------------------------------------

@@ -12,6 +12,11 @@ namespace engine {
 // than `time` seconds; a renderer draws them from start to end width and colour.
 class TrailRenderer : public Component {
 public:
+    // Room for a trail's points made when the trail is built, so a running trail (points expire
+    // as fast as they come) takes no new storage in play.
+    TrailRenderer() { points_.reserve(kReservedPoints); }
+    static constexpr size_t kReservedPoints = 256;
+
     float time = 5.0f;               // seconds a point lives
     float startWidth = 1.0f;
     float endWidth = 1.0f;

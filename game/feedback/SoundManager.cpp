@@ -91,6 +91,19 @@ void SoundManager::PlayOneShot(std::string_view name, int /*priority*/) {
     if (Clip clip = _soundLoader->GetAudioClip(name)) PlayOneShot(clip);
 }
 
+void SoundManager::PlayMusic(const Clip& clip) {
+    engine::AudioSource* source = _musicSource.Get();
+    if (!source) return;
+    if (!clip) {
+        source->Stop();
+        source->clip = nullptr;
+        return;
+    }
+    if (source->clip == clip && source->IsPlaying()) return;
+    source->clip = clip;
+    source->Play();
+}
+
 namespace {
 const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager");
 }  // namespace

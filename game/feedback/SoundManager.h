@@ -62,6 +62,9 @@ public:
     void PlayOneShot(const Clip& clip);
     // Plays the preloaded clip of that name once, when sound is on; `priority` has no effect.
     void PlayOneShot(std::string_view name, int priority);
+    // Loops `clip` on the music source (muted while the music switch is off). The loop already
+    // playing keeps playing; null stops the music.
+    void PlayMusic(const Clip& clip);
 
     engine::AudioSource* SoundSource() const;
     engine::AudioSource* MusicSource() const;

@@ -1,6 +1,7 @@
 #include "game/weapons/WeaponNode.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/TrailRenderer.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "game/flow/Person.h"
@@ -19,6 +20,9 @@ void SetLocalX(engine::Transform& t, float x) {
 void WeaponNode::OnLoaded() {
     _animator = GameObject().GetComponent<engine::Animator>();
     _hasAnimator = static_cast<bool>(_animator);
+    _trails.clear();
+    for (engine::TrailRenderer* trail : GameObject().GetComponentsInChildren<engine::TrailRenderer>(true))
+        _trails.emplace_back(trail);
     SetOutSight();
     if (::Person* figure = Person.Get()) figure->Hide();
     for (::Person* figure : GameObject().GetComponentsInChildren<::Person>()) {
@@ -29,6 +33,8 @@ void WeaponNode::OnLoaded() {
 
 void WeaponNode::SetInSight() {
     SetLocalX(GetTransform(), 0.0f);
+    for (const auto& trail : _trails)
+        if (engine::TrailRenderer* t = trail.Get()) t->Clear();
     if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
 }
 

@@ -1,16 +1,20 @@
 #pragma once
+#include <vector>
+
 #include "engine/object/Object.h"
 #include "engine/object/Component.h"
 
 namespace engine {
 class Animator;
+class TrailRenderer;
 }  // namespace engine
 class Person;
 
 // One carried model. Models are never deactivated when the year changes: an unused model
 // is parked 100 units to the side (local x = 100) with its animator off, the shown one sits
 // at local x = 0. The figure below the node (Person) carries the collider, the speed, the
-// animation and the effect points.
+// animation and the effect points. Running trails below the node start afresh each time it
+// comes into sight, so no ribbon joins the parking place and the road.
 //
 // Content: {"type": "WeaponNode"} (optionally "Person": {"ref": id, "component": "PlayerPerson"})
 class WeaponNode : public engine::Component {
@@ -32,4 +36,5 @@ public:
 private:
     engine::Ref<engine::Animator> _animator;
     bool _hasAnimator = false;
+    std::vector<engine::Ref<engine::TrailRenderer>> _trails;
 };

@@ -44,7 +44,10 @@ int YearAtRoadEnd(const nlohmann::json& level) {
 // the model changes, it picks up coins and skills, and the run-out pays; the same seed gives the
 // same report; a poor player reaches the run-out with fewer years and earns no higher multiplier.
 TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
-    for (int scene = 1; scene <= 3; ++scene) {
+    const nlohmann::json build = Read(std::filesystem::path(ERA_SOURCE_DIR) / "content" / "build.json");
+    const int scenes = static_cast<int>(build["scenes"].size());
+    ASSERT_GE(scenes, 9) << "the boot scene and at least eight level scenes";
+    for (int scene = 1; scene < scenes; ++scene) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         testing_support::TempDir dir;
         ASSERT_EQ(RunBot(scene, 7, "", dir.Path() / "a.json", dir.Path() / "data-a"), 0);

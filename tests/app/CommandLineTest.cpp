@@ -28,6 +28,17 @@ TEST(CommandLine, GoodFlags) {
     EXPECT_FALSE(ParseCommandLine({}, error)->seedGiven);
 }
 
+TEST(CommandLine, DesignerPictureFlags) {
+    std::string error;
+    const auto gallery = ParseCommandLine({"--gallery", "g.png"}, error);
+    ASSERT_TRUE(gallery) << error;
+    EXPECT_EQ(gallery->galleryFile, "g.png");
+    const auto map = ParseCommandLine({"--level-map", "3", "--out", "m.png"}, error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->levelMap, 3);
+    EXPECT_EQ(map->outFile, "m.png");
+}
+
 TEST(CommandLine, DesktopSdkFlags) {
     std::string error;
     const auto defaults = ParseCommandLine({}, error);
@@ -71,6 +82,10 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--font", "/"}, "--font: \"/\" is not a regular file"},
         {{"--font", "/dev/zero"}, "is not a regular file"},
         {{"--font", "/no/such/font.ttf"}, "does not exist"},
+        {{"--level-map", "0", "--out", "m.png"}, "--level-map: expected a level scene number"},
+        {{"--level-map", "2"}, "--level-map needs --out FILE"},
+        {{"--out", "m.png"}, "--out needs --level-map N"},
+        {{"--gallery"}, "--gallery needs a value"},
     };
     for (const auto& [args, fragment] : cases) {
         std::string error;

@@ -95,3 +95,56 @@ TEST(Content, GeneratedSoundsAreUpToDate) {
     }
     EXPECT_GE(clips, 9);
 }
+
+namespace {
+// Runs a few lines of python against the content generators; returns the exit code and fills
+// `output` with what they printed.
+int RunPython(const std::string& script, std::string& output) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.Path() / "probe.py";
+    const fs::path out = dir.Path() / "out.txt";
+    std::ofstream(file) << "import sys\nsys.path.insert(0, " << fs::path(ERA_SOURCE_DIR "/tools") << ")\n" << script;
+    const std::string command = "python3 " + file.string() + " > " + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    output.assign(std::istreambuf_iterator<char>(in), {});
+    return status;
+}
+}  // namespace
+
+// A bad palette entry or a bad level description stops the generators with a message that names
+// the field, before anything is written.
+TEST(Content, GeneratorsNameTheBadField) {
+    struct Case {
+        const char* change;
+        const char* call;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"style.PALETTE['Road'] = 'grey'", "style.check()", "PALETTE['Road']"},
+        {"style.FONT['title'] = 10", "style.check()", "FONT"},
+        {"desc['finish'] = 900", "gen_content.check_level(desc)", "field 'finish'"},
+        {"desc['rows'][1] = (('Adition', 'Year', 3), ('Addition', 'Year', 2))", "gen_content.check_level(desc)",
+         "field 'rows[1][0]': unknown operation"},
+        {"desc['rows'][0] = (('Multiplication', 'Month', 2), ('Addition', 'Year', 2))", "gen_content.check_level(desc)",
+         "field 'rows[0][0]'"},
+        {"desc['pattern'] = ['coins', 'lava']", "gen_content.check_level(desc)", "field 'pattern[1]'"},
+        {"desc['scenery'] = (('Hut', 'Temple', 'Castle'),)", "gen_content.check_level(desc)", "field 'scenery[0]'"},
+        {"desc['ground'] = 'Lava'", "gen_content.check_level(desc)", "field 'ground'"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        const std::string script = std::string("import copy, style, gen_content\n"
+                                               "desc = copy.deepcopy(gen_content.LEVEL_TABLE[0])\n"
+                                               "desc['rows'] = list(desc['rows'])\n") +
+                                   c.change + "\ntry:\n    " + c.call +
+                                   "\nexcept ValueError as e:\n    print(e)\n    sys.exit(1)\n";
+        EXPECT_NE(RunPython(script, output), 0) << c.change;
+        EXPECT_NE(output.find(c.fragment), std::string::npos) << c.change << ": " << output;
+    }
+    std::string output;
+    EXPECT_EQ(RunPython("import style, gen_content\nstyle.check()\n"
+                        "for desc in gen_content.LEVEL_TABLE: gen_content.check_level(desc)\n",
+                        output), 0)
+        << output;
+}

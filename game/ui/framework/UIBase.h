@@ -63,6 +63,13 @@ public:
 
 protected:
     engine::Ref<engine::SceneObject> viewRoot_;
+
+private:
+    friend class UIManager;
+    // A close in progress: kept here, not in the animation's callback, so that callback stays
+    // small enough to take no storage in a frame of play.
+    std::string closingName_;
+    UICallback closingCallback_;
 };
 
 // A pop-up: the view root's second child (the panel; the first is the backdrop) scales in

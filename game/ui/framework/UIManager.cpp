@@ -146,11 +146,17 @@ void UIManager::CloseGameUI(const std::string& UIName, UICallback callback) {
     if (!IsTheUIShowing(UIName)) return;
     const std::shared_ptr<UIBase> screen = GetGameUI(UIName);
     if (!screen) return;
-    screen->CloseUI([this, UIName, callback = std::move(callback)] {
-        if (engine::SceneObject* view = ViewOf(UIName)) view->SetActive(false);
-        RemoveShowing(UIName);
-        if (callback) callback();
-    });
+    screen->closingName_ = UIName;
+    screen->closingCallback_ = std::move(callback);
+    UIBase* closing = screen.get();
+    screen->CloseUI([this, closing] { FinishClose(*closing); });
+}
+
+void UIManager::FinishClose(UIBase& screen) {
+    const UICallback callback = std::move(screen.closingCallback_);
+    if (engine::SceneObject* view = ViewOf(screen.closingName_)) view->SetActive(false);
+    RemoveShowing(screen.closingName_);
+    if (callback) callback();
 }
 
 void UIManager::RemoveScreen(const std::string& name) {

@@ -61,6 +61,7 @@ public:
     const std::vector<int64_t>& ShownFrames() const { return shownFrames_; }
 
 private:
+    void FinishClose(UIBase& screen);
     void LoadViewPerfab(const std::string& UIName, const std::shared_ptr<UIBase>& screen, const UIParas& paras);
     void SetUIRectTrans(engine::SceneObject& view);
     void DoShowGameUI(const std::string& UIName, engine::SceneObject* view, const std::shared_ptr<UIBase>& screen,

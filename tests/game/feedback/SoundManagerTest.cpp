@@ -1,4 +1,5 @@
 #include "game/feedback/SoundManager.h"
+#include "game/feedback/LevelMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -228,3 +229,54 @@ TEST_F(SoundManagerMissingClipTest, MissingClipsAreLoggedByFileAndPlayNothing) {
 }
 
 }  // namespace
+
+// The music source loops one clip at a time: asking again for the loop that plays keeps it going,
+// another clip replaces it, null stops it; the music switch mutes it without stopping it.
+TEST_F(SoundManagerTest, MusicLoopsOneClipAndTheSwitchMutesIt) {
+    SoundManager& sound = Start();
+    auto& clips = engine::EnsureAudio(*eng).Clips();
+    const SoundManager::Clip menu = clips.Load("Sound/MenuMusic");
+    const SoundManager::Clip run = clips.Load("Sound/RunMusic");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(run, nullptr);
+
+    sound.PlayMusic(menu);
+    sound.PlayMusic(menu);
+    EXPECT_EQ(Recorder().CountOf("MenuMusic"), 1u) << "the playing loop is not restarted";
+    EXPECT_TRUE(sound.MusicSource()->IsPlaying());
+    EXPECT_TRUE(sound.MusicSource()->Loop());
+    sound.PlayMusic(run);
+    EXPECT_EQ(Recorder().CountOf("RunMusic"), 1u);
+    EXPECT_EQ(sound.MusicSource()->clip, run);
+    for (const engine::AudioPlayRecord& play : Recorder().Plays()) {
+        EXPECT_EQ(play.source, "_musicSource");
+        EXPECT_FALSE(play.oneShot);
+    }
+
+    sound.SetMusicState(false);
+    EXPECT_TRUE(sound.MusicSource()->IsMuted());
+    EXPECT_TRUE(sound.MusicSource()->IsPlaying()) << "muted, not stopped: it comes back where it is";
+    sound.SetMusicState(true);
+
+    sound.PlayMusic(nullptr);
+    EXPECT_FALSE(sound.MusicSource()->IsPlaying());
+}
+
+// A level scene's music follows its phases: the menu loop while it waits and after it, the run
+// loop while it runs.
+TEST_F(SoundManagerTest, LevelMusicFollowsTheLevelPhases) {
+    SoundManager& sound = Start();
+    auto& clips = engine::EnsureAudio(*eng).Clips();
+    auto* music = eng->World().CreateObject("LevelMusic")->AddComponent<LevelMusic>();
+    music->MenuMusic = clips.Load("Sound/MenuMusic");
+    music->RunMusic = clips.Load("Sound/RunMusic");
+    music->OnLevelInit();
+    EXPECT_EQ(sound.MusicSource()->clip, music->MenuMusic);
+    music->OnLevelStart();
+    EXPECT_EQ(sound.MusicSource()->clip, music->RunMusic);
+    music->OnLevelFinish();
+    EXPECT_EQ(sound.MusicSource()->clip, music->MenuMusic);
+    EXPECT_TRUE(sound.MusicSource()->IsPlaying());
+    EXPECT_EQ(Recorder().CountOf("MenuMusic"), 2u);
+    EXPECT_EQ(Recorder().CountOf("RunMusic"), 1u);
+}

@@ -135,25 +135,28 @@ TEST(LevelSceneChoice, EveryLevelSceneIsDrawnEvenlyAndMovesToTheEnd) {
     testing_support::TestEngine eng(true);
     std::vector<std::string> errors;
     ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
-    ASSERT_EQ(eng->Scenes().SceneCount(), 4) << "the boot scene and three levels";
+    const int levels = eng->Scenes().SceneCount() - 1;  // every scene but the boot scene
+    ASSERT_GE(levels, 3) << "the shipped build holds several level scenes";
     LoadLevelScene& loader = LoadLevelScene::Instance();
     loader.ForcedScene = 0;
     loader.Initialize();
-    EXPECT_EQ(loader.SceneIndexList(), (std::vector<int>{1, 2, 3}));
+    std::vector<int> all(levels);
+    for (int i = 0; i < levels; ++i) all[i] = i + 1;
+    EXPECT_EQ(loader.SceneIndexList(), all);
     std::map<int, int> counts;
     int repeats = 0, previous = 0;
-    constexpr int kDraws = 3000;
-    for (int i = 0; i < kDraws; ++i) {
+    const int draws = 1000 * levels;
+    for (int i = 0; i < draws; ++i) {
         const int chosen = loader.GetLevelSceneName();
         ASSERT_GE(chosen, 1);
-        ASSERT_LE(chosen, 3);
+        ASSERT_LE(chosen, levels);
         EXPECT_EQ(loader.SceneIndexList().back(), chosen) << "the chosen scene moves to the end";
         ++counts[chosen];
         repeats += chosen == previous;
         previous = chosen;
     }
-    for (int scene = 1; scene <= 3; ++scene) EXPECT_NEAR(counts[scene], kDraws / 3, kDraws / 15) << scene;
-    EXPECT_NEAR(repeats, kDraws / 3, kDraws / 15) << "a scene may come twice in a row, by chance only";
+    for (int scene = 1; scene <= levels; ++scene) EXPECT_NEAR(counts[scene], 1000, 200) << scene;
+    EXPECT_NEAR(repeats, 1000, 200) << "a scene may come twice in a row, by chance only";
 }
 
 TEST(LevelSceneChoice, ABuildWithoutLevelScenesChoosesNothing) {

@@ -16,7 +16,9 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PlayerData.h"
 #include "game/ui/UITestKit.h"
+#include "game/core/PrefsValue.h"
 #include "game/ui/screens/CoinUI.h"
+#include "game/ui/screens/DragHint.h"
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintItem.h"
 #include "game/ui/screens/HintUI.h"
@@ -197,3 +199,51 @@ TEST_F(Screens, CommonUIHelpers) {
 }
 
 }  // namespace
+
+// On a fresh install the drag hint shows from the level start until the finger has travelled
+// sideways; a press without travel, or a small wobble, keeps it. Once dragged, later levels
+// start without it.
+TEST_F(Screens, DragHintShowsUntilTheFirstSidewaysDrag) {
+    auto* hint = eng->World().CreateObject("DragHint")->AddComponent<DragHint>();
+    hint->OnLevelStart();
+    Frames(2);
+    ASSERT_TRUE(hint->Showing());
+    EXPECT_TRUE(UI().IsTheUIShowing("DragHintUI"));
+    ASSERT_NE(UI().ViewOf("DragHintUI"), nullptr);
+    EXPECT_NE(UI().ViewOf("DragHintUI")->GetTransform().Find("Hand"), nullptr);
+
+    const glm::vec2 finger{360.0f, 400.0f};
+    eng->Input().InjectTouchDown(finger);
+    Frames(3);
+    eng->Input().InjectTouchMove(finger + glm::vec2(0.0f, 40.0f));  // up the screen: no steering
+    Frames(1);
+    eng->Input().InjectTouchMove(finger + glm::vec2(3.0f, 40.0f));
+    Frames(1);
+    EXPECT_TRUE(hint->Showing());
+    eng->Input().InjectTouchMove(finger + glm::vec2(15.0f, 40.0f));
+    Frames(1);
+    EXPECT_FALSE(hint->Showing());
+    eng->Input().InjectTouchUp(finger);
+    Seconds(1.0f);
+    EXPECT_FALSE(UI().IsTheUIShowing("DragHintUI"));
+    EXPECT_TRUE(Extend::PlayerPrefsValues::PrefsBool(std::string(DragHint::DoneKey), false).GetValue());
+
+    auto* next = eng->World().CreateObject("NextLevelHint")->AddComponent<DragHint>();
+    next->OnLevelStart();
+    Frames(2);
+    EXPECT_FALSE(next->Showing());
+    EXPECT_FALSE(UI().IsTheUIShowing("DragHintUI"));
+}
+
+// A level that ends before the player drags takes the hint away; the next level shows it again.
+TEST_F(Screens, DragHintLeavesWithTheLevelAndComesBackUntilDragged) {
+    auto* hint = eng->World().CreateObject("DragHint")->AddComponent<DragHint>();
+    hint->OnLevelStart();
+    Frames(2);
+    hint->OnLevelFinish();
+    Seconds(1.0f);
+    EXPECT_FALSE(UI().IsTheUIShowing("DragHintUI"));
+    hint->OnLevelStart();
+    Frames(2);
+    EXPECT_TRUE(UI().IsTheUIShowing("DragHintUI"));
+}
