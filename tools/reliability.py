@@ -461,14 +461,17 @@ def soak(row_for, exe, levels, work, label, check_rss):
         row.crashes += 1
         row.notes.append("soak %s: %d of %d levels did not finish\n%s" % (label, unfinished, levels, out[-1500:]))
     if check_rss and samples:
-        # Levels take about the same time, so the first tenth of the run is the first tenth of the levels.
-        split = samples[-1][0] / 10.0
+        # Levels take about the same time, so a share of the run is that share of the levels. The
+        # base is taken after the first tenth of the levels, but never before 20: memory settles
+        # once every level scene has been played, and eight scenes drawn at random take a while.
+        base_levels = max(levels // 10, min(20, levels))
+        split = samples[-1][0] * base_levels / levels
         before = [r for t, r in samples if t <= split] or [samples[0][1]]
         after = [r for t, r in samples if t > split] or [before[-1]]
         base, peak = before[-1], max(after)
         growth = (peak - base) * 100.0 / base
         row.notes.append("soak %s: RSS %d kB after the first %d levels, at most %d kB later (%+.1f%%)" % (
-            label, base, max(1, levels // 10), peak, growth))
+            label, base, base_levels, peak, growth))
         if growth > 5.0:
             row.lost += 1
             row.notes.append("soak %s: RSS grew by more than 5%%" % label)
