@@ -60,6 +60,14 @@ DisplayOptions Headless() {
     return o;
 }
 
+// Headless, writing a screenshot every `every` frames into out/shots.
+DisplayOptions HeadlessShots(const testing_support::TempDir& out, int every) {
+    DisplayOptions o = Headless();
+    o.screenshotDir = (out.Path() / "shots").string();
+    o.screenshotEvery = every;
+    return o;
+}
+
 // Counts the pause and resume calls it hears.
 class PauseProbe : public Component {
 public:
@@ -221,11 +229,8 @@ TEST(Display, ScreenshotsWrittenBesideTheFramesMatchAPictureWrittenAtOnce) {
     ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
     testing_support::TestEngine eng;
     testing_support::TempDir out;
-    DisplayOptions o = Headless();
-    o.screenshotDir = (out.Path() / "shots").string();
-    o.screenshotEvery = 3;
     std::string error;
-    Display* d = AttachDisplay(*eng, o, error);
+    Display* d = AttachDisplay(*eng, HeadlessShots(out, 3), error);
     ASSERT_NE(d, nullptr) << error;
     engine::SceneObject* cam = eng->World().CreateObject("Cam");
     cam->SetTag("MainCamera");
@@ -246,11 +251,8 @@ TEST(Display, AScreenshotFolderThatGoesAwayIsReportedOnce) {
     ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
     testing_support::TestEngine eng;
     testing_support::TempDir out;
-    DisplayOptions o = Headless();
-    o.screenshotDir = (out.Path() / "shots").string();
-    o.screenshotEvery = 1;
     std::string error;
-    Display* d = AttachDisplay(*eng, o, error);
+    Display* d = AttachDisplay(*eng, HeadlessShots(out, 1), error);
     ASSERT_NE(d, nullptr) << error;
     fs::remove_all(out.Path() / "shots");
     LogCapture log;

@@ -27,10 +27,8 @@ protected:
     LoopScreens() : UIFixture(true) {}
     void SetUp() override {
         UIFixture::SetUp();
-        engine::EnsureAudio(*eng);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
-        ASSERT_TRUE(eng->LoadSceneNow(0));
+        LoadBootScene();
+        if (HasFatalFailure()) return;
         Step(2);
         LevelManager::Instance().Initialize();
         PlayerData::Instance().AddCoinObserver(*this);

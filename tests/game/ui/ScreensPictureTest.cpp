@@ -35,10 +35,8 @@ protected:
         renderer = &eng->AddSystem<engine::FrameRenderer>(*eng, std::move(backend));
         const std::string font = engine::TextRenderer::FindSystemFont();
         if (!font.empty()) hasFont = renderer->Text().Open(font, error);
-        engine::EnsureAudio(*eng);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
-        ASSERT_TRUE(eng->LoadSceneNow(0));
+        LoadBootScene();
+        if (HasFatalFailure()) return;
         // A light backdrop so the screens' dark parts stand out.
         auto* cam = eng->World().CreateObject("Backdrop")->AddComponent<engine::Camera>();
         cam->clearFlags = engine::CameraClearFlags::SolidColor;

@@ -34,10 +34,8 @@ protected:
     Screens() : UIFixture(true) {}
     void SetUp() override {
         UIFixture::SetUp();
-        engine::EnsureAudio(*eng);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
-        ASSERT_TRUE(eng->LoadSceneNow(0));
+        LoadBootScene();
+        if (HasFatalFailure()) return;
         Frames(2);
         PlayerData::Instance().Coin->SetValue(40);
     }

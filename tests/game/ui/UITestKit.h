@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/object/SceneObject.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -41,6 +44,14 @@ protected:
         UIManager::ReleaseInstance();
         HintManager::ReleaseInstance();
         PlayerData::ReleaseInstance();
+    }
+
+    // The project's boot scene (the real "/UIRoot", templates and sprites), with sound.
+    void LoadBootScene() {
+        engine::EnsureAudio(*eng);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+        ASSERT_TRUE(eng->LoadSceneNow(0));
     }
 
     // "/UIRoot" with the three canvases and the UI camera, as the boot scene has it.
