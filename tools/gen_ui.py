@@ -5,9 +5,10 @@ camera) and the screen templates under content/Prefabs/UI/. Deterministic.
   python3 tools/gen_ui.py --check   compare instead (exit 1 on a difference)
 
 A screen template is one root (named after the screen; the manager stretches it over its
-canvas) whose children carry the bound paths of the screen's binding class. Later screens
-add a build_<Name>() here in the same form: ui() for each node, the widget helpers for what
-it shows, and an entry in SCREENS."""
+canvas) whose children carry the bound paths of the screen's binding class. The building
+blocks (ui() for each node, images, texts, buttons, panels) are in uikit.py; the screens of
+the game loop are built here, those of the features around the levels in the ui_*.py modules
+(each with its own SCREENS), gathered below."""
 import json
 import os
 import sys
@@ -15,85 +16,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from contentfiles import write_or_check  # noqa: E402
 import style  # noqa: E402
+from uikit import *  # noqa: E402,F401,F403
+import ui_roulette_box  # noqa: E402
+import ui_shop_share  # noqa: E402
+import ui_signin_settings  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-
-style.check()
-WHITE = style.UI["text"]
-GOLD = style.UI["accent"]
-DARK = style.UI["dark"]
-FONT = style.FONT
-BACKDROP = "#0B0D14B4"       # dims the game behind a pop-up
-LOADING_BG = "#1E2A44"
-SKY_TOP = "#2B3F6B"
-GRAY_FACE = "#30323CC8"
-BAR_FILL = "#6BE06B"
-YEAR_FILL = "#FFC23A"
-GIFT_FILL = "#FF8FB8"
-GIFT_COVER = "#14161EE6"
-ZONE_COLORS = ["#3E7BE0", "#3EB8E0", "#F2C230", "#3EB8E0", "#3E7BE0"]
-RED = "#FF5A4E"
-
-
-class Doc:
-    """One scene or template file: objects with local ids, parents first."""
-
-    def __init__(self):
-        self.objects = []
-
-    def add(self, name, parent=None, active=None, layer="UI", components=None, rot=None):
-        oid = len(self.objects) + 1
-        o = {"id": oid, "name": name}
-        if parent is not None:
-            o["parent"] = parent
-        if layer:
-            o["layer"] = layer
-        if active is not None:
-            o["active"] = active
-        if rot is not None:
-            o["transform"] = {"rotation": rot}
-        o["components"] = list(components or [])
-        self.objects.append(o)
-        return oid
-
-    def json(self):
-        return {"objects": self.objects}
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
-    """A RectTransform: anchors, pivot, sizeDelta and anchoredPosition (canvas units of 720x1280)."""
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
-
-
-def stretch(left=0, right=0, bottom=0, top=0):
-    """Fills the parent, inset by the given edges."""
-    return rect((0, 0), (1, 1), (0.5, 0.5), (-(left + right), -(bottom + top)), ((left - right) / 2.0, (bottom - top) / 2.0))
-
-
-def ui(doc, name, parent, layout, *components, active=None, rot=None):
-    return doc.add(name, parent, active=active, components=[layout] + list(components), rot=rot)
-
-
-def image(sprite="", color=WHITE, raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": raycast}
-    c.update(extra)
-    return c
-
-
-def text(value, size=FONT["body"], color=WHITE, align="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
-
-
-def outline(color=style.UI["shadow"], distance=(2, -2)):
-    return {"type": "Outline", "effectColor": color, "effectDistance": list(distance)}
-
-
-def screen_root(name):
-    doc = Doc()
-    root = ui(doc, name, None, stretch())
-    return doc, root
-
 
 # ---- screens ---------------------------------------------------------------------------
 
@@ -140,28 +68,10 @@ def build_HintUI():
     return doc
 
 
-# ---- shared pieces of the game-loop screens -----------------------------------------------
-
-def button(doc, name, parent, layout, label, sprite="Image/BtnGreen", size=34, plain=False, extra=None):
-    """A button with its picture (the hit area) and, when `label`, a centred label "Text"."""
-    comps = [image(sprite, raycast=True)]
-    comps.append({"type": "Button"} if plain else {"type": "UIButton"})
-    comps += list(extra or [])
-    b = ui(doc, name, parent, layout, *comps)
-    if label is not None:
-        ui(doc, "Text", b, stretch(), text(label, size, WHITE), outline())
-    return b
-
-
-def backdrop(doc, root):
-    """The dimmed, touch-eating layer under a pop-up."""
-    return ui(doc, "Backdrop", root, stretch(), image("", BACKDROP, raycast=True))
-
-
 def build_LoadingUI():
     doc, root = screen_root("LoadingUI")
     ui(doc, "BG", root, stretch(), image("", LOADING_BG, raycast=True))
-    ui(doc, "Title", root, rect((0.5, 0.72), size=(640, 120)), text("时代跑酷", 84, GOLD), outline("#000000C0", (3, -3)))
+    ui(doc, "Title", root, rect((0.5, 0.72), size=(640, 120)), text("时代跑酷", 84, GOLD), outline(STRONG_SHADOW, (3, -3)))
     icon = ui(doc, "Icon", root, rect((0.5, 0.5), size=(200, 200)), image("Image/skin_101"))
     doc.objects[icon - 1]["components"].append({
         "type": "RandomLoadIcon", "Img_Icon": {"ref": icon, "component": "Image"},
@@ -192,8 +102,8 @@ def upgrade_panel(doc, parent, name, x, title, group_type):
     gray = ui(doc, "Gray", panel, stretch(), {"type": "CanvasGroup", "alpha": 0, "interactable": False,
                                                 "blocksRaycasts": False})
     ui(doc, "Face", gray, stretch(), image("", GRAY_FACE))
-    gray_lv = ui(doc, "GrayLv", gray, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", 32, "#B0B0B0"))
-    ui(doc, "Short", gray, rect((0.5, 0), pivot=(0.5, 0), size=(280, 40), pos=(0, 130)), text("金币不足", 28, "#FF9A8A"))
+    gray_lv = ui(doc, "GrayLv", gray, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", 32, MUTED))
+    ui(doc, "Short", gray, rect((0.5, 0), pivot=(0.5, 0), size=(280, 40), pos=(0, 130)), text("金币不足", 28, WARN_SOFT))
     doc.objects[panel - 1]["components"].append({
         "type": "UpgradeGroup", "Btn_Upgrade": {"ref": btn, "component": "UIButton"},
         "Cvgp_Gray": {"ref": gray, "component": "CanvasGroup"},
@@ -227,12 +137,6 @@ def build_MenuUI():
     return doc
 
 
-def bar(doc, name, parent, layout, color, origin=0):
-    """A filled horizontal bar on its back: the node `name` is the filled image."""
-    return ui(doc, name, parent, layout, image("", color, imageType="Filled", fillMethod="Horizontal", fillAmount=0,
-                                                fillOrigin=origin))
-
-
 def build_GameUI():
     doc, root = screen_root("GameUI")
     top = ui(doc, "Top", root, rect((0, 1), (1, 1), (0.5, 1), (0, 260), (0, -120)))
@@ -249,7 +153,7 @@ def build_GameUI():
     bar(doc, "YearProgress", year, rect(size=(370, 20), pos=(40, 0)), YEAR_FILL)
     badge = ui(doc, "GunPowerBG", root, rect((0, 0), pivot=(0.5, 0.5), size=(150, 64)), image("Image/CoinBar"))
     ui(doc, "GunPower", badge, stretch(), text("0", 36, GOLD), outline())
-    ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", 40, WHITE), outline("#000000C0", (2, -2)))
+    ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", 40, WHITE), outline(STRONG_SHADOW, (2, -2)))
     return doc
 
 
@@ -267,7 +171,7 @@ def build_GameOverUI():
     content = ui(doc, "Content", root, rect(size=(660, 1000)), image("Image/Panel"))
     title = ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 110), pos=(0, -30)))
     title_img = ui(doc, "Image", title, stretch(), image("Image/BtnYellow"))
-    ui(doc, "Text", title_img, stretch(), text("恭喜过关", 56, WHITE), outline("#000000C0", (3, -3)))
+    ui(doc, "Text", title_img, stretch(), text("恭喜过关", 56, WHITE), outline(STRONG_SHADOW, (3, -3)))
     lottery = ui(doc, "LotteryObj", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 160), pos=(0, -160)))
     handle = ui(doc, "Handle", lottery, rect((0.5, 0), size=(10, 10), pos=(0, NEEDLE_PIVOT_Y)), rot=[0, 0, 30])
     for i, (hi, lo, k) in enumerate(NEEDLE_ZONES):
@@ -303,11 +207,6 @@ def build_GameOverUI():
     return doc
 
 
-def popup_panel(doc, root, name, size=(600, 760)):
-    backdrop(doc, root)
-    return ui(doc, name, root, rect(size=size), image("Image/Panel"))
-
-
 def build_StartGameAwardUI():
     doc, root = screen_root("StartGameAwardUI")
     bg = popup_panel(doc, root, "BG", (600, 700))
@@ -315,7 +214,7 @@ def build_StartGameAwardUI():
     years = ui(doc, "AddYearObj", bg, rect(size=(520, 220), pos=(0, 80)))
     ui(doc, "Icon", years, rect(size=(160, 160), pos=(0, 40)), image("Image/Round"))
     ui(doc, "AddYearCount", years, rect((0.5, 0), pivot=(0.5, 0), size=(520, 70), pos=(0, -20)),
-       text("年份+30", 52, WHITE), outline("#000000C0", (3, -3)))
+       text("年份+30", 52, WHITE), outline(STRONG_SHADOW, (3, -3)))
     skin = ui(doc, "TrySkinObj", bg, rect(size=(520, 260), pos=(0, 80)), active=False)
     ui(doc, "SkinIcon", skin, rect(size=(200, 200), pos=(0, 20)), image("Image/skin_201"))
     ui(doc, "Label", skin, rect((0.5, 0), pivot=(0.5, 0), size=(520, 50), pos=(0, -30)), text("试用一关", 34, WHITE))
@@ -390,6 +289,8 @@ SCREENS = {"CoinUI": build_CoinUI, "FlyCoinUI": build_FlyCoinUI, "HintUI": build
            "GiftOpenUI": build_GiftOpenUI, "RewardUI": build_RewardUI, "ExtraBonusUI": build_ExtraBonusUI,
            "AgeTipUI": build_AgeTipUI,
            "DragHintUI": build_DragHintUI}
+for _module in (ui_signin_settings, ui_shop_share, ui_roulette_box):
+    SCREENS.update(_module.SCREENS)
 
 
 # ---- boot scene ------------------------------------------------------------------------
