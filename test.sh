@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS limits the parallel jobs (a shared machine); the default is every core.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "== normal build (g++) =="
 cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
