@@ -17,9 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from contentfiles import write_or_check  # noqa: E402
 import style  # noqa: E402
 from uikit import *  # noqa: E402,F401,F403
-import ui_roulette_box  # noqa: E402
-import ui_shop_share  # noqa: E402
-import ui_signin_settings  # noqa: E402
+import ui_rewards  # noqa: E402
+import ui_shop  # noqa: E402
+import ui_daily  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -289,7 +289,7 @@ SCREENS = {"CoinUI": build_CoinUI, "FlyCoinUI": build_FlyCoinUI, "HintUI": build
            "GiftOpenUI": build_GiftOpenUI, "RewardUI": build_RewardUI, "ExtraBonusUI": build_ExtraBonusUI,
            "AgeTipUI": build_AgeTipUI,
            "DragHintUI": build_DragHintUI}
-for _module in (ui_signin_settings, ui_shop_share, ui_roulette_box):
+for _module in (ui_daily, ui_shop, ui_rewards):
     SCREENS.update(_module.SCREENS)
 
 
