@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole suite twice: in the
-# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then the short form of the reliability suite (tools/reliability.sh runs the long one).
+# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer (which
+# builds the fuzz targets too); then the short form of the reliability suite
+# (tools/reliability.sh runs the long one, with fuzzers built optimised on their own).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,14 +24,13 @@ fi
 
 echo "== sanitizer build (clang, ASan + UBSan) =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DERA_SANITIZE=ON -DERA_BUILD_BENCH=OFF >/dev/null
+      -DERA_SANITIZE=ON -DERA_FUZZ=ON -DERA_BUILD_BENCH=OFF >/dev/null
 ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
 
 echo "== reliability suite, short form (fuzzers, kills, damaged inputs, soak) =="
-./tools/build-fuzz.sh "$jobs"
-python3 tools/reliability.py --short --jobs "$jobs"
+python3 tools/reliability.py --short --jobs "$jobs" --fuzz-build build-asan
 
 echo "== all tests passed in both builds =="
