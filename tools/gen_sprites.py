@@ -126,6 +126,9 @@ def sprites():
     ui, corner = style.UI, style.CORNER
 
     thin, thick = corner["border"], corner["border"] * 1.5
+    # Panels and buttons are stretched over pop-ups up to 660 x 1000: drawn at twice their
+    # proportions' size so the stretch does not show steps on their rims.
+    big = 2
 
     def border(colour):
         return style.rgba(colour) + (thin,)
@@ -137,11 +140,13 @@ def sprites():
         "Hand.png": hand(),
         "HintBG.png": rounded(560, 84, corner["radius"], style.rgba(ui["panelTop"]), style.rgba(ui["panelBottom"]),
                               border(ui["panelBorder"])),
-        "Panel.png": rounded(160, 160, corner["panel"], PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE + (thick,)),
-        "BtnGreen.png": rounded(160, 64, corner["panel"], GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (thin,)),
-        "BtnYellow.png": rounded(160, 64, corner["panel"], YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (thin,)),
-        "BtnBlue.png": rounded(160, 64, corner["panel"], BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thin,)),
-        "BtnGray.png": rounded(160, 64, corner["panel"], GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (thin,)),
+        "Panel.png": rounded(160 * big, 160 * big, corner["panel"] * big, PANEL_TOP, PANEL_BOTTOM,
+                             PANEL_EDGE + (thick * big,)),
+        "BtnGreen.png": rounded(160 * big, 64 * big, corner["panel"] * big, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (thin * big,)),
+        "BtnYellow.png": rounded(160 * big, 64 * big, corner["panel"] * big, YELLOW_TOP, YELLOW_BOTTOM,
+                                 EDGE_LIGHT + (thin * big,)),
+        "BtnBlue.png": rounded(160 * big, 64 * big, corner["panel"] * big, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thin * big,)),
+        "BtnGray.png": rounded(160 * big, 64 * big, corner["panel"] * big, GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (thin * big,)),
         "BarBack.png": rounded(200, 32, 16, BAR_BACK_TOP, BAR_BACK_BOTTOM, EDGE_LIGHT + (thin,)),
         "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (thick,)),
         "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thick,)),

@@ -271,14 +271,15 @@ def build_AgeTipUI():
 
 def build_DragHintUI():
     doc, root = screen_root("DragHintUI")
-    area = ui(doc, "Area", root, rect((0.5, 0.3), size=(560, 240)))
+    # Low on the screen: under the runner and the year badge that follows it.
+    area = ui(doc, "Area", root, rect((0.5, 0.18), size=(560, 240)))
     ui(doc, "Track", area, rect(size=(460, 18), pos=(0, 40)), image("Image/DragTrack"))
     # The hand slides from one end of the track to the other and back, for as long as it shows.
-    hand = ui(doc, "Hand", root, rect((0.5, 0.3), size=(110, 140), pos=(-200, -10)), image("Image/Hand"))
+    hand = ui(doc, "Hand", root, rect((0.5, 0.18), size=(110, 140), pos=(-200, -10)), image("Image/Hand"))
     doc.objects[hand - 1]["components"].append({
         "type": "TweenAnimation", "animationType": "LocalMove", "endValue": [400, 0, 0], "isRelative": True,
         "duration": 1.1, "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "autoPlay": True})
-    ui(doc, "Tip", root, rect((0.5, 0.3), size=(640, 70), pos=(0, -120)),
+    ui(doc, "Tip", root, rect((0.5, 0.18), size=(640, 70), pos=(0, -120)),
        text("按住左右拖动，穿过蓝色的门", FONT["label"], WHITE), outline())
     return doc
 
