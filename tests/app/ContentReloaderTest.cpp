@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
@@ -211,10 +212,40 @@ TEST_F(ReloadInGame, ABadEditIsShownAndTheRunGoesOn) {
     EXPECT_EQ(reloader->Reloads(), 0);
     const auto& hints = HintManager::Instance().ShownHints();
     ASSERT_FALSE(hints.empty());
-    EXPECT_EQ(hints.back().rfind("content reload failed: ", 0), 0u) << hints.back();
-    EXPECT_NE(hints.back().find(eng->Scenes().SceneName(scene)), std::string::npos) << "names the file";
+    EXPECT_EQ(hints.back(), "content reload failed");
+    // The problem in full, over the screens, in lines that fit the screen's width.
+    engine::SceneObject* panel = reloader->ErrorPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetTransform().Parent(), &eng->World().Find("UIRoot/TopCanvas")->GetTransform());
+    const auto* shown = panel->GetTransform().Find("Text")->GameObject().GetComponent<engine::Text>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->text.find(eng->Scenes().SceneName(scene) + ".json"), std::string::npos) << shown->text;
+    EXPECT_LE(shown->PreferredWidth(), 680.0f) << shown->text;
     eng->StepFrames(60);
     EXPECT_EQ(LevelController::Instance(), playing);
     EXPECT_TRUE(LevelManager::Instance().LevelRunning());
     EXPECT_TRUE(UI().IsTheUIShowing("GameUI"));
+    EXPECT_NE(reloader->ErrorPanel(), nullptr) << "time to read it";
+    for (int i = 0; i < 60 * 12; ++i) {
+        eng->StepFrames(1);
+        reloader->EndFrame();
+    }
+    EXPECT_EQ(reloader->ErrorPanel(), nullptr);
+}
+
+TEST(ContentReloadErrors, LinesBreakAtSpacesWithinTheWidth) {
+    struct Case {
+        std::string text;
+        float width;  // canvas units at font size 20: 11 a narrow character, 20 a wide one
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 200, {"short"}},
+        {"field 'Number': expected a whole number", 160, {"field", "'Number':", "expected a", "whole number"}},
+        {"Scenes/Level3.json:x", 110, {"Scenes/Lev", "el3.json:x"}},  // no space: broken where full
+        {"对象 '门' 不存在", 90, {"对象", "'门'", "不存在"}},
+        {"abcde fghij", 55, {"abcde", "fghij"}},  // the space at the break starts no line
+        {"", 100, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::WrapLines(c.text, 20, c.width), c.lines) << c.text;
 }
