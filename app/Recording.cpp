@@ -21,6 +21,7 @@ void CopyPlayFlags(const AppOptions& from, AppOptions& to) {
     to.botPoor = from.botPoor;
     to.scene = from.scene;
     to.levels = from.levels;
+    to.levelsGiven = from.levelsGiven;  // a player's run given --levels ends after them, as a bot's does
     to.frames = from.frames;
     to.width = from.width;
     to.height = from.height;
@@ -49,6 +50,7 @@ namespace {
 json FlagsToJson(const AppOptions& p) {
     return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"},
             {"scene", p.scene},       {"levels", p.levels},
+            {"levelsGiven", p.levelsGiven},
             {"frames", p.frames},     {"width", p.width},
             {"height", p.height},     {"ads", p.adsOn ? "on" : "off"},
             {"adFail", p.adFail},     {"adNotReady", p.adNotReady},
@@ -265,6 +267,8 @@ AppOptions FlagsFromJson(const json& j, const std::string& where) {
     p.botPoor = Member<std::string>(j, "botPlay", where) == "poor";
     p.scene = Member<int>(j, "scene", where);
     p.levels = Member<int>(j, "levels", where);
+    // Absent in recordings made before it was kept: such runs ended with the window.
+    p.levelsGiven = j.contains("levelsGiven") && Member<bool>(j, "levelsGiven", where);
     p.frames = Member<int64_t>(j, "frames", where);
     p.width = Member<int>(j, "width", where);
     p.height = Member<int>(j, "height", where);

@@ -91,7 +91,19 @@ void RunControl::AttachLevel(LevelController& controller) {
     pulseStart_ = vibrator_ ? vibrator_->PulseCount() : 0;
     if (!report_) return;
     const auto& op = LoadLevelScene::Instance().AsyncOperation;
-    LevelRecord& r = report_->BeginLevel(levelsPlayed_ + 1, op ? op->BuildIndex() : 0, engine_.Time().frameCount);
+    const int scene = op ? op->BuildIndex() : 0;
+    const int64_t frame = engine_.Time().frameCount;
+    LevelRecord* record = report_->Current();
+    if (record && record->level == levelsPlayed_ + 1) {
+        // The scene behind the menu was read again (a content reload): its record starts over.
+        *record = LevelRecord{};
+        record->level = levelsPlayed_ + 1;
+        record->scene = scene;
+        record->startFrame = frame;
+    } else {
+        record = &report_->BeginLevel(levelsPlayed_ + 1, scene, frame);
+    }
+    LevelRecord& r = *record;
     r.levelId = LevelManager::Instance().GetLevelID();
     controller.AddObserver(*report_);
     if (WeaponRoot* root = WeaponRoot::Instance())

@@ -266,7 +266,8 @@ def add_run_out(d, finish_z):
         box = d.add("Bonus%d" % (k + 1), pos=(0, 0, z))
         shape(d, box, "Bonus_1", "Cube", RUN_OUT_COLOURS[k % len(RUN_OUT_COLOURS)], (0, 0.02, 0), (ROAD_WIDTH + 0.6, 0.04, 1.2))
         d.add("Label", box, pos=(0, 2.2, 0), components=[
-            {"type": "TextMesh", "text": "x%.1f" % multiple, "color": "#FFFFFF", "characterSize": 0.4, "fontSize": 48,
+            {"type": "TextMesh", "text": "x%.1f" % multiple, "color": style.UI["text"], "characterSize": style.LABEL["bonus"],
+             "fontSize": 48,
              "anchor": "MiddleCenter", "alignment": "Center"}])
         trigger = {"type": "BoxCollider", "isTrigger": True, "size": [ROAD_WIDTH + 1, 3, 0.4], "center": [0, 1.5, 0]}
         if number == "circle":
@@ -577,7 +578,7 @@ def add_gate_panel(d, group, x, info, side):
     for fx in (-1, 1):
         shape(d, panel, "Post%s" % ("L" if fx < 0 else "R"), "Cube", "GateFrame", (fx * width / 2, 1.5, 0), (0.1, 3.1, 0.12))
     label = d.add("Label", panel, pos=(0, 1.6, -0.05), components=[
-        {"type": "TextMesh", "text": "", "color": "#FFFFFF", "characterSize": style.LABEL["gate"], "fontSize": 48,
+        {"type": "TextMesh", "text": "", "color": style.UI["text"], "characterSize": style.LABEL["gate"], "fontSize": 48,
          "anchor": "MiddleCenter", "alignment": "Center"}])
     d.comp(panel, {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [width, 3, 0.2]})
     good = info[0] in ("Addition", "Multiplication")

@@ -14,14 +14,21 @@ import style  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Image")
 
-# Screen colours (RGBA).
-PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE = (58, 64, 92, 245), (34, 38, 56, 245), (255, 214, 72, 255)
-GREEN_TOP, GREEN_BOTTOM = (120, 220, 90, 255), (40, 150, 50, 255)
-YELLOW_TOP, YELLOW_BOTTOM = (255, 224, 90, 255), (236, 150, 30, 255)
-BLUE_TOP, BLUE_BOTTOM = (110, 190, 255, 255), (40, 110, 220, 255)
-GRAY_TOP, GRAY_BOTTOM = (150, 150, 156, 255), (96, 96, 104, 255)
-BAR_BACK_TOP, BAR_BACK_BOTTOM = (20, 22, 30, 210), (10, 12, 18, 210)
-EDGE_LIGHT = (255, 255, 255, 200)
+# Sprite colours (RGBA), all from the style.
+style.check()
+_S = style.SPRITE
+PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE = style.rgba(_S["popupTop"]), style.rgba(_S["popupBottom"]), style.rgba(style.UI["accent"])
+GREEN_TOP, GREEN_BOTTOM = style.rgba(_S["greenTop"]), style.rgba(_S["greenBottom"])
+YELLOW_TOP, YELLOW_BOTTOM = style.rgba(_S["yellowTop"]), style.rgba(_S["yellowBottom"])
+BLUE_TOP, BLUE_BOTTOM = style.rgba(_S["blueTop"]), style.rgba(_S["blueBottom"])
+GRAY_TOP, GRAY_BOTTOM = style.rgba(_S["grayTop"]), style.rgba(_S["grayBottom"])
+BAR_BACK_TOP, BAR_BACK_BOTTOM = style.rgba(_S["barBackTop"]), style.rgba(_S["barBackBottom"])
+EDGE_LIGHT = style.rgba(_S["edgeLight"])
+POINTER_TOP, POINTER_BOTTOM = style.rgba(_S["pointerTop"]), style.rgba(_S["pointerBottom"])
+TRACK_TOP, TRACK_BOTTOM = style.rgba(_S["trackTop"]), style.rgba(_S["trackBottom"])
+HAND_FILL, HAND_EDGE = style.rgba(_S["handFill"]), style.rgba(_S["handEdge"])
+COIN_RIM, COIN_RING, COIN_GROOVE = style.rgba(_S["coinRim"]), style.rgba(_S["coinRing"]), style.rgba(_S["coinGroove"])
+COIN_FACE, COIN_FACE_LIT, COIN_MARK = style.rgba(_S["coinFace"]), style.rgba(_S["coinFaceLit"]), style.rgba(_S["coinMark"])
 
 
 def clamp(v):
@@ -58,18 +65,17 @@ def coin(size=64):
         if d > r_out:
             return (0, 0, 0, 0)
         if d > r_out - 3.0:           # dark rim
-            return (176, 112, 20, 255)
+            return COIN_RIM
         if d > r_out - 8.0:           # bright ring
-            return (255, 214, 72, 255)
+            return COIN_RING
         if d > r_out - 10.0:          # inner groove
-            return (206, 146, 30, 255)
-        # face: lit from the upper left
-        light = 1.0 - ((x - c * 0.7) ** 2 + (y - c * 0.7) ** 2) ** 0.5 / (size * 0.9)
-        base = (240 + 15 * light, 180 + 40 * light, 40 + 20 * light)
+            return COIN_GROOVE
         # a raised bar in the middle, like a minted mark
         if abs(x - c) < size * 0.08 and abs(y - c) < size * 0.22:
-            base = (255, 236, 140)
-        return (base[0], base[1], base[2], 255)
+            return COIN_MARK
+        # face: lit from the upper left
+        light = 1.0 - ((x - c * 0.7) ** 2 + (y - c * 0.7) ** 2) ** 0.5 / (size * 0.9)
+        return tuple(COIN_FACE[i] + (COIN_FACE_LIT[i] - COIN_FACE[i]) * light for i in range(3)) + (255,)
     return size, size, picture(size, size, shade)
 
 
@@ -96,7 +102,7 @@ def capsule_distance(x, y, ax, ay, bx, by, r):
     return math.hypot(x - ax - t * dx, y - ay - t * dy) - r
 
 
-def hand(width=110, height=140, fill=(255, 255, 255, 255), edge=(27, 30, 40, 255), line=5.0):
+def hand(width=110, height=140, fill=HAND_FILL, edge=HAND_EDGE, line=5.0):
     """A pointing hand: a palm, a raised index finger and three folded fingers, outlined."""
     parts = [
         (38, 34, 38, 80, 11),    # index finger, up
@@ -119,27 +125,33 @@ def sprites():
     style.check()
     ui, corner = style.UI, style.CORNER
 
+    thin, thick = corner["border"], corner["border"] * 1.5
+    # Panels and buttons are stretched over pop-ups up to 660 x 1000: drawn at twice their
+    # proportions' size so the stretch does not show steps on their rims.
+    big = 2
+
     def border(colour):
-        return style.rgba(colour) + (corner["border"],)
+        return style.rgba(colour) + (thin,)
     return {
         "Coin.png": coin(64),
         "CoinBar.png": rounded(240, 64, corner["pill"], style.rgba(ui["barTop"]), style.rgba(ui["barBottom"]),
                                border(ui["barBorder"])),
-        "DragTrack.png": rounded(460, 18, 9, (255, 255, 255, 150), (255, 255, 255, 110)),
+        "DragTrack.png": rounded(460, 18, 9, TRACK_TOP, TRACK_BOTTOM),
         "Hand.png": hand(),
         "HintBG.png": rounded(560, 84, corner["radius"], style.rgba(ui["panelTop"]), style.rgba(ui["panelBottom"]),
                               border(ui["panelBorder"])),
-        "Panel.png": rounded(160, 160, 30, PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE + (3.0,)),
-        "BtnGreen.png": rounded(160, 64, 30, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (2.0,)),
-        "BtnYellow.png": rounded(160, 64, 30, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (2.0,)),
-        "BtnBlue.png": rounded(160, 64, 30, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (2.0,)),
-        "BtnGray.png": rounded(160, 64, 30, GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (2.0,)),
-        "BarBack.png": rounded(200, 32, 16, BAR_BACK_TOP, BAR_BACK_BOTTOM, EDGE_LIGHT + (2.0,)),
-        "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (3.0,)),
-        "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (3.0,)),
-        "Pointer.png": rounded(28, 72, 12, (255, 80, 70, 255), (190, 30, 30, 255), EDGE_LIGHT + (2.0,)),
+        "Panel.png": rounded(160 * big, 160 * big, corner["panel"] * big, PANEL_TOP, PANEL_BOTTOM,
+                             PANEL_EDGE + (thick * big,)),
+        "BtnGreen.png": rounded(160 * big, 64 * big, corner["panel"] * big, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (thin * big,)),
+        "BtnYellow.png": rounded(160 * big, 64 * big, corner["panel"] * big, YELLOW_TOP, YELLOW_BOTTOM,
+                                 EDGE_LIGHT + (thin * big,)),
+        "BtnBlue.png": rounded(160 * big, 64 * big, corner["panel"] * big, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thin * big,)),
+        "BtnGray.png": rounded(160 * big, 64 * big, corner["panel"] * big, GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (thin * big,)),
+        "BarBack.png": rounded(200, 32, 16, BAR_BACK_TOP, BAR_BACK_BOTTOM, EDGE_LIGHT + (thin,)),
+        "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (thick,)),
+        "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thick,)),
+        "Pointer.png": rounded(28, 72, 12, POINTER_TOP, POINTER_BOTTOM, EDGE_LIGHT + (thin,)),
     }
-
 
 def main():
     out = ROOT

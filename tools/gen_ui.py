@@ -71,12 +71,12 @@ def build_HintUI():
 def build_LoadingUI():
     doc, root = screen_root("LoadingUI")
     ui(doc, "BG", root, stretch(), image("", LOADING_BG, raycast=True))
-    ui(doc, "Title", root, rect((0.5, 0.72), size=(640, 120)), text("时代跑酷", 84, GOLD), outline(STRONG_SHADOW, (3, -3)))
+    ui(doc, "Title", root, rect((0.5, 0.72), size=(640, 120)), text("时代跑酷", FONT["huge"], GOLD), outline(STRONG_SHADOW, (3, -3)))
     icon = ui(doc, "Icon", root, rect((0.5, 0.5), size=(200, 200)), image("Image/skin_101"))
     doc.objects[icon - 1]["components"].append({
         "type": "RandomLoadIcon", "Img_Icon": {"ref": icon, "component": "Image"},
         "IconSprites": ["Image/skin_101", "Image/skin_201", "Image/skin_301", "Image/skin_103"]})
-    ui(doc, "Tip", root, rect((0.5, 0.3), size=(600, 60)), text("加载中...", 36, WHITE))
+    ui(doc, "Tip", root, rect((0.5, 0.3), size=(600, 60)), text("加载中...", FONT["label"], WHITE))
     return doc
 
 
@@ -86,24 +86,24 @@ def level_row(doc, parent, count, first_x, step):
         name = "Image" if i == 0 else "Image (%d)" % i
         badge = ui(doc, name, parent, rect(size=(72, 72), pos=(first_x + i * step, 0)),
                    image("Image/Round" if i == 0 else "Image/RoundBlue"))
-        ui(doc, "Lvid%d" % (i + 1), badge, stretch(), text(str(i + 1), 34, WHITE), outline())
+        ui(doc, "Lvid%d" % (i + 1), badge, stretch(), text(str(i + 1), FONT["body"], WHITE), outline())
 
 
 def upgrade_panel(doc, parent, name, x, title, group_type):
     panel = ui(doc, name, parent, rect(size=(300, 330), pos=(x, 0)), image("Image/Panel"))
-    ui(doc, "Title", panel, rect((0.5, 1), pivot=(0.5, 1), size=(280, 60), pos=(0, -14)), text(title, 36, GOLD), outline())
-    lv = ui(doc, "Lv", panel, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", 32, WHITE))
+    ui(doc, "Title", panel, rect((0.5, 1), pivot=(0.5, 1), size=(280, 60), pos=(0, -14)), text(title, FONT["label"], GOLD), outline())
+    lv = ui(doc, "Lv", panel, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", FONT["body"], WHITE))
     btn = button(doc, "Btn", panel, rect((0.5, 0), pivot=(0.5, 0), size=(240, 96), pos=(0, 30)), None, "Image/BtnYellow")
     cost = ui(doc, "CostObj", btn, stretch())
     ui(doc, "CoinIcon", cost, rect((0, 0.5), size=(48, 48), pos=(44, 0)), image("Image/Coin"))
-    cost_txt = ui(doc, "Cost", cost, stretch(left=70, right=10), text("0", 38, WHITE), outline())
+    cost_txt = ui(doc, "Cost", cost, stretch(left=70, right=10), text("0", FONT["label"], WHITE), outline())
     ad = ui(doc, "AdObj", btn, stretch(), active=False)
-    ui(doc, "Text", ad, stretch(), text("看视频升级", 32, WHITE), outline())
+    ui(doc, "Text", ad, stretch(), text("看视频升级", FONT["body"], WHITE), outline())
     gray = ui(doc, "Gray", panel, stretch(), {"type": "CanvasGroup", "alpha": 0, "interactable": False,
                                                 "blocksRaycasts": False})
     ui(doc, "Face", gray, stretch(), image("", GRAY_FACE))
-    gray_lv = ui(doc, "GrayLv", gray, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", 32, MUTED))
-    ui(doc, "Short", gray, rect((0.5, 0), pivot=(0.5, 0), size=(280, 40), pos=(0, 130)), text("金币不足", 28, WARN_SOFT))
+    gray_lv = ui(doc, "GrayLv", gray, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", FONT["body"], MUTED))
+    ui(doc, "Short", gray, rect((0.5, 0), pivot=(0.5, 0), size=(280, 40), pos=(0, 130)), text("金币不足", FONT["small"], WARN_SOFT))
     doc.objects[panel - 1]["components"].append({
         "type": "UpgradeGroup", "Btn_Upgrade": {"ref": btn, "component": "UIButton"},
         "Cvgp_Gray": {"ref": gray, "component": "CanvasGroup"},
@@ -117,22 +117,22 @@ def build_MenuUI():
     top = ui(doc, "Top", root, rect((0, 1), (1, 1), (0.5, 1), (0, 260), (0, -110)))
     level = ui(doc, "Level", top, rect((0.5, 0.5), size=(560, 100), pos=(0, -40)), image("Image/BarBack"))
     level_row(doc, level, 5, -220, 110)
-    button(doc, "Setting", top, rect((0, 1), pivot=(0, 1), size=(96, 96), pos=(24, 0)), "设置", "Image/RoundBlue", 26)
+    button(doc, "Setting", top, rect((0, 1), pivot=(0, 1), size=(96, 96), pos=(24, 0)), "设置", "Image/RoundBlue", FONT["small"])
     left = ui(doc, "Left", root, rect((0, 0.6), pivot=(0, 0.5), size=(140, 360), pos=(16, 0)))
-    button(doc, "Sign", left, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110), pos=(0, 0)), "签到", "Image/RoundBlue", 30)
-    quillo = button(doc, "Quillo", left, rect((0.5, 0.5), size=(110, 110)), "关注", "Image/RoundBlue", 30)
+    button(doc, "Sign", left, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110), pos=(0, 0)), "签到", "Image/RoundBlue", FONT["body"])
+    quillo = button(doc, "Quillo", left, rect((0.5, 0.5), size=(110, 110)), "关注", "Image/RoundBlue", FONT["body"])
     ui(doc, "RedPointQuillo", quillo, rect((1, 1), size=(28, 28), pos=(-14, -14)), image("", RED))
-    button(doc, "MoreGame", left, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "更多", "Image/RoundBlue", 30)
+    button(doc, "MoreGame", left, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "更多", "Image/RoundBlue", FONT["body"])
     right = ui(doc, "Right", root, rect((1, 0.6), pivot=(1, 0.5), size=(140, 360), pos=(-16, 0)))
-    button(doc, "Shop", right, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110)), "商店", "Image/RoundBlue", 30)
-    button(doc, "Roulette", right, rect((0.5, 0.5), size=(110, 110)), "转盘", "Image/RoundBlue", 30)
-    button(doc, "AgeBtn", right, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "适龄\n提示", "Image/RoundBlue", 26,
+    button(doc, "Shop", right, rect((0.5, 1), pivot=(0.5, 1), size=(110, 110)), "商店", "Image/RoundBlue", FONT["body"])
+    button(doc, "Roulette", right, rect((0.5, 0.5), size=(110, 110)), "转盘", "Image/RoundBlue", FONT["body"])
+    button(doc, "AgeBtn", right, rect((0.5, 0), pivot=(0.5, 0), size=(110, 110)), "适龄\n提示", "Image/RoundBlue", FONT["small"],
            extra=[{"type": "AgeTip"}])
     center = ui(doc, "Center", root, rect((0.5, 0.3), size=(680, 360)))
     upgrade = ui(doc, "Upgrade", center, stretch())
     upgrade_panel(doc, upgrade, "YearUp", -165, "起始年份", "Weapon")
     upgrade_panel(doc, upgrade, "IncomeUp", 165, "金币收益", "Income")
-    button(doc, "ClickStart", root, rect((0.5, 0.5), size=(380, 130), pos=(0, 40)), "开始游戏", "Image/BtnGreen", 52,
+    button(doc, "ClickStart", root, rect((0.5, 0.5), size=(380, 130), pos=(0, 40)), "开始游戏", "Image/BtnGreen", FONT["title"],
            plain=True)
     return doc
 
@@ -146,14 +146,14 @@ def build_GameUI():
     for i, x in enumerate([-230, 230]):
         name = "Image" if i == 0 else "Image (1)"
         badge = ui(doc, name, level, rect(size=(72, 72), pos=(x, 0)), image("Image/Round" if i == 0 else "Image/RoundBlue"))
-        ui(doc, "Lvid%d" % (i + 1), badge, stretch(), text(str(i + 1), 34, WHITE), outline())
+        ui(doc, "Lvid%d" % (i + 1), badge, stretch(), text(str(i + 1), FONT["body"], WHITE), outline())
     year = ui(doc, "Year", top, rect((0.5, 1), pivot=(0.5, 1), size=(520, 60), pos=(0, -100)))
-    ui(doc, "Label", year, rect((0, 0.5), size=(100, 50), pos=(40, 0)), text("年份", 30, WHITE), outline())
+    ui(doc, "Label", year, rect((0, 0.5), size=(100, 50), pos=(40, 0)), text("年份", FONT["body"], WHITE), outline())
     ui(doc, "Back", year, rect(size=(380, 30), pos=(40, 0)), image("Image/BarBack"))
     bar(doc, "YearProgress", year, rect(size=(370, 20), pos=(40, 0)), YEAR_FILL)
     badge = ui(doc, "GunPowerBG", root, rect((0, 0), pivot=(0.5, 0.5), size=(150, 64)), image("Image/CoinBar"))
-    ui(doc, "GunPower", badge, stretch(), text("0", 36, GOLD), outline())
-    ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", 40, WHITE), outline(STRONG_SHADOW, (2, -2)))
+    ui(doc, "GunPower", badge, stretch(), text("0", FONT["label"], GOLD), outline())
+    ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", FONT["label"], WHITE), outline(STRONG_SHADOW, (2, -2)))
     return doc
 
 
@@ -171,7 +171,7 @@ def build_GameOverUI():
     content = ui(doc, "Content", root, rect(size=(660, 1000)), image("Image/Panel"))
     title = ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 110), pos=(0, -30)))
     title_img = ui(doc, "Image", title, stretch(), image("Image/BtnYellow"))
-    ui(doc, "Text", title_img, stretch(), text("恭喜过关", 56, WHITE), outline(STRONG_SHADOW, (3, -3)))
+    ui(doc, "Text", title_img, stretch(), text("恭喜过关", FONT["title"], WHITE), outline(STRONG_SHADOW, (3, -3)))
     lottery = ui(doc, "LotteryObj", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 160), pos=(0, -160)))
     handle = ui(doc, "Handle", lottery, rect((0.5, 0), size=(10, 10), pos=(0, NEEDLE_PIVOT_Y)), rot=[0, 0, 30])
     for i, (hi, lo, k) in enumerate(NEEDLE_ZONES):
@@ -179,7 +179,7 @@ def build_GameOverUI():
         x, y = -math.sin(mid) * NEEDLE_RADIUS, NEEDLE_PIVOT_Y + math.cos(mid) * NEEDLE_RADIUS
         zone = ui(doc, "Zone%d" % i, lottery, rect((0.5, 0), size=(64, 58), pos=(round(x, 1), round(y, 1))),
                   image("", ZONE_COLORS[i]))
-        ui(doc, "Text", zone, stretch(), text("×%d" % k, 30, WHITE), outline())
+        ui(doc, "Text", zone, stretch(), text("×%d" % k, FONT["body"], WHITE), outline())
     pointer = ui(doc, "Pointer", lottery, rect((0.5, 0), size=(24, 64), pos=(0, NEEDLE_PIVOT_Y + NEEDLE_TIP)),
                  image("Image/Pointer"))
     doc.objects[lottery - 1]["components"].append({
@@ -188,49 +188,49 @@ def build_GameOverUI():
         "_tweenAnim": {"from": 30, "to": -30, "duration": 0.9},
         "_lotteryItems": [{"ValueRange": [hi, lo], "MultiCount": k} for hi, lo, k in NEEDLE_ZONES]})
     multip = button(doc, "BtnMultip", content, rect((0.5, 0.5), size=(460, 130), pos=(0, -20)), None, "Image/BtnGreen")
-    ui(doc, "Video", multip, rect((0, 0.5), size=(200, 50), pos=(120, 22)), text("看视频领取", 30, WHITE), outline())
+    ui(doc, "Video", multip, rect((0, 0.5), size=(200, 50), pos=(120, 22)), text("看视频领取", FONT["body"], WHITE), outline())
     ui(doc, "CoinIcon", multip, rect((0, 0.5), size=(44, 44), pos=(60, -26)), image("Image/Coin"))
     ui(doc, "TextMultipNum", multip, rect((0, 0.5), pivot=(0, 0.5), size=(240, 56), pos=(90, -26)),
-       text("0", 40, WHITE, "MiddleLeft"), outline())
+       text("0", FONT["label"], WHITE, "MiddleLeft"), outline())
     multip_bg = ui(doc, "MultipBG", multip, rect((1, 0.5), size=(120, 80), pos=(-70, 0)), image("Image/Round"))
-    ui(doc, "TextMultip", multip_bg, stretch(), text("×5", 40, WHITE), outline())
+    ui(doc, "TextMultip", multip_bg, stretch(), text("×5", FONT["label"], WHITE), outline())
     one = button(doc, "BtnOne", content, rect((0.5, 0.5), size=(360, 96), pos=(0, -170)), None, "Image/BtnGray")
-    ui(doc, "Label", one, rect((0, 0.5), size=(160, 50), pos=(90, 0)), text("直接领取", 30, WHITE), outline())
+    ui(doc, "Label", one, rect((0, 0.5), size=(160, 50), pos=(90, 0)), text("直接领取", FONT["body"], WHITE), outline())
     ui(doc, "CoinIcon", one, rect((0.5, 0.5), size=(40, 40), pos=(40, 0)), image("Image/Coin"))
     ui(doc, "TextOneNum", one, rect((0.5, 0.5), pivot=(0, 0.5), size=(120, 50), pos=(66, 0)),
-       text("0", 34, WHITE, "MiddleLeft"), outline())
+       text("0", FONT["body"], WHITE, "MiddleLeft"), outline())
     gift = ui(doc, "Gift", content, rect((0.5, 0), pivot=(0.5, 0), size=(560, 150), pos=(0, 60)))
-    ui(doc, "Label", gift, rect((0.5, 1), pivot=(0.5, 1), size=(560, 50)), text("礼物进度", 30, WHITE), outline())
+    ui(doc, "Label", gift, rect((0.5, 1), pivot=(0.5, 1), size=(560, 50)), text("礼物进度", FONT["body"], WHITE), outline())
     ui(doc, "Fill", gift, rect(size=(460, 36), pos=(0, -10)), image("", GIFT_FILL))
     bar(doc, "GiftProgress", gift, rect(size=(460, 36), pos=(0, -10)), GIFT_COVER, origin=1)
-    ui(doc, "TextGiftProgress", gift, rect(size=(200, 44), pos=(0, -10)), text("0%", 30, WHITE), outline())
+    ui(doc, "TextGiftProgress", gift, rect(size=(200, 44), pos=(0, -10)), text("0%", FONT["body"], WHITE), outline())
     return doc
 
 
 def build_StartGameAwardUI():
     doc, root = screen_root("StartGameAwardUI")
     bg = popup_panel(doc, root, "BG", (600, 700))
-    ui(doc, "Title", bg, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("开局奖励", 48, GOLD), outline())
+    ui(doc, "Title", bg, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("开局奖励", FONT["title"], GOLD), outline())
     years = ui(doc, "AddYearObj", bg, rect(size=(520, 220), pos=(0, 80)))
     ui(doc, "Icon", years, rect(size=(160, 160), pos=(0, 40)), image("Image/Round"))
     ui(doc, "AddYearCount", years, rect((0.5, 0), pivot=(0.5, 0), size=(520, 70), pos=(0, -20)),
-       text("年份+30", 52, WHITE), outline(STRONG_SHADOW, (3, -3)))
+       text("年份+30", FONT["title"], WHITE), outline(STRONG_SHADOW, (3, -3)))
     skin = ui(doc, "TrySkinObj", bg, rect(size=(520, 260), pos=(0, 80)), active=False)
     ui(doc, "SkinIcon", skin, rect(size=(200, 200), pos=(0, 20)), image("Image/skin_201"))
-    ui(doc, "Label", skin, rect((0.5, 0), pivot=(0.5, 0), size=(520, 50), pos=(0, -30)), text("试用一关", 34, WHITE))
-    button(doc, "AdGet", bg, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 150)), "看视频领取", "Image/BtnGreen", 42)
-    button(doc, "Close", bg, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "不用了", "Image/BtnGray", 32)
+    ui(doc, "Label", skin, rect((0.5, 0), pivot=(0.5, 0), size=(520, 50), pos=(0, -30)), text("试用一关", FONT["body"], WHITE))
+    button(doc, "AdGet", bg, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 150)), "看视频领取", "Image/BtnGreen", FONT["label"])
+    button(doc, "Close", bg, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "不用了", "Image/BtnGray", FONT["body"])
     return doc
 
 
 def build_GiftOpenUI():
     doc, root = screen_root("GiftOpenUI")
     content = popup_panel(doc, root, "Content", (600, 760))
-    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("礼物", 48, GOLD), outline())
+    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("礼物", FONT["title"], GOLD), outline())
     box = ui(doc, "Box", content, rect(size=(320, 320), pos=(0, 90)), image("Image/Round"))
     ui(doc, "GiftIcon", box, rect(size=(200, 200)), image("Image/skin_101"))
-    button(doc, "BtnBuy", content, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 150)), "看视频领取", "Image/BtnGreen", 42)
-    button(doc, "BtnClose", content, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "放弃", "Image/BtnGray", 32)
+    button(doc, "BtnBuy", content, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 150)), "看视频领取", "Image/BtnGreen", FONT["label"])
+    button(doc, "BtnClose", content, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "放弃", "Image/BtnGray", FONT["body"])
     return doc
 
 
@@ -239,46 +239,47 @@ def build_RewardUI():
     backdrop(doc, root)
     content = ui(doc, "Content", root, stretch())
     bg = ui(doc, "BG", content, rect(size=(620, 900)), image("Image/Panel"))
-    ui(doc, "Title", bg, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("获得新皮肤", 48, GOLD), outline())
+    ui(doc, "Title", bg, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("获得新皮肤", FONT["title"], GOLD), outline())
     skin = ui(doc, "Skin", bg, rect(size=(530, 530), pos=(0, 60)))
     ui(doc, "SkinIcon", skin, rect(size=(256, 256)), image("Image/skin_101"))
-    button(doc, "BtnUse", bg, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 140)), "立即使用", "Image/BtnGreen", 42)
-    button(doc, "BtnClose", bg, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "关闭", "Image/BtnGray", 32)
+    button(doc, "BtnUse", bg, rect((0.5, 0), pivot=(0.5, 0), size=(420, 110), pos=(0, 140)), "立即使用", "Image/BtnGreen", FONT["label"])
+    button(doc, "BtnClose", bg, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 40)), "关闭", "Image/BtnGray", FONT["body"])
     return doc
 
 
 def build_ExtraBonusUI():
     doc, root = screen_root("ExtraBonusUI")
     content = popup_panel(doc, root, "Content", (600, 640))
-    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("额外奖励", 48, GOLD), outline())
+    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("额外奖励", FONT["title"], GOLD), outline())
     ui(doc, "CoinIcon", content, rect(size=(120, 120), pos=(0, 110)), image("Image/Coin"))
-    ui(doc, "TextNum", content, rect(size=(400, 80), pos=(0, 0)), text("2000", 60, GOLD), outline())
+    ui(doc, "TextNum", content, rect(size=(400, 80), pos=(0, 0)), text("2000", FONT["huge"], GOLD), outline())
     btns = ui(doc, "Btn", content, rect((0.5, 0), pivot=(0.5, 0), size=(560, 240), pos=(0, 20)))
-    button(doc, "BtnAward", btns, rect((0.5, 1), pivot=(0.5, 1), size=(420, 110)), "看视频领取", "Image/BtnGreen", 42)
-    button(doc, "BtnClose", btns, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 20)), "不用了", "Image/BtnGray", 32)
+    button(doc, "BtnAward", btns, rect((0.5, 1), pivot=(0.5, 1), size=(420, 110)), "看视频领取", "Image/BtnGreen", FONT["label"])
+    button(doc, "BtnClose", btns, rect((0.5, 0), pivot=(0.5, 0), size=(300, 80), pos=(0, 20)), "不用了", "Image/BtnGray", FONT["body"])
     return doc
 
 
 def build_AgeTipUI():
     doc, root = screen_root("AgeTipUI")
     content = popup_panel(doc, root, "content", (620, 760))
-    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("适龄提示", 48, GOLD), outline())
+    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(560, 80), pos=(0, -30)), text("适龄提示", FONT["title"], GOLD), outline())
     ui(doc, "Text", content, stretch(left=40, right=40, bottom=160, top=130),
-       text("本游戏适合8岁以上的玩家。\n请合理安排游戏时间，\n注意休息，健康游戏。", 32, WHITE, "UpperLeft"))
-    button(doc, "BtnClose", content, rect((0.5, 0), pivot=(0.5, 0), size=(300, 90), pos=(0, 40)), "知道了", "Image/BtnGreen", 36)
+       text("本游戏适合8岁以上的玩家。\n请合理安排游戏时间，\n注意休息，健康游戏。", FONT["body"], WHITE, "UpperLeft"))
+    button(doc, "BtnClose", content, rect((0.5, 0), pivot=(0.5, 0), size=(300, 90), pos=(0, 40)), "知道了", "Image/BtnGreen", FONT["label"])
     return doc
 
 
 def build_DragHintUI():
     doc, root = screen_root("DragHintUI")
-    area = ui(doc, "Area", root, rect((0.5, 0.3), size=(560, 240)))
+    # Low on the screen: under the runner and the year badge that follows it.
+    area = ui(doc, "Area", root, rect((0.5, 0.18), size=(560, 240)))
     ui(doc, "Track", area, rect(size=(460, 18), pos=(0, 40)), image("Image/DragTrack"))
     # The hand slides from one end of the track to the other and back, for as long as it shows.
-    hand = ui(doc, "Hand", root, rect((0.5, 0.3), size=(110, 140), pos=(-200, -10)), image("Image/Hand"))
+    hand = ui(doc, "Hand", root, rect((0.5, 0.18), size=(110, 140), pos=(-200, -10)), image("Image/Hand"))
     doc.objects[hand - 1]["components"].append({
         "type": "TweenAnimation", "animationType": "LocalMove", "endValue": [400, 0, 0], "isRelative": True,
         "duration": 1.1, "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "autoPlay": True})
-    ui(doc, "Tip", root, rect((0.5, 0.3), size=(640, 70), pos=(0, -120)),
+    ui(doc, "Tip", root, rect((0.5, 0.18), size=(640, 70), pos=(0, -120)),
        text("按住左右拖动，穿过蓝色的门", FONT["label"], WHITE), outline())
     return doc
 

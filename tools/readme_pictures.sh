@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Redraws the README's pictures (docs/images/) with the built game: a level in play, the
-# first-run drag hint, the era gallery and a level map. Run after a build: tools/readme_pictures.sh
+# Redraws the README's pictures (docs/images/) with the built game, all through the offscreen
+# renderer: a level in play with the HUD, the menu, the settlement, the first-run drag hint, the
+# era gallery and a level map. Run after a build: tools/readme_pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runner=build/era-runner
@@ -8,14 +9,42 @@ out=docs/images
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A level in play: the built-in bot, a few seconds in.
-"$runner" --headless --bot --seed 2 --scene 8 --levels 1 --frames 600 --data-dir "$work/play" \
-    --screenshot-dir "$work/play-shots" --screenshot-every 600 >/dev/null
-cp "$work/play-shots/shot-000600.png" "$out/level1-bot.png"
-# A fresh install before the first drag: nobody steers, the hint shows.
-"$runner" --headless --scene 1 --frames 90 --data-dir "$work/hint" \
-    --screenshot-dir "$work/hint-shots" --screenshot-every 90 >/dev/null
-cp "$work/hint-shots/shot-000090.png" "$out/drag-hint.png"
+# One picture of a headless bot run of level scene $1 at frame $2, into $3.
+shot() {
+    local scene=$1 frame=$2 file=$3 name
+    name=$(basename "$file" .png)
+    "$runner" --headless --bot --seed 2 --scene "$scene" --levels 1 --frames "$frame" --data-dir "$work/$name" \
+        --screenshot-dir "$work/$name-shots" --screenshot-every "$frame" >/dev/null
+    cp "$work/$name-shots/shot-$(printf %06d "$frame").png" "$file"
+}
+
+# The menu of a fresh install, the level behind it (the bot taps start a little later).
+shot 8 100 "$out/menu.png"
+# Levels in play with the HUD: the bot a few seconds in.
+shot 8 600 "$out/level1-bot.png"
+shot 6 1200 "$out/hud.png"
+# The settlement: a second after its screen opens, the needle swinging (the frame from the
+# report of the same run).
+"$runner" --headless --bot --seed 2 --scene 8 --levels 1 --data-dir "$work/report" --report "$work/r.json" >/dev/null
+settled=$(python3 -c 'import json, sys
+screens = json.load(open(sys.argv[1]))["screens"]
+print(next(s["frame"] for s in screens if s["name"] == "GameOverUI") + 60)' "$work/r.json")
+shot 8 "$settled" "$out/settlement.png"
+# A fresh install's first level before the first drag: the bot's recording cut where the level
+# starts (its taps on the menu and the start bonus kept, no drag), replayed 1.5 s further.
+"$runner" --headless --bot --seed 2 --scene 1 --levels 1 --data-dir "$work/hint" --record "$work/hint.rec" >/dev/null
+hint=$(python3 -c 'import json, sys
+rec = json.load(open(sys.argv[1]))
+start = next(s["frame"] for s in rec["report"]["screens"] if s["name"] == "DragHintUI")
+rec["events"] = [e for e in rec["events"] if e["frame"] <= start]
+rec["frames"] = start + 90
+json.dump(rec, open(sys.argv[2], "w"))
+print(rec["frames"])' "$work/hint.rec" "$work/cut.rec")
+# The cut replay differs from the recording by design (exit 4).
+"$runner" --headless --replay "$work/cut.rec" --screenshot-dir "$work/hint-shots" --screenshot-every "$hint" \
+    >/dev/null 2>&1 || true
+cp "$work/hint-shots/shot-$(printf %06d "$hint").png" "$out/drag-hint.png"
 "$runner" --gallery "$out/gallery.png"
 "$runner" --level-map 1 --out "$out/level-map-1.png"
-echo "wrote $out/level1-bot.png $out/drag-hint.png $out/gallery.png $out/level-map-1.png"
+echo "wrote $out/menu.png $out/level1-bot.png $out/hud.png $out/settlement.png $out/drag-hint.png" \
+     "$out/gallery.png $out/level-map-1.png"

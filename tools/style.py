@@ -34,8 +34,24 @@ FONT = {"small": 24, "body": 32, "label": 38, "title": 52, "huge": 72}
 LABEL = {"gate": 0.32, "bonus": 0.45}
 
 # Corner style: rounded panels with this radius (pixels of a sprite at its native size) and a thin
-# light border.
-CORNER = {"radius": 20, "pill": 32, "border": 2.0}
+# light border ("radius": toasts; "panel": pop-up panels and buttons; "pill": bars, fully round).
+# Panels and round badges draw their border 1.5 times as thick.
+CORNER = {"radius": 20, "panel": 30, "pill": 32, "border": 2.0}
+
+# The UI sprites' own colours (gen_sprites.py), as "#RRGGBB" or "#RRGGBBAA": the gradients of the
+# pop-up panel, the buttons and badges, the bars' backs, the light edge around them, the needle's
+# pointer, the drag hint's track and hand, and the coin's rings and face (lit from the upper left
+# from "coinFace" to "coinFaceLit").
+SPRITE = {
+    "popupTop": "#3A405CF5", "popupBottom": "#222638F5",
+    "greenTop": "#78DC5A", "greenBottom": "#289632", "yellowTop": "#FFE05A", "yellowBottom": "#EC961E",
+    "blueTop": "#6EBEFF", "blueBottom": "#286EDC", "grayTop": "#96969C", "grayBottom": "#606068",
+    "barBackTop": "#14161ED2", "barBackBottom": "#0A0C12D2", "edgeLight": "#FFFFFFC8",
+    "pointerTop": "#FF5046", "pointerBottom": "#BE1E1E", "trackTop": "#FFFFFF96", "trackBottom": "#FFFFFF6E",
+    "handFill": "#FFFFFF", "handEdge": "#1B1E28",
+    "coinRim": "#B07014", "coinRing": "#FFD648", "coinGroove": "#CE921E", "coinFace": "#F0B428",
+    "coinFaceLit": "#FFDC3C", "coinMark": "#FFEC8C",
+}
 
 # Screen colours, as "#RRGGBB" or "#RRGGBBAA".
 UI = {
@@ -58,7 +74,7 @@ class StyleError(ValueError):
 
 def check():
     """Stops with a StyleError naming the first bad field."""
-    for table, name in ((PALETTE, "PALETTE"), (UI, "UI")):
+    for table, name in ((PALETTE, "PALETTE"), (UI, "UI"), (SPRITE, "SPRITE")):
         for key, value in table.items():
             if not isinstance(value, str) or not _COLOUR.match(value):
                 raise StyleError("style.py: %s[%r]: expected a colour \"#RRGGBB\", found %r" % (name, key, value))

@@ -83,7 +83,7 @@ def screen_root(name):
     return doc, root
 
 
-def button(doc, name, parent, layout, label, sprite="Image/BtnGreen", size=34, plain=False, extra=None):
+def button(doc, name, parent, layout, label, sprite="Image/BtnGreen", size=FONT["body"], plain=False, extra=None):
     """A button with its picture (the hit area) and, when `label`, a centred label "Text"."""
     comps = [image(sprite, raycast=True)]
     comps.append({"type": "Button"} if plain else {"type": "UIButton"})

@@ -1,6 +1,8 @@
 #include "engine/resources/ContentJson.h"
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -120,6 +122,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     op->mode_ = mode;
     operations_.push_back(op);
     return op;
+}
+
+bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) {
+    const auto at = std::find(operations_.begin(), operations_.end(), operation);
+    if (!operation || at == operations_.end()) return false;
+    operations_.erase(at);
+    operation->parsed_ = Template();
+    operation->error = "cancelled";
+    operation->isDone = true;
+    return true;
 }
 
 void SceneManager::Advance() {

@@ -53,6 +53,10 @@ public:
     // Called by the frame loop once per frame.
     void Advance();
     bool HasPendingLoads() const { return !operations_.empty(); }
+    // Drops a pending load (a scene read before the content changed): it ends with the error
+    // "cancelled", its completion is not called, and the loads after it no longer wait for it.
+    // False when the operation is not pending here.
+    bool CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
 
     // Parses and checks one scene file without loading it (the content validator).
     bool CheckScene(int buildIndex, std::vector<std::string>& errors);

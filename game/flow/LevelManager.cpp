@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/core/Scheduler.h"
 #include "game/flow/LevelController.h"
@@ -98,13 +100,26 @@ void LevelManager::ToNextLevel() {
 }
 
 void LevelManager::RestartLevel() {
+    LoadLevelScene& loader = LoadLevelScene::Instance();
+    const engine::Scene* active = engine::Engine::Current().Scenes().ActiveScene();
+    const int current = active ? active->BuildIndex() : 0;
+    if (current <= 0) {
+        // Still behind the loading screen: the first level scene is read again.
+        const auto& first = loader.AsyncOperation;
+        if (!first || first->isDone || !sceneHolder_) return;
+        loader.ReloadLevelAsync(first->BuildIndex());
+        sceneHolder_->SetAsyncOperation(loader.AsyncOperation);
+        return;
+    }
+    // The scene being played (or shown behind the menu) is read from disk again; a preload of
+    // the next scene was read before the reload and goes.
+    loader.ReloadLevelAsync(current);
     if (!running_) return;
     running_ = false;
     UIManager::Instance().CloseGameUI("GameUI");
     UIManager::Instance().CloseGameUI("GameOverUI");
     UIManager::Instance().ShowGameUI("MenuUI");
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
-    if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
     const int level = GetLevelID();
     Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
 }

@@ -25,8 +25,9 @@ public:
     bool LevelRunning() const { return running_; }
     void FinishLevel(int coinNum);
     void ToNextLevel();
-    // A development restart (F5 in a window): back to the menu on the level scene that is
-    // loading, with the same level number; nothing at the menu.
+    // A development restart after a content reload (F5 in a window): the current level scene is
+    // read from disk again with the same level number and player data. During a run the level
+    // ends without a settlement and the menu shows; at the menu the scene behind it is replaced.
     void RestartLevel();
     void AddLevelID();
     int GetLevelID() const;

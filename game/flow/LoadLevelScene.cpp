@@ -34,3 +34,10 @@ void LoadLevelScene::LoadLevelAsync() {
     AsyncOperation = engine::Engine::Current().Scenes().LoadSceneAsync(index, engine::LoadSceneMode::Single);
     if (AsyncOperation) AsyncOperation->allowSceneActivation = false;
 }
+
+void LoadLevelScene::ReloadLevelAsync(int buildIndex) {
+    engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+    if (AsyncOperation && !AsyncOperation->isDone) scenes.CancelLoad(AsyncOperation);
+    AsyncOperation = scenes.LoadSceneAsync(buildIndex, engine::LoadSceneMode::Single);
+    if (AsyncOperation) AsyncOperation->allowSceneActivation = true;
+}

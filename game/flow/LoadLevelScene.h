@@ -21,6 +21,9 @@ public:
     int GetLevelSceneName();
     // Starts loading the chosen scene in replacing mode with its activation held.
     void LoadLevelAsync();
+    // A content reload: drops the pending level load (read before the reload) and loads
+    // `buildIndex` from disk again, activated as soon as it is ready. The choice is untouched.
+    void ReloadLevelAsync(int buildIndex);
 
     std::shared_ptr<engine::AsyncOperation> AsyncOperation;
     // A development override (the executable's --scene): every choice is this build index; 0 draws.

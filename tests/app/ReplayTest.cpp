@@ -203,6 +203,39 @@ TEST(Recording, FlagsForRecordAndReplay) {
     }
 }
 
+// Every flag that changes play goes into the file and back into the replay's options; the rest
+// stays as the replay's command line has it.
+TEST(Recording, ThePlayFlagsSurviveTheFile) {
+    std::string error;
+    const auto played = app::ParseCommandLine(
+        {"--bot", "--bot-play", "poor", "--scene", "3", "--levels", "4", "--frames", "900", "--width", "540",
+         "--height", "960", "--ads", "off", "--ad-fail", "--ad-not-ready", "--ad-seconds", "1.5", "--channel", "qa",
+         "--report", "r.json"},
+        error);
+    ASSERT_TRUE(played) << error;
+    app::Recording rec;
+    rec.reportJson = "{}";
+    rec.flags = app::PlayFlagsOf(*played);
+    EXPECT_TRUE(rec.flags.reportFile.empty()) << "not a play flag";
+    const auto back = app::Recording::Parse(rec.ToText(), "r.rec", error);
+    ASSERT_TRUE(back) << error;
+    const app::AppOptions replay = app::WithPlayFlags(*app::ParseCommandLine({"--headless"}, error), back->flags);
+    EXPECT_TRUE(replay.headless);
+    EXPECT_EQ(replay.bot, played->bot);
+    EXPECT_EQ(replay.botPoor, played->botPoor);
+    EXPECT_EQ(replay.scene, played->scene);
+    EXPECT_EQ(replay.levels, played->levels);
+    EXPECT_EQ(replay.levelsGiven, played->levelsGiven);
+    EXPECT_EQ(replay.frames, played->frames);
+    EXPECT_EQ(replay.width, played->width);
+    EXPECT_EQ(replay.height, played->height);
+    EXPECT_EQ(replay.adsOn, played->adsOn);
+    EXPECT_EQ(replay.adFail, played->adFail);
+    EXPECT_EQ(replay.adNotReady, played->adNotReady);
+    EXPECT_EQ(replay.adSeconds, played->adSeconds);
+    EXPECT_EQ(replay.channel, played->channel);
+}
+
 // F5 in a window ends the level being played and goes back to the menu with the same level
 // number; a window recording's F5 presses replay headless too. Made here by adding a press to a
 // bot recording.

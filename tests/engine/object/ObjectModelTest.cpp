@@ -343,6 +343,36 @@ TEST_F(ObjectModel, KeptObjectsSurviveSceneLoads) {
     EXPECT_NE(std::find(events.begin(), events.end(), "inA.OnDestroy"), events.end());
 }
 
+// A held load read before its file changed is dropped: it never activates, a load asked for
+// after it no longer waits, and the new load reads the file as it is now.
+TEST_F(ObjectModel, ACancelledLoadStopsHoldingTheQueue) {
+    eng.Content().Write("build.json", R"({"scenes": ["A", "B"]})");
+    eng.Content().Write("Scenes/A.json", R"({"objects": [{"id": 1, "name": "inA"}]})");
+    eng.Content().Write("Scenes/B.json", R"({"objects": [{"id": 1, "name": "oldB"}]})");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+    ASSERT_TRUE(eng->LoadSceneNow(0));
+    auto stale = eng->Scenes().LoadSceneAsync(1);
+    stale->allowSceneActivation = false;
+    bool staleCompleted = false;
+    stale->completed = [&](AsyncOperation&) { staleCompleted = true; };
+    eng->Step(1 / 60.0f);
+    ASSERT_FLOAT_EQ(stale->progress, 0.9f) << "read, held";
+    eng.Content().Write("Scenes/B.json", R"({"objects": [{"id": 1, "name": "newB"}]})");
+    eng->Resources().DropCache();
+    auto fresh = eng->Scenes().LoadSceneAsync(1);
+    EXPECT_TRUE(eng->Scenes().CancelLoad(stale));
+    EXPECT_FALSE(eng->Scenes().CancelLoad(stale)) << "no longer pending";
+    EXPECT_TRUE(stale->isDone);
+    EXPECT_EQ(stale->error, "cancelled");
+    for (int i = 0; i < 3; ++i) eng->Step(1 / 60.0f);
+    EXPECT_TRUE(fresh->isDone);
+    EXPECT_FALSE(staleCompleted);
+    EXPECT_EQ(W().Find("oldB"), nullptr);
+    EXPECT_NE(W().Find("newB"), nullptr);
+    EXPECT_FALSE(eng->Scenes().HasPendingLoads());
+}
+
 TEST_F(ObjectModel, SceneLoadErrorsAreReportedNotFatal) {
     eng.Content().Write("build.json", R"({"scenes": ["A", "Missing"]})");
     eng.Content().Write("Scenes/A.json", R"({"objects": []})");
