@@ -335,3 +335,26 @@ TEST(ShopPreview, TheSelectedModelTurnsInThePictureTheRawImageShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A catalogue model that does not load is logged with its path and shows nothing; the model on
+// show goes back to its pool, and no pool is made for the missing one.
+TEST(ShopPreview, AModelThatDoesNotLoadIsLoggedAndShowsNothing) {
+    testing_support::TempDir data;
+    shop_test::Game game(data.Path());
+    game.Open();
+    ShopSkinCamera* rig = ShopSkinCamera::Instance();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_TRUE(rig->ObjModel.IsAlive());
+    engine::SceneObject* shown = rig->ObjModel.Get();
+    rig->ShowModel("NoSuchModel");
+    EXPECT_FALSE(rig->ObjModel.IsAlive());
+    EXPECT_EQ(rig->ModelName(), "");
+    EXPECT_EQ(rig->PoolCount(), 1u);
+    EXPECT_TRUE(game.log.Contains(engine::LogLevel::Error, "Prefabs/Car/NoSuchModel"));
+    EXPECT_EQ(shown->GetTransform().Parent(), &Extend::Pool::GameObjPool::PoolContainer()->GetTransform())
+        << "the model on show is parked";
+}
+
+}  // namespace
