@@ -213,21 +213,14 @@ void ShopUI::BtnEvnt_Close() { UIManager::Instance().CloseGameUI(NAME); }
 
 // ---- pages and the list ----------------------------------------------------------------
 
-void ShopUI::TogEvnt_Free(bool state) {
-    if (!state) return;
-    curShopType = EShopType::Free;
-    UpdateList();
-}
+void ShopUI::TogEvnt_Free(bool state) { ShowPage(state, EShopType::Free); }
+void ShopUI::TogEvnt_Coin(bool state) { ShowPage(state, EShopType::Coin); }
+void ShopUI::TogEvnt_Other(bool state) { ShowPage(state, EShopType::Other); }
 
-void ShopUI::TogEvnt_Coin(bool state) {
-    if (!state) return;
-    curShopType = EShopType::Coin;
-    UpdateList();
-}
-
-void ShopUI::TogEvnt_Other(bool state) {
-    if (!state) return;
-    curShopType = EShopType::Other;
+void ShopUI::ShowPage(bool toggleOn, EShopType page) {
+    // A tab turning off (another one came on) does nothing.
+    if (!toggleOn) return;
+    curShopType = page;
     UpdateList();
 }
 

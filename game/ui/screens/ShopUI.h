@@ -141,6 +141,7 @@ private:
     void AskVideo(const std::string& key);
     void SetVideoButtons(bool enabled);
     void ShowPreviewModel(const Config::ShopData* data);
+    void ShowPage(bool toggleOn, Config::EShopType page);
     const std::vector<const Config::ShopData*>& PageRows() const;
 
     void CloseAnimationDone();

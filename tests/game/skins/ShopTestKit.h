@@ -14,6 +14,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -65,6 +66,9 @@ public:
             auto backend = engine::MakeOffscreenBackend(kW, kH, &engine_->Resources(), error);
             EXPECT_TRUE(backend) << error;
             if (backend) renderer = &engine_->AddSystem<engine::FrameRenderer>(*engine_, std::move(backend));
+            // Labels too, where the machine has a font (the checks do not depend on them).
+            if (const std::string font = engine::TextRenderer::FindSystemFont(); renderer && !font.empty())
+                renderer->Text().Open(font, error);
         }
         sdk = testing_support::AttachRecordingSdk(*engine_);
         engine::EnsureAudio(*engine_);
