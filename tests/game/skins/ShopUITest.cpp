@@ -184,6 +184,16 @@ TEST(ShopVideos, ARewardArrivingAfterTheShopClosedGivesNothing) {
     game.Seconds(0.2f);
     EXPECT_TRUE(game.Owned(EShopType::Free).empty());
     EXPECT_FALSE(game.UI().IsTheUIShowing(RewardUI::NAME));
+
+    // Reopened: the page and the selection are kept, and the video can be asked for again.
+    const ShopData* selected = game.Screen().curChooseSkin;
+    game.Open();
+    EXPECT_EQ(game.Screen().curChooseSkin, selected);
+    EXPECT_TRUE(game.Node("Content/Toggle/Free")->GameObject().GetComponent<engine::Toggle>()->isOn);
+    EXPECT_FALSE(game.Node("Content/Toggle/Coin")->GameObject().GetComponent<engine::Toggle>()->isOn);
+    EXPECT_TRUE(game.Shown("Content/SkinGroup/Btn/BtnBuyAD"));
+    EXPECT_FALSE(game.Shown("Content/SkinGroup/Btn/BtnBuy"));
+    EXPECT_TRUE(game.Node("Content/SkinGroup/Btn/BtnBuyAD")->GameObject().GetComponent<UIButton>()->interactable);
 }
 
 // ---- switching on and off ---------------------------------------------------------------
