@@ -260,6 +260,8 @@ void Bot::PlayScreens() {
         PlaySettlement();
     } else if (ui.IsTheUIShowing("StartGameAwardUI")) {
         PlayStartBonus();
+    } else if (ui.IsTheUIShowing("ShopUI")) {
+        PlayShop();
     } else if (ui.IsTheUIShowing("MenuUI") && !ui.IsTheUIShowing("LoadingUI")) {
         PlayMenu();
     }

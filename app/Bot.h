@@ -51,6 +51,7 @@ private:
     void PlayStartBonus();
     void PlaySettlement();
     void PlayGift();
+    void PlayShop();  // app/BotShop.cpp
     // Something on the road ahead: a place to reach or a place to keep clear of.
     struct Spot {
         engine::Ref<engine::SceneObject> object;
@@ -77,6 +78,11 @@ private:
     int lookFrames_ = 0;        // frames left before acting on the current screen
     int triedVideo_ = 0;        // videos asked for on the current screen
     int upgradesThisVisit_ = 0;
+    struct ShopVisit {
+        size_t show = 0;  // which show of the shop (its place in the screen history)
+        int taps = 0;
+        bool bought = false;
+    } shopVisit_;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/HintManager.h"
+#include "game/skins/SkinManager.h"
 
 #include "engine/Engine.h"
 #include "game/weapons/WeaponRoot.h"
@@ -217,6 +218,7 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         ledger.push_back({{"frame", e.frame}, {"amount", e.amount}, {"cause", e.cause}});
     doc["coinLedger"] = std::move(ledger);
     doc["hints"] = HintManager::Instance().ShownHints();
+    doc["skinsOwned"] = SkinManager::Instance().Record().SkinUnlcok;
     return doc.dump(2) + "\n";
 }
 

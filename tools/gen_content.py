@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import style  # noqa: E402
 
-LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player"]
+LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Level", "Water", "UI", "Player", "ShopSkin"]
 ROAD_WIDTH = 4.0
 
 style.check()

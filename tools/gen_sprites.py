@@ -151,6 +151,18 @@ def sprites():
         "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (thick,)),
         "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thick,)),
         "Pointer.png": rounded(28, 72, 12, POINTER_TOP, POINTER_BOTTOM, EDGE_LIGHT + (thin,)),
+        # shop: skin badge backgrounds, the selection frame and the preview stage
+        "SkinLock.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinLockTop"]),
+                                style.rgba(ui["skinLockBottom"]), EDGE_LIGHT + (thin,)),
+        "SkinUnlock.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinOwnTop"]),
+                                  style.rgba(ui["skinOwnBottom"]), EDGE_LIGHT + (thin,)),
+        "SkinEquip.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinOnTop"]),
+                                 style.rgba(ui["skinOnBottom"]), EDGE_LIGHT + (thick,)),
+        "SkinChoose.png": rounded(136, 136, corner["radius"] + 4, (0, 0, 0, 0), (0, 0, 0, 0),
+                                  style.rgba(ui["skinChoose"]) + (6.0,)),
+        "PreviewStage.png": rounded(200, 200, corner["radius"] * 2, style.rgba(ui["previewStage"]),
+                                    style.rgba(ui["previewFloor"]), border(ui["panelBorder"])),
+        "Tab.png": rounded(160, 64, corner["pill"], style.rgba(ui["tabTop"]), style.rgba(ui["tabBottom"]), EDGE_LIGHT + (thin,)),
     }
 
 def main():

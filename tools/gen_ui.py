@@ -307,7 +307,26 @@ def build_boot():
     # Renders no 3D layer; screens convert positions through it.
     doc.add("UICamera", root, components=[{"type": "Camera", "orthographic": True, "orthographicSize": 640,
                                            "clearFlags": "Nothing", "cullingMask": 0, "depth": 100}])
+    add_shop_preview_rig(doc)
     return doc
+
+
+# The shop's preview rig: far below the levels (out of every level camera's reach), a model
+# parent the rig turns and a camera that draws only the "ShopSkin" layer into the shop's picture.
+SHOP_RIG_POSITION = [0, -1000, 0]
+
+
+def add_shop_preview_rig(doc):
+    rig = doc.add("ShopSkinCamera", layer=None, components=[{"type": "DontDestroy"}])
+    doc.objects[rig - 1]["transform"] = {"position": SHOP_RIG_POSITION}
+    parent = doc.add("ModelParent", rig, layer=None)
+    cam = doc.add("PreviewCamera", rig, layer=None, components=[{
+        "type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 20, "clearFlags": "SolidColor",
+        "backgroundColor": style.UI["previewStage"], "depth": -10}])
+    doc.objects[cam - 1]["transform"] = {"position": [0, 1.1, -3.4]}
+    doc.objects[rig - 1]["components"].append({"type": "ShopSkinCamera", "ModelParent": {"ref": parent},
+                                               "camerRT": {"ref": cam, "component": "Camera"}, "ShowAngle": [0, 90, 0],
+                                               "TextureSize": 360, "TurnSpeed": 40})
 
 
 def files():

@@ -339,8 +339,28 @@ def sweep_content_trial(exe, rng_seed, work, files, timeout):
     return rel, code, out, check_code, check_out
 
 
+# shop: damaged skin records under "key_skin" (the game reports the key, keeps the text aside under
+# "key_skin.bad" and goes on with what could be read)
+SHOP_RECORD_TEXTS = [
+    '{"SkinUnlcok": [201, "x"',
+    '[]',
+    '{"SkinUnlcok": [-1, 4294967296, 201, 201], "SkinEquip": {}, "CoinSkinCount": -7}',
+    '{"SkinUnlcok": [201], "SkinEquip": [201], "CoinSkinCount": 1e30}',
+    '\u00ff\u00fe not json',
+]
+
+
+def damaged_record_edits():
+    """Statements that store a damaged text under a record's key."""
+    edits = []
+    for text in SHOP_RECORD_TEXTS:
+        edits.append("INSERT OR REPLACE INTO entries(key, kind, svalue) VALUES('key_skin', 2, '%s')"
+                     % text.replace("'", "''"))
+    return edits
+
+
 def store_mutation(rng, path):
-    kind = rng.randrange(4)
+    kind = rng.randrange(5)
     if kind == 0:
         with open(path, "r+b") as f:
             data = bytearray(f.read())
@@ -351,6 +371,11 @@ def store_mutation(rng, path):
     elif kind == 1:
         with open(path, "r+b") as f:
             f.truncate(rng.randrange(os.path.getsize(path) + 1))
+    elif kind == 4:
+        db = sqlite3.connect(path)
+        db.execute(rng.choice(damaged_record_edits()))
+        db.commit()
+        db.close()
     else:
         edits = [
             "UPDATE entries SET kind = %d" % rng.choice([-1, 3, 9, 1 << 40]),

@@ -63,6 +63,13 @@ UI = {
     "warn": "#FF5A4E", "muted": "#B0B0B0", "warnSoft": "#FF9A8A", "strongShadow": "#000000C0",
     # the settlement needle's zones, from the edges in: low, middle, best
     "zoneLow": "#3E7BE0", "zoneMid": "#3EB8E0", "zoneBest": "#F2C230",
+    # shop: the skin badges' backgrounds (locked, owned, switched on), the selection frame,
+    # the preview stage and the tabs
+    "skinLockTop": "#4A4E5CFF", "skinLockBottom": "#2C2F3AFF",
+    "skinOwnTop": "#5BA8FFFF", "skinOwnBottom": "#2A62C8FF",
+    "skinOnTop": "#7BE07AFF", "skinOnBottom": "#2F9A45FF",
+    "skinChoose": "#FFD648FF", "previewStage": "#1E2A44F0", "previewFloor": "#33476EFF",
+    "tabOn": "#FFD648", "tabOff": "#5A5F70", "tabTop": "#FFFFFF", "tabBottom": "#D6D6DE",
 }
 
 _COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}([0-9A-Fa-f]{2})?$")

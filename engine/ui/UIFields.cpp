@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -119,6 +120,13 @@ const bool kRegistered = [] {
             .Field("horizontal", &ScrollRect::horizontal)
             .Field("vertical", &ScrollRect::vertical)
             .Field("movementType", &ScrollRect::movementType);
+    });
+    RegisterComponent<GridLayoutGroup>("GridLayoutGroup", [](FieldList<GridLayoutGroup>& f) {
+        f.Field("cellSize", &GridLayoutGroup::cellSize)
+            .Field("spacing", &GridLayoutGroup::spacing)
+            .Field("constraintCount", &GridLayoutGroup::constraintCount)
+            .Field("padding", &GridLayoutGroup::padding)
+            .Field("fitHeight", &GridLayoutGroup::fitHeight);
     });
     return true;
 }();

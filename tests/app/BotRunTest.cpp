@@ -147,6 +147,9 @@ TEST(BotRun, PlaysTheLoopThreeTimesAndTheLedgerAddsUp) {
         for (const auto& u : level["upgrades"]) EXPECT_GE(u["price"].get<int>(), 0);
     }
     EXPECT_EQ(settlements, payouts);
+    // The skins owned at the end (gifts may have handed some out), as skin ids.
+    ASSERT_TRUE(r["skinsOwned"].is_array());
+    for (const auto& id : r["skinsOwned"]) EXPECT_TRUE(id.is_number_unsigned()) << id;
     EXPECT_EQ(r["levels"][2]["coinBalanceAfter"].get<int64_t>(), r["coinBalanceStart"].get<int64_t>() + ledger);
 }
 
