@@ -51,6 +51,8 @@ private:
     void PlayStartBonus();
     void PlaySettlement();
     void PlayGift();
+    void PlayRoulette();  // BotRewards.cpp
+    void PlayBoxes();     // BotRewards.cpp
     // Something on the road ahead: a place to reach or a place to keep clear of.
     struct Spot {
         engine::Ref<engine::SceneObject> object;
