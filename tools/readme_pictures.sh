@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Redraws the README's pictures (docs/images/) with the built game: a level in play, the
-# first-run drag hint, the era gallery and a level map. Run after a build: tools/readme_pictures.sh
+# first-run drag hint, the treasure boxes, the roulette, the era gallery and a level map.
+# Run after a build: tools/readme_pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runner=build/era-runner
@@ -16,6 +17,11 @@ cp "$work/play-shots/shot-000600.png" "$out/level1-bot.png"
 "$runner" --headless --scene 1 --frames 90 --data-dir "$work/hint" \
     --screenshot-dir "$work/hint-shots" --screenshot-every 90 >/dev/null
 cp "$work/hint-shots/shot-000090.png" "$out/drag-hint.png"
+# The treasure boxes after the first settlement, and the roulette turning on its free spin.
+"$runner" --headless --bot --seed 1 --levels 2 --frames 3030 --data-dir "$work/rewards" \
+    --screenshot-dir "$work/rewards-shots" --screenshot-every 30 >/dev/null
+cp "$work/rewards-shots/shot-002640.png" "$out/boxes.png"
+cp "$work/rewards-shots/shot-003000.png" "$out/roulette.png"
 "$runner" --gallery "$out/gallery.png"
 "$runner" --level-map 1 --out "$out/level-map-1.png"
-echo "wrote $out/level1-bot.png $out/drag-hint.png $out/gallery.png $out/level-map-1.png"
+echo "wrote $out/level1-bot.png $out/drag-hint.png $out/boxes.png $out/roulette.png $out/gallery.png $out/level-map-1.png"
