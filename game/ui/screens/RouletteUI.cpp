@@ -100,8 +100,8 @@ bool RouletteUI::Spin(bool free) {
 void RouletteUI::BtnEvnt_Spin() {
     if (locking || waitingVideo_) return;
     if (_isFree) {
-        _freeRouletteDay->SetValue(engine::Engine::Current().Clock().Now());
         if (!Spin(true)) return;
+        _freeRouletteDay->SetValue(engine::Engine::Current().Clock().Now());
         _isFree = false;
         _isFirstSpin->SetValue(false);
         Analytics("Free");
