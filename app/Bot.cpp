@@ -254,6 +254,10 @@ void Bot::PlayScreens() {
     if (ui.IsTheUIShowing("RewardUI")) {
         if (TapWhenReady(std::string(kReward) + "Content/BG/" + (Chance(50) ? "BtnUse" : "BtnClose")))
             lookFrames_ = kLookMin;
+    } else if (ui.IsTheUIShowing("RouletteUI")) {
+        PlayRoulette();
+    } else if (ui.IsTheUIShowing("BoxUI")) {
+        PlayBoxes();
     } else if (ui.IsTheUIShowing("GiftOpenUI")) {
         PlayGift();
     } else if (ui.IsTheUIShowing("GameOverUI")) {

@@ -52,6 +52,8 @@ private:
     void PlaySettlement();
     void PlayGift();
     void PlayShop();  // app/BotShop.cpp
+    void PlayRoulette();  // BotRewards.cpp
+    void PlayBoxes();     // BotRewards.cpp
     // Something on the road ahead: a place to reach or a place to keep clear of.
     struct Spot {
         engine::Ref<engine::SceneObject> object;

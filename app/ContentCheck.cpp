@@ -6,6 +6,8 @@
 #include <iterator>
 #include <span>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Application.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
@@ -18,7 +20,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/resources/ContentJson.h"
 #include "game/config/ConfigLoadTool.h"
+#include "game/config/RouletteConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/config/SkinPackConfig.h"
 
@@ -60,11 +64,42 @@ void CheckBuildList(FileCheck& c) {
     }
 }
 
+// A roulette configuration whose weights cannot pick a winner (its other faults are the
+// template check's).
+void CheckRouletteConfigs(const nlohmann::json& doc, FileCheck& c) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) return;
+    for (const auto& object : doc["objects"]) {
+        if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
+        for (const auto& component : object["components"]) {
+            const auto type = component.is_object() ? component.find("type") : component.end();
+            if (type == component.end() || *type != "RouletteConfig") continue;
+            std::vector<RouletteItemInfo> items;
+            const auto list = component.find("RouletteItems");
+            if (list != component.end() && !list->is_array()) continue;
+            bool readable = true;
+            for (const auto& item : list == component.end() ? nlohmann::json::array() : *list) {
+                const auto weight = item.is_object() ? item.find("Weight") : item.end();
+                if (!item.is_object() || (weight != item.end() && !weight->is_number_integer())) readable = false;
+                else items.push_back({weight == item.end() ? 0 : weight->get<int>(), EAwardType::Coin, 0});
+            }
+            if (!readable) continue;
+            const auto name = object.find("name");
+            if (std::string problem = CheckRouletteWeights(items); !problem.empty())
+                c.errors.push_back(c.relative + ": object '" +
+                                   (name != object.end() && name->is_string() ? name->get<std::string>() : "?") +
+                                   "': field 'RouletteConfig.RouletteItems': " + problem);
+        }
+    }
+}
+
 // Scenes, prefabs, effects and the player figure: parsed, then built apart from the world so
 // that every field value is read.
 void CheckTemplate(FileCheck& c) {
     engine::Template t = engine::Template::Parse(c.bytes, c.relative, c.errors);
-    if (!t.Empty()) c.engine.World().Validate(t, c.errors);
+    if (t.Empty()) return;
+    c.engine.World().Validate(t, c.errors);
+    nlohmann::json doc;
+    if (std::string error; engine::ParseJson(c.bytes, c.relative, doc, error)) CheckRouletteConfigs(doc, c);
 }
 
 void CheckMaterial(FileCheck& c) {

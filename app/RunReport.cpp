@@ -219,6 +219,17 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     doc["coinLedger"] = std::move(ledger);
     doc["hints"] = HintManager::Instance().ShownHints();
     doc["skinsOwned"] = SkinManager::Instance().Record().SkinUnlcok;
+    json spins = json::array();
+    for (const RouletteSpinRecord& r : rouletteSpins_)
+        spins.push_back({{"frame", r.frame}, {"paidBy", r.paidBy}, {"award", {{"type", r.awardType}, {"num", r.num}}}});
+    doc["rouletteSpins"] = std::move(spins);
+    json boxes = json::array();
+    for (const BoxOpenedRecord& r : boxesOpened_) {
+        json prize = {{"coins", r.coins}, {"best", r.best}};
+        if (r.skin) prize["skin"] = r.skin;
+        boxes.push_back({{"frame", r.frame}, {"prize", std::move(prize)}});
+    }
+    doc["boxesOpened"] = std::move(boxes);
     return doc.dump(2) + "\n";
 }
 
@@ -246,6 +257,12 @@ void RunReport::OnGiftProgress(float progress, bool full) {
 void RunReport::OnUpgrade(std::string_view type, int level, int price, bool byVideo) {
     if (LevelRecord* r = Current()) r->upgrades.push_back({Frame(), std::string(type), level, price, byVideo});
 }
+
+void RunReport::OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num) {
+    rouletteSpins_.push_back({Frame(), std::string(paidBy), std::string(awardType), num});
+}
+
+void RunReport::OnBoxOpened(int coins, uint32_t skinId, bool best) { boxesOpened_.push_back({Frame(), coins, skinId, best}); }
 
 void RunReport::OnCoinChanged(int amount, int, std::string_view cause) {
     coinLedger_.push_back({Frame(), amount, std::string(cause)});

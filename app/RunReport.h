@@ -79,6 +79,19 @@ struct AdRequestRecord {
     std::string result;  // rewarded, failed, unavailable; empty while it waits
     int64_t resultFrame = -1;
 };
+// Roulette and boxes: a spin that paid out, a box opened.
+struct RouletteSpinRecord {
+    int64_t frame = 0;
+    std::string paidBy;     // "free" or "video"
+    std::string awardType;  // "coin" or "skin"
+    int num = 0;            // coins, or the skin id
+};
+struct BoxOpenedRecord {
+    int64_t frame = 0;
+    int coins = 0;
+    uint32_t skin = 0;
+    bool best = false;
+};
 struct InterstitialRecord {
     int64_t frame = 0;
     std::string key;
@@ -105,6 +118,8 @@ public:
     void OnGiftProgress(float progress, bool full) override;
     void OnUpgrade(std::string_view type, int level, int price, bool byVideo) override;
     void OnCoinChanged(int amount, int balance, std::string_view cause) override;
+    void OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num) override;
+    void OnBoxOpened(int coins, uint32_t skinId, bool best) override;
 
     LevelRecord& BeginLevel(int level, int scene, int64_t frame);
     LevelRecord* Current() { return levels_.empty() ? nullptr : &levels_.back(); }
@@ -144,6 +159,8 @@ private:
     std::vector<InterstitialRecord> interstitials_;
     std::map<std::string, int> analyticsEvents_;
     std::vector<CoinLedgerEntry> coinLedger_;
+    std::vector<RouletteSpinRecord> rouletteSpins_;
+    std::vector<BoxOpenedRecord> boxesOpened_;
     int coinBalanceStart_ = 0;
 };
 

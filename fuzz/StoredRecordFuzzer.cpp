@@ -8,6 +8,7 @@
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConfigTables.h"
 #include "game/flow/PlayerData.h"
+#include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"
 
 namespace {
@@ -50,10 +51,23 @@ void ShopDataTable(const std::string& text) {
     if (!table && errors.empty()) __builtin_trap();  // a refusal says why
 }
 
+// The roulette's award list: refused with a reason, or read and written back alike.
+void AwardListRecord(const std::string& text) {
+    std::vector<RouletteItemInfo> list;
+    std::string error;
+    if (!RouletteContent::FromJson(text, list, error)) {
+        if (error.empty()) __builtin_trap();
+        return;
+    }
+    std::vector<RouletteItemInfo> again;
+    if (!RouletteContent::FromJson(RouletteContent::ToJson(list), again, error) || again != list) __builtin_trap();
+}
+
 const StoredRecord kRecords[] = {
     {"key_Signin", SignInRecord},
     {"key_skin", SkinRecord},
     {"Config/ShopData", ShopDataTable},
+    {"Roulette_awardList", AwardListRecord},
 };
 
 }  // namespace

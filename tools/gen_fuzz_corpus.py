@@ -53,6 +53,8 @@ def seeds():
     skins = {"SkinUnlcok": [201, 101], "SkinEquip": [201], "CoinSkinCount": 1}
     yield "StoredRecordFuzzer", "skin.bin", b"\x01" + json.dumps(skins, indent=4).encode()
     yield "StoredRecordFuzzer", "shop-table.bin", b"\x02" + content("Config/ShopData.json")
+    award_list = '{"list":[{"Weight":5,"Type":0,"Num":100},{"Weight":1,"Type":1,"Num":302}]}'
+    yield "StoredRecordFuzzer", "award-list.bin", b"\x03" + award_list.encode()
     recording = {
         "format": "era-runner replay", "version": 1, "seed": 3,
         "flags": {"bot": True, "botPlay": "good", "scene": 1, "levels": 1, "frames": 120, "width": 720,

@@ -121,6 +121,91 @@ def hand(width=110, height=140, fill=HAND_FILL, edge=HAND_EDGE, line=5.0):
     return width, height, picture(width, height, shade)
 
 
+# roulette and boxes
+
+def disc(size, colour):
+    """A plain round picture (the wheel's slices tint a white one)."""
+    c, r = size / 2.0, size / 2.0 - 1.0
+
+    def shade(x, y):
+        return colour if math.hypot(x - c, y - c) <= r else (0, 0, 0, 0)
+    return size, size, picture(size, size, shade)
+
+
+def wheel_pointer(width, height, fill, edge):
+    """A pointer aiming down at the wheel's rim: a triangle with a round head, outlined."""
+    head = width / 2.0 - 2.0
+
+    def inside(x, y, grow):
+        if math.hypot(x - width / 2.0, y - head - 2.0) <= head + grow:
+            return True
+        # the triangle from the head's widest row down to the tip
+        top, tip = head + 2.0, height - 2.0
+        if y < top or y > tip + grow:
+            return False
+        half = (tip - y) / (tip - top) * head
+        return abs(x - width / 2.0) <= half + grow
+    def shade(x, y):
+        if inside(x, y, -3.0):
+            return fill
+        return edge if inside(x, y, 0.0) else (0, 0, 0, 0)
+    return width, height, picture(width, height, shade)
+
+
+def video_mark(width, height, face, mark):
+    """The video sign on a button: a rounded screen with a play triangle."""
+    def shade(x, y):
+        qx = max(abs(x - width / 2.0) - (width / 2.0 - 8), 0.0)
+        qy = max(abs(y - height / 2.0) - (height / 2.0 - 8), 0.0)
+        if math.hypot(qx, qy) > 8:
+            return (0, 0, 0, 0)
+        px, py = x - width * 0.4, y - height / 2.0
+        if 0 <= px <= height * 0.4 and abs(py) <= (height * 0.4 - px) * 0.6:
+            return mark
+        return face
+    return width, height, picture(width, height, shade)
+
+
+def coin_pile(width, height):
+    """The big-coin picture: three coins, two in front and one behind on top."""
+    size, _, one = coin(48)
+    front_first = ((width * 0.32, height * 0.62), (width * 0.68, height * 0.62), (width * 0.5, height * 0.36))
+
+    def shade(x, y):
+        for cx, cy in front_first:
+            ix, iy = int(x - cx + size / 2), int(y - cy + size / 2)
+            if 0 <= ix < size and 0 <= iy < size:
+                at = (iy * size + ix) * 4
+                if one[at + 3] > 0:
+                    return tuple(one[at:at + 4])
+        return (0, 0, 0, 0)
+    return width, height, picture(width, height, shade)
+
+
+def chest(width, height, body, lid, band, lock):
+    """A closed treasure chest: a rounded lid over a box, a gold band and a lock."""
+    lid_bottom = height * 0.42
+
+    def shade(x, y):
+        inset = 4.0
+        if x < inset or x > width - inset or y > height - inset:
+            return (0, 0, 0, 0)
+        if y < lid_bottom:
+            # the lid's arch
+            rx, ry = width / 2.0 - inset, lid_bottom - inset
+            if ((x - width / 2.0) / rx) ** 2 + ((y - lid_bottom) / ry) ** 2 > 1.0:
+                return (0, 0, 0, 0)
+            colour = lid
+        else:
+            colour = body
+        if abs(y - lid_bottom) < 5 or abs(x - width / 2.0) < 7:
+            colour = band
+        if abs(x - width / 2.0) < 11 and abs(y - lid_bottom - 8) < 12:
+            colour = lock
+        return colour
+    return width, height, picture(width, height, shade)
+
+
 def sprites():
     style.check()
     ui, corner = style.UI, style.CORNER
@@ -163,6 +248,13 @@ def sprites():
         "PreviewStage.png": rounded(200, 200, corner["radius"] * 2, style.rgba(ui["previewStage"]),
                                     style.rgba(ui["previewFloor"]), border(ui["panelBorder"])),
         "Tab.png": rounded(160, 64, corner["pill"], style.rgba(ui["tabTop"]), style.rgba(ui["tabBottom"]), EDGE_LIGHT + (thin,)),
+        # roulette and boxes
+        "WheelDisc.png": disc(256, style.rgba(ui["text"])),
+        "WheelPointer.png": wheel_pointer(56, 84, style.rgba(ui["pointer"]), style.rgba(ui["pointerEdge"])),
+        "AdVideo.png": video_mark(56, 40, style.rgba(ui["videoFace"]), style.rgba(ui["videoMark"])),
+        "CoinBig.png": coin_pile(96, 80),
+        "BoxClosed.png": chest(150, 130, style.rgba(ui["chestBody"]), style.rgba(ui["chestLid"]),
+                               style.rgba(ui["chestBand"]), style.rgba(ui["chestLock"])),
     }
 
 def main():

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Redraws the README's pictures (docs/images/) with the built game, all through the offscreen
-# renderer: a level in play with the HUD, the menu, the settlement, the first-run drag hint, the
+# renderer: a level in play with the HUD, the menu, the settlement, the first-run drag hint, the treasure
+# boxes, the roulette, the
 # era gallery and a level map. Run after a build: tools/readme_pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +45,20 @@ print(rec["frames"])' "$work/hint.rec" "$work/cut.rec")
 "$runner" --headless --replay "$work/cut.rec" --screenshot-dir "$work/hint-shots" --screenshot-every "$hint" \
     >/dev/null 2>&1 || true
 cp "$work/hint-shots/shot-$(printf %06d "$hint").png" "$out/drag-hint.png"
+# The treasure boxes after the first settlement, and the roulette turning on its free spin: the
+# frames from the report of the same run.
+"$runner" --headless --bot --seed 1 --levels 2 --data-dir "$work/rewards-report" --report "$work/rewards.json" >/dev/null
+read -r boxes roulette < <(python3 -c 'import json, sys
+screens = json.load(open(sys.argv[1]))["screens"]
+first = lambda name, later: next(s["frame"] for s in screens if s["name"] == name) + later
+print(first("BoxUI", 60), first("RouletteUI", 90))' "$work/rewards.json")
+for pair in "$boxes boxes" "$roulette roulette"; do
+    read -r frame name <<<"$pair"
+    "$runner" --headless --bot --seed 1 --levels 2 --frames "$frame" --data-dir "$work/$name" \
+        --screenshot-dir "$work/$name-shots" --screenshot-every "$frame" >/dev/null
+    cp "$work/$name-shots/shot-$(printf %06d "$frame").png" "$out/$name.png"
+done
 "$runner" --gallery "$out/gallery.png"
 "$runner" --level-map 1 --out "$out/level-map-1.png"
 echo "wrote $out/menu.png $out/level1-bot.png $out/hud.png $out/settlement.png $out/drag-hint.png" \
-     "$out/gallery.png $out/level-map-1.png"
+     "$out/boxes.png $out/roulette.png $out/gallery.png $out/level-map-1.png"

@@ -359,6 +359,21 @@ def damaged_record_edits():
     return edits
 
 
+# Stored records of the roulette and the treasure boxes, damaged in place (or written when the
+# base store lacks them): an award list that does not read, box counters of the wrong kind or
+# below zero. The game reports the key, keeps the text aside and goes on with a fresh value.
+REWARD_RECORD_EDITS = [
+    "INSERT OR REPLACE INTO entries VALUES ('Roulette_awardList', 2, NULL, NULL, '{\"list\":[{\"Weight\":')",
+    "INSERT OR REPLACE INTO entries VALUES ('Roulette_awardList', 2, NULL, NULL, '{\"list\":[{\"Type\":7}]}')",
+    "INSERT OR REPLACE INTO entries VALUES ('Roulette_awardList', 0, 12, NULL, NULL)",
+    "INSERT OR REPLACE INTO entries VALUES ('key_OpenBoxCount', 2, NULL, NULL, 'many')",
+    "INSERT OR REPLACE INTO entries VALUES ('key_OpenBoxCount', 0, -40, NULL, NULL)",
+    "INSERT OR REPLACE INTO entries VALUES ('key_BoxBestCount', 1, NULL, 2.5, NULL)",
+    "INSERT OR REPLACE INTO entries VALUES ('key_OpenBoxCount', 0, 2147483647, NULL, NULL)",
+    "INSERT OR REPLACE INTO entries VALUES ('ShowRouletteDate', 0, -2147483648, NULL, NULL)",
+]
+
+
 def store_mutation(rng, path):
     kind = rng.randrange(5)
     if kind == 0:
@@ -373,7 +388,12 @@ def store_mutation(rng, path):
             f.truncate(rng.randrange(os.path.getsize(path) + 1))
     elif kind == 4:
         db = sqlite3.connect(path)
-        db.execute(rng.choice(damaged_record_edits()))
+        # One to three feature records damaged at once: the shop's and the rewards' records.
+        for edit in rng.sample(damaged_record_edits() + REWARD_RECORD_EDITS, rng.randint(1, 3)):
+            try:
+                db.execute(edit)
+            except sqlite3.Error:
+                pass
         db.commit()
         db.close()
     else:

@@ -70,6 +70,13 @@ UI = {
     "skinOnTop": "#7BE07AFF", "skinOnBottom": "#2F9A45FF",
     "skinChoose": "#FFD648FF", "previewStage": "#1E2A44F0", "previewFloor": "#33476EFF",
     "tabOn": "#FFD648", "tabOff": "#5A5F70", "tabTop": "#FFFFFF", "tabBottom": "#D6D6DE",
+    # roulette and boxes: the wheel's sectors (by position), rim, hub and pointer; the chest and
+    # the video mark on the buttons that cost a video
+    "wheel1": "#FF6B5A", "wheel2": "#FFC23A", "wheel3": "#6BD66B", "wheel4": "#3EB8E0",
+    "wheel5": "#8E7BF0", "wheel6": "#FF8FB8", "wheel7": "#F5A03A", "wheel8": "#4FD6C2",
+    "wheelRim": "#FFD648", "wheelHub": "#2B3F6B", "pointer": "#E8413A", "pointerEdge": "#FFFFFF",
+    "chestBody": "#B5713A", "chestLid": "#8A4F24", "chestBand": "#FFD648", "chestLock": "#2A2E35",
+    "videoFace": "#3E7BE0", "videoMark": "#FFFFFF",
 }
 
 _COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}([0-9A-Fa-f]{2})?$")

@@ -30,6 +30,7 @@ struct ImageFill {
     float amount = 1.0f;     // 0..1
     bool fromEnd = false;    // horizontal: grow from the right; vertical: from the top
     bool clockwise = true;   // radial: from the top, in this direction
+    float startAngle = 0.0f; // radial: the top turned counter-clockwise by these degrees
 };
 
 enum class TextHAlign { Left, Center, Right };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -53,6 +54,9 @@ void Image::Paint(Canvas2D& canvas, float groupAlpha) const {
                                                                   : FillMethod::Horizontal;
         fill.fromEnd = fillOrigin == 1;
         fill.clockwise = fillClockwise;
+        // Canvases draw no turn, but a pie can start where its node's turn puts it (a wheel's
+        // sectors): the one turn a round picture shows.
+        if (fill.method == FillMethod::Radial360) fill.startAngle = GetTransform().EulerAngles().z;
     }
     ApplyMeshEffect(canvas, tint);
     canvas.DrawImage(sprite, r, tint, fill);

@@ -1,6 +1,7 @@
 #include "game/config/RouletteConfig.h"
 
 #include <array>
+#include <cstdint>
 
 #include "engine/object/FieldCodec.h"
 
@@ -26,4 +27,17 @@ std::span<const engine::EnumEntry<EAwardType>> EnumEntries(EAwardType) { return 
 
 void RouletteItemInfo::DescribeFields(engine::FieldList<RouletteItemInfo>& f) {
     f.Field("Weight", &RouletteItemInfo::Weight).Field("Type", &RouletteItemInfo::Type).Field("Num", &RouletteItemInfo::Num);
+}
+
+std::string CheckRouletteWeights(const std::vector<RouletteItemInfo>& items) {
+    if (items.empty()) return "RouletteItems is empty: the wheel has no sector";
+    int64_t sum = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Weight < 0)
+            return "RouletteItems[" + std::to_string(i) + "].Weight is " + std::to_string(items[i].Weight) +
+                   ": a weight is 0 or more";
+        sum += items[i].Weight;
+    }
+    if (sum == 0) return "the weights of RouletteItems sum to 0: no entry can win by weight";
+    return {};
 }

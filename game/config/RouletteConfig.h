@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -13,12 +14,13 @@ enum class EAwardType : int32_t {
 };
 std::span<const engine::EnumEntry<EAwardType>> EnumEntries(EAwardType);
 
-// One slot of the wheel: `Num` coins or the skin with id `Num`, drawn with relative chance `Weight`.
+// One slot of the wheel: `Num` coins or the skin with id `Num`; the largest `Weight` wins the draw.
 struct RouletteItemInfo {
     int Weight = 0;
     EAwardType Type = EAwardType::Coin;
     int Num = 0;
 
+    bool operator==(const RouletteItemInfo&) const = default;
     static void DescribeFields(engine::FieldList<RouletteItemInfo>& f);
 };
 
@@ -35,6 +37,10 @@ public:
     // Slot colours.
     std::vector<engine::Color> Color;
 };
+
+// Empty when the wheel can draw from `items`; otherwise what is wrong with their weights (a list
+// whose weights sum to 0 has no winner by weight), for a message that names the field.
+std::string CheckRouletteWeights(const std::vector<RouletteItemInfo>& items);
 
 // Slot colours on their own. Content: {"type": "RouletteColorConfig", "Color": ["#FF0000", "#00FF00"]}
 class RouletteColorConfig : public engine::Component {

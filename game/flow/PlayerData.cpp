@@ -30,6 +30,7 @@ void PlayerData::Initialize() {
     ShowRouletteDate = std::make_unique<PrefsInt>("ShowRouletteDate", 0);
     OpenBoxCount = std::make_unique<PrefsInt>("key_OpenBoxCount", 0);
     BoxBestCount = std::make_unique<PrefsInt>("key_BoxBestCount", 0);
+    for (PrefsInt* counter : {OpenBoxCount.get(), BoxBestCount.get()}) CheckBoxCounter(*counter);
     InitSignin();
     FillStandIns();
 }
@@ -100,9 +101,35 @@ void PlayerData::ChangeGiftProgress() {
     GiftProgress->SetValue(x > 0.9f ? 0.0f : x);
 }
 
-bool PlayerData::CanShowRoulette() const { return ShowRouletteDate->GetValue() != Now().day; }
+int PlayerData::RouletteDateNumber(const engine::DateTime& day) { return day.year * 10000 + day.month * 100 + day.day; }
 
-void PlayerData::HasShowRoulette() { ShowRouletteDate->SetValue(Now().day); }
+bool PlayerData::CanShowRoulette() const {
+    // Earlier versions stored only the day of the month (1 to 31); such a value still counts
+    // for that day of any month until the next show writes the whole date.
+    const int stored = ShowRouletteDate->GetValue();
+    const engine::DateTime now = Now();
+    if (stored >= 1 && stored <= 31) return stored != now.day;
+    return stored != RouletteDateNumber(now);
+}
+
+void PlayerData::HasShowRoulette() { ShowRouletteDate->SetValue(RouletteDateNumber(Now())); }
+
+void PlayerData::CheckBoxCounter(PrefsInt& counter) {
+    engine::KeyValueStore& store = Extend::PlayerPrefsValues::PrefsStore();
+    const std::string& key = counter.PrefsKey();
+    if (!store.HasKey(key)) return;
+    // Another kind of entry reads as each default in turn; a count is never below 0.
+    const bool isInt = store.GetInt(key, 0) == store.GetInt(key, -1);
+    if (isInt && counter.GetValue() >= 0) return;
+    std::string text;
+    if (isInt) text = std::to_string(counter.GetValue());
+    else if (const std::string none = "\x01"; store.GetString(key, none) != none) text = store.GetString(key);
+    else text = std::to_string(store.GetFloat(key, 0.0f));
+    engine::Log::Error("playerprefs value with key [" + key + "] is not a count of boxes (" +
+                       (isInt ? "below 0" : "not a whole number") + "); kept under [" + key + ".bad], starting from 0");
+    store.SetString(key + ".bad", text);
+    counter.SetValue(0);
+}
 
 std::string PlayerData::ShareKeyFor(const engine::DateTime& day) const {
     return "key_share_data_" + day.ToShortDateText();

@@ -77,8 +77,10 @@ public:
     void UpgradeWeaponLv();
     void UpgradeIncomeLv();
     void ChangeGiftProgress();
+    // Once a day: "ShowRouletteDate" holds the date of the last show as the number yyyymmdd.
     bool CanShowRoulette() const;
     void HasShowRoulette();
+    static int RouletteDateNumber(const engine::DateTime& day);
     bool GetShareState() const;
     void SetShareState();
 
@@ -113,6 +115,8 @@ private:
     static engine::DateTime Now();
 
     void FillStandIns();
+    // A box counter whose entry is not a count is reported, kept aside and started from 0.
+    static void CheckBoxCounter(PrefsInt& counter);
 
     std::optional<SignJD> _SigninData;
     PlayerDataLinks links_;

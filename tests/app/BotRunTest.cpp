@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -173,4 +174,40 @@ TEST(BotRun, ScreenshotsOfTheAskedSize) {
         EXPECT_EQ(be32(16), 360);
         EXPECT_EQ(be32(20), 640);
     }
+}
+
+// After the first settlement the boxes open and, once a day, the roulette after them: the bot
+// opens the boxes it has openings for, takes the free spin and goes on to the next level. What
+// they paid is in the ledger.
+TEST(BotRun, OpensTheBoxesAndTakesTheFreeSpinThenPlaysOn) {
+    testing_support::TempDir dir;
+    const std::string command = std::string(ERA_BINARY_DIR) + "/era-runner --headless --bot --seed 2 --levels 2" +
+                                " --report " + (dir.Path() / "r.json").string() + " --data-dir " +
+                                (dir.Path() / "data").string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const nlohmann::json r = Read(dir.Path() / "r.json");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["levels"].size(), 2u) << "no screen stalled the bot";
+    std::vector<std::string> names;
+    for (const auto& shown : r["screens"]) names.push_back(shown["name"]);
+    const auto box = std::find(names.begin(), names.end(), "BoxUI");
+    ASSERT_NE(box, names.end());
+    EXPECT_EQ(std::find(box, names.end(), "RouletteUI") - box, 1) << "the roulette follows the boxes";
+
+    ASSERT_EQ(r["rouletteSpins"].size(), 1u) << "only the free spin";
+    const auto& spin = r["rouletteSpins"][0];
+    EXPECT_EQ(spin["paidBy"], "free");
+    ASSERT_FALSE(r["boxesOpened"].empty());
+    EXPECT_LE(r["boxesOpened"].size(), 6u) << "at most three openings and three more by video";
+    int boxCoins = 0, boxLedger = 0, rouletteLedger = 0;
+    for (const auto& opened : r["boxesOpened"]) {
+        EXPECT_FALSE(opened["prize"]["best"].get<bool>());
+        boxCoins += opened["prize"]["coins"].get<int>();
+    }
+    for (const auto& e : r["coinLedger"]) {
+        if (e["cause"] == "box") boxLedger += e["amount"].get<int>();
+        if (e["cause"] == "roulette") rouletteLedger += e["amount"].get<int>();
+    }
+    EXPECT_EQ(boxLedger, boxCoins);
+    if (spin["award"]["type"] == "coin") EXPECT_EQ(rouletteLedger, spin["award"]["num"].get<int>());
 }

@@ -29,6 +29,11 @@ TEST(ContentCheck, EveryKindOfFileIsCheckedAndEveryErrorNamed) {
         {"Scenes/Level2.json", "6e777", "Scenes/Level2.json: not valid JSON"},
         {"Prefabs/Coin.json", R"({"objects": [{"id": 1, "name": "Coin", "components": [{"type": "Coin", "addCoin": "x"}]}]})",
          "Prefabs/Coin.json: object 'Coin': field 'Coin.addCoin'"},
+        {"Prefabs/UI/Wheel.json",
+         R"({"objects": [{"id": 1, "name": "Content", "components": [{"type": "RouletteConfig",
+             "RouletteItems": [{"Weight": 0, "Type": "Coin", "Num": 100}, {"Weight": 0, "Type": "Coin", "Num": 5}]}]}]})",
+         "Prefabs/UI/Wheel.json: object 'Content': field 'RouletteConfig.RouletteItems': the weights of RouletteItems "
+         "sum to 0"},
         {"Effect/smoke.json", R"({"objects": [{"id": 1, "x": 1e400}]})", "Effect/smoke.json: not valid JSON"},
         {"Materials/Wood.json", R"({"colour": "#ffffff"})", "Materials/Wood.json: unknown field 'colour'"},
         {"EnemyClothesConfig.json", R"({"enemyClothesDatas": []})",

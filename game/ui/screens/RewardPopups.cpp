@@ -22,6 +22,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/screens/GameOverUI.h"
+#include "game/ui/screens/ScreenVideo.h"
 
 using Extend::Event::MakeCallback;
 using UIFramework::Internal::RegisterUIClass;
@@ -59,22 +60,7 @@ void SetInteractable(std::initializer_list<UIButton*> buttons, bool enabled) {
         if (b) b->interactable = enabled;
 }
 
-// Subscribes a screen's failure handler once for as long as it is showing.
-template <auto Handler, class Screen>
-void Subscribe(Screen* screen, bool& subscribed, bool on) {
-    GameADManager* ads = GameADManager::instance();
-    if (!ads || subscribed == on) return;
-    if (on) ads->AddAwardVideoFailed(MakeCallback<Handler>(screen));
-    else ads->RemoveAwardVideoFailed(MakeCallback<Handler>(screen));
-    subscribed = on;
-}
-
-// Asks for a video; without the facade the request fails at once.
-template <auto Success, auto Failure, class Screen>
-void PlayVideo(Screen* screen, const char* key) {
-    if (GameADManager* ads = GameADManager::instance()) ads->PlayAwardVideo(key, MakeCallback<Success>(screen));
-    else (screen->*Failure)(key);
-}
+using ScreenVideo::Subscribe;
 }  // namespace
 
 // ---- start bonus ----------------------------------------------------------------------
@@ -128,7 +114,7 @@ void StartGameAwardUI::BtnEvnt_AdGet() {
     // One request at a time; a failure gives the buttons back.
     SetButtons(false);
     waitingVideo_ = true;
-    PlayVideo<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
+    ScreenVideo::Play<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
 }
 
 void StartGameAwardUI::OnVideoFailed(const std::string&) {
@@ -212,7 +198,7 @@ void GiftOpenUI::CloseAndGoOn() {
 void GiftOpenUI::BtnEvnt_BtnBuy() {
     SetButtons(false);
     waitingVideo_ = true;
-    PlayVideo<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
+    ScreenVideo::Play<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
 }
 
 void GiftOpenUI::OnVideo(const std::string&) {
@@ -300,7 +286,7 @@ void ExtraBonusUI::OnShow(const UIParas&) {
 void ExtraBonusUI::BtnEvnt_BtnAward() {
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, false);
     waitingVideo_ = true;
-    PlayVideo<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
+    ScreenVideo::Play<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
 }
 
 void ExtraBonusUI::OnVideoFailed(const std::string&) {

@@ -104,6 +104,75 @@ TEST_F(PlayerDataTest, DailyFlags) {
     EXPECT_TRUE(P().GetShareState());
 }
 
+// The roulette shows once a day. The whole date is stored now; a day of the month stored by an
+// earlier version still reads as that day (of any month) until the next show writes a date.
+TEST_F(PlayerDataTest, TheRouletteIsDueOncePerDateAndOldDayOfMonthValuesStillRead) {
+    struct Case {
+        int stored;
+        engine::DateTime today;
+        bool due;
+    };
+    const engine::DateTime dec22{2026, 12, 22, 10, 0, 0}, dec23{2026, 12, 23, 0, 0, 1}, jan22{2027, 1, 22, 9, 0, 0};
+    const Case cases[] = {
+        {0, dec22, true},          // never shown
+        {22, dec22, false},        // an old value: the 22nd
+        {22, jan22, false},        //   still the 22nd of another month, until the next show
+        {5, dec22, true},
+        {20261222, dec22, false},  // shown today
+        {20261222, dec23, true},   // the next day
+        {20261222, jan22, true},   // the same day of the next month is another day
+        {20261122, dec22, true},
+        {-7, dec22, true},
+    };
+    for (const Case& c : cases) {
+        eng->Clock().SetFixed(c.today);
+        P().ShowRouletteDate->SetValue(c.stored);
+        EXPECT_EQ(P().CanShowRoulette(), c.due) << c.stored << " on " << c.today.ToShortDateText();
+    }
+    eng->Clock().SetFixed(jan22);
+    P().ShowRouletteDate->SetValue(22);
+    P().HasShowRoulette();
+    EXPECT_EQ(eng->Store().GetInt("ShowRouletteDate"), 20270122);
+    EXPECT_FALSE(P().CanShowRoulette());
+    eng->Clock().SetFixed(engine::DateTime{2027, 2, 22, 9, 0, 0});
+    EXPECT_TRUE(P().CanShowRoulette()) << "after a show the month counts";
+}
+
+// A box counter that is not a count is reported with its key, kept aside and started from 0.
+TEST_F(PlayerDataTest, BoxCountersThatDoNotReadAreKeptAsideAndStartAgain) {
+    struct Case {
+        const char* key;
+        void (*store)(engine::KeyValueStore&, const std::string&);
+        const char* kept;  // null: the counter is good and stays
+        int value;
+    };
+    const Case cases[] = {
+        {"key_OpenBoxCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetString(k, "many"); }, "many", 0},
+        {"key_BoxBestCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetInt(k, -3); }, "-3", 0},
+        {"key_OpenBoxCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetFloat(k, 2.5f); }, "2.500000", 0},
+        {"key_BoxBestCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetInt(k, 4); }, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string bad = std::string(c.key) + ".bad";
+        eng->Store().DeleteKey(bad);
+        c.store(eng->Store(), c.key);
+        engine::LogCapture log;
+        PlayerData::ReleaseInstance();
+        PlayerData::Instance().Initialize();
+        PlayerData::PrefsInt& counter = std::string(c.key) == "key_OpenBoxCount" ? *P().OpenBoxCount : *P().BoxBestCount;
+        EXPECT_EQ(counter.GetValue(), c.value);
+        EXPECT_EQ(eng->Store().GetInt(c.key, -100), c.value);
+        if (c.kept) {
+            EXPECT_EQ(eng->Store().GetString(bad), c.kept);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("[") + c.key + "]"));
+        } else {
+            EXPECT_FALSE(eng->Store().HasKey(bad));
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        }
+    }
+}
+
 TEST_F(PlayerDataTest, SignInOncePerDayForSevenDays) {
     std::vector<std::string> hints;
     P().Links().showHint = [&](const std::string& h) { hints.push_back(h); };

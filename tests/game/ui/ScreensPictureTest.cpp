@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/object/Transform.h"
@@ -17,6 +20,9 @@
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintItem.h"
 #include "game/ui/screens/HintUI.h"
+#include "game/ui/screens/RouletteUI.h"
+#include "game/rewards/FanShapedItem.h"
+#include "game/rewards/RouletteContent.h"
 
 namespace {
 
@@ -102,3 +108,59 @@ TEST_F(ScreensPicture, CounterFlyingCoinsAndToastAreDrawnWhereTheirRectanglesAre
 }
 
 }  // namespace
+
+// The wheel as drawn: each sector's slice shows its configured colour round the wheel, and after
+// a spin the slice under the pointer is the winner's. (The awards' icons and numbers and the hub
+// are hidden so that only the slices are sampled.)
+TEST_F(ScreensPicture, TheWinningSliceStopsUnderThePointer) {
+    UI().ShowGameUI(RouletteUI::NAME);
+    Frames(40);
+    auto& ui = static_cast<RouletteUI&>(*UI().GetGameUI(RouletteUI::NAME));
+    RouletteContent& wheel = *ui.Content();
+    wheel._rotateDuration = 0.3f;
+    auto hideDecor = [&] {
+        for (const auto& ref : wheel.FanItems())
+            if (ref) ref->RTrans_Reward->GameObject().SetActive(false);
+        UI().ViewOf(RouletteUI::NAME)->GetTransform().Find("Panel/turnplate/Hub")->GameObject().SetActive(false);
+    };
+    const engine::Rect2D plate = RectOf(RouletteUI::NAME, "Panel/turnplate/Content");
+    const glm::vec2 centre = Centre(plate);
+    const float radius = plate.width * 0.5f * 0.6f;
+    // The point at `degrees` counter-clockwise from the wheel's top.
+    auto pointAt = [&](float degrees) {
+        const float a = glm::radians(degrees);
+        return centre + radius * glm::vec2(-std::sin(a), std::cos(a));
+    };
+    auto near = [](engine::RenderTexture::Rgb p, engine::Color c) {
+        return std::abs(p.r - c.r * 255.0f) < 12 && std::abs(p.g - c.g * 255.0f) < 12 && std::abs(p.b - c.b * 255.0f) < 12;
+    };
+    auto draw = [&] {
+        hideDecor();
+        renderer->DrawFrame();
+        return renderer->ReadScreen(shot);
+    };
+    auto slicesShowTheirColours = [&] {
+        const float turn = wheel.GetTransform().LocalEulerAngles().z;
+        for (size_t i = 0; i < wheel.AwardList().size(); ++i) {
+            const FanShapedItem& sector = *wheel.FanItems()[i];
+            const float mid = turn + (sector.StartAngle + sector.EndAngle) * 0.5f;
+            EXPECT_TRUE(near(At(pointAt(mid)), wheel.GetColor(static_cast<int>(i)))) << "sector " << i;
+        }
+    };
+    ASSERT_GE(wheel.AwardList().size(), 2u);
+    ASSERT_TRUE(draw());
+    slicesShowTheirColours();
+
+    const engine::Color winnerColour = wheel.GetColor(wheel.RandomAwardIndex());
+    ui.BtnEvnt_Spin();
+    ASSERT_TRUE(wheel.Spinning());
+    for (int frame = 0; frame < 60 && wheel.Spinning(); ++frame) Frames(1);
+    ASSERT_FALSE(wheel.Spinning());
+    // Drawn in the frame the turn ends, before the wheel is laid out again.
+    ASSERT_TRUE(draw());
+    EXPECT_TRUE(near(At(pointAt(0.0f)), winnerColour)) << "the winner under the pointer";
+
+    Frames(70);  // the won entry has left; the others have taken the room
+    ASSERT_TRUE(draw());
+    slicesShowTheirColours();
+}

@@ -272,24 +272,36 @@ private:
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     }
 
-    // A pie from twelve o'clock, clockwise (or not), as a fan reaching the rectangle's edges.
+    // A pie from `startAngle` (twelve o'clock turned counter-clockwise by it), clockwise (or
+    // not), as a fan reaching the rectangle's edges.
     void DrawRadial(SDL_Texture* tex, const Rect2D& rect, const Color& color, const ImageFill& fill) {
         const SDL_FRect r = ToSdlRect(rect);
         const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
         const float end = fill.amount * 2.0f * kPi;
-        // Angles clockwise from straight up, in screen space; the corners keep the edges straight.
+        // Angles clockwise from straight up, in screen space: the pie is the span [lo, lo + end]
+        // whichever way it fills; the corners in between keep the edges straight.
+        const float start = -fill.startAngle * kPi / 180.0f;
+        const float lo = fill.clockwise ? start : start - end;
         std::array<float, 7> angles{};
         size_t n = 0;
-        angles[n++] = 0.0f;
+        angles[n++] = lo;
         const float a = std::atan2(hw, hh);
-        for (float corner : {a, kPi - a, kPi + a, 2.0f * kPi - a})
-            if (corner < end) angles[n++] = corner;
-        angles[n++] = end;
+        float corners[8];
+        size_t cornerCount = 0;
+        for (float corner : {a, kPi - a, kPi + a, 2.0f * kPi - a}) {
+            // The corner's turn that lies in [lo, lo + 2π).
+            float c = corner + 2.0f * kPi * std::ceil((lo - corner) / (2.0f * kPi));
+            if (c <= lo) c += 2.0f * kPi;
+            if (c < lo + end) corners[cornerCount++] = c;
+        }
+        std::sort(corners, corners + cornerCount);
+        for (size_t i = 0; i < cornerCount; ++i) angles[n++] = corners[i];
+        angles[n++] = lo + end;
         const SDL_Color col = ToSdl(color);
         std::array<SDL_Vertex, 8> v{};
         v[0] = {{cx, cy}, col, {0.5f, 0.5f}};
         for (size_t i = 0; i < n; ++i) {
-            const float s = std::sin(angles[i]) * (fill.clockwise ? 1.0f : -1.0f), c = std::cos(angles[i]);
+            const float s = std::sin(angles[i]), c = std::cos(angles[i]);
             const float t = std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
             const float px = cx + s * t, py = cy - c * t;
             v[i + 1] = {{px, py}, col, {(px - r.x) / r.w, (py - r.y) / r.h}};

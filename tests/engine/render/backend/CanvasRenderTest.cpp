@@ -53,6 +53,13 @@ TEST_F(CanvasRender, AFilledImageShowsItsAmountOfItsRectangle) {
         {"vertical 0.5 from the bottom", {FillMethod::Vertical, 0.5f, false, true}, {20, 40, 100, 40}, {20, 80, 100, 40}},
         {"radial 0.5 clockwise from the top", {FillMethod::Radial360, 0.5f, false, true}, {71, 41, 48, 78}, {21, 41, 48, 78}},
         {"radial 0.25 counter-clockwise", {FillMethod::Radial360, 0.25f, false, false}, {21, 81, 48, 38}, {71, 41, 48, 78}},
+        // A turned pie (a wheel's sector) starts where the turn puts the top, counter-clockwise.
+        {"radial 0.5 counter-clockwise from a quarter turn", {FillMethod::Radial360, 0.5f, false, false, 90.0f},
+         {21, 41, 98, 38}, {21, 81, 98, 38}},
+        {"radial 0.25 clockwise from a half turn", {FillMethod::Radial360, 0.25f, false, true, 180.0f},
+         {21, 41, 48, 38}, {71, 41, 48, 78}},
+        {"radial 0.75 clockwise from a quarter turn back", {FillMethod::Radial360, 0.75f, false, true, -90.0f},
+         {21, 41, 48, 38}, {71, 81, 48, 38}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

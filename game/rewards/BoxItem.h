@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/object/Component.h"
+#include "engine/object/Object.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
+class UIButton;
+
+// One treasure box: closed art until chosen, then its award (a picture and a number).
+class BoxItem : public engine::Component {
+public:
+    engine::Ref<UIButton> BtnChoose;
+    engine::Ref<engine::SceneObject> ObjRedPackage;
+    engine::Ref<engine::SceneObject> ObjAward;
+    engine::Ref<engine::Image> ImgAward;
+    engine::Ref<engine::Text> TextAward;
+    bool isopend = false;
+    int Num = 0;
+    std::function<void(BoxItem&)> OnChoose;
+
+    void Start() override;
+    void SetValue(int num, const std::string& sprite, std::function<void(BoxItem&)> onChoose);
+    // The award shown in place of the amount (the best prize): a picture at its natural size.
+    void ShowAward(const std::string& sprite, const std::string& text);
+    void ShowState(bool opened);
+    void BtnEvnt_Choose();
+};

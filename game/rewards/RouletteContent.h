@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/object/Component.h"
+#include "engine/object/Object.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "game/config/RouletteConfig.h"
+#include "game/core/PrefsValue.h"
+
+namespace engine {
+class Random;
+}
+class FanShapedItem;
+
+// The roulette wheel, on the wheel's turning node. It owns the award list (persisted under
+// "Roulette_awardList"), builds and repairs it from the configuration and the locked skins,
+// decides the winner before the wheel turns and turns the wheel so that the winning sector
+// stops under the pointer at the top.
+//
+// The winner is the first entry with the largest weight: weights are priorities, and the
+// variety comes from the shuffle when the list is built and from the stopping angle.
+class RouletteContent : public engine::Component {
+public:
+    static constexpr const char* AwardListKey = "Roulette_awardList";
+    // Where an unreadable stored list is kept, so that nothing the player had is destroyed.
+    static constexpr const char* AwardListBadKey = "Roulette_awardList.bad";
+    // Twenty full turns before the winning angle.
+    static constexpr float SpinTurns = 7200.0f;
+
+    engine::Ref<RouletteConfig> _config;
+    engine::Ref<FanShapedItem> _fanItem;
+    engine::Ease _rotateCurve = engine::Ease::OutCubic;
+    float _rotateDuration = 10.0f;
+    std::function<void(const RouletteItemInfo&)> OnSpinComplete;
+
+    void Init();
+    void LoadAwardList();
+    void Show();
+    void InitAwardList();
+    void InitRoulette();
+    engine::Color GetColor(int index) const;
+    // The free flag is the caller's business; every spin turns alike. False (nothing turns)
+    // when the winner has no sector.
+    bool Play(bool isFree);
+    int RandomAwardIndex() const { return RandomAwardIndex(_awardList); }
+    void OnRotateComplete();
+    void SaveAwardList();
+    void Close() {}
+    void OnDestroy() override;
+
+    bool Spinning() const { return spin_.IsPlaying(); }
+    const std::vector<RouletteItemInfo>& AwardList() const { return _awardList; }
+    const std::vector<engine::Ref<FanShapedItem>>& FanItems() const { return _fanItemList; }
+    int AwardIndex() const { return _awardIndex; }
+    // The whole angle the last spin stopped at (within the winning sector), -1 before one.
+    int StopAngle() const { return stopAngle_; }
+
+    // The first entry with the largest weight above 0; the first entry when none is above 0;
+    // -1 for an empty list.
+    static int RandomAwardIndex(const std::vector<RouletteItemInfo>& list);
+    // A whole angle uniformly in [start + 1, end - 1] (the middle of a sector narrower than that).
+    static int PickStopAngle(float startAngle, float endAngle, engine::Random& random);
+    // The stored form: {"list":[{"Weight":5,"Type":0,"Num":100}]}, without spaces.
+    static std::string ToJson(const std::vector<RouletteItemInfo>& list);
+    // False (list untouched, `error` says why) when the text is not an award list.
+    static bool FromJson(const std::string& text, std::vector<RouletteItemInfo>& list, std::string& error);
+
+private:
+    // The ids of the locked skins the wheel may offer, in catalogue order.
+    void FillSkinPool();
+    // A skin id drawn from the pool and removed from it; 0 when the pool is empty.
+    uint32_t DrawSkin();
+    void KeepUnreadableText(const std::string& text, const std::string& why);
+
+    std::vector<engine::Ref<FanShapedItem>> _fanItemList;
+    std::vector<RouletteItemInfo> _awardList;
+    std::unique_ptr<Extend::PlayerPrefsValues::PrefsString> _awardListStr;
+    std::vector<uint32_t> _awardSkins;
+    int _awardIndex = -1;
+    int stopAngle_ = -1;
+    engine::Tween spin_;
+    std::vector<engine::Tween> fades_;
+};

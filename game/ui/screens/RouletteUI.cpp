@@ -1,0 +1,147 @@
+#include "game/ui/screens/RouletteUI.h"
+
+#include "engine/Engine.h"
+#include "engine/object/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PlayerData.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticManager.h"
+#include "game/rewards/RouletteContent.h"
+#include "game/skins/SkinManager.h"
+#include "game/ui/framework/UIBinder.h"
+#include "game/ui/framework/UIButton.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/FlyCoinUI.h"
+#include "game/ui/screens/RewardPopups.h"
+#include "game/ui/screens/ScreenVideo.h"
+
+namespace {
+const bool kRegistered = UIFramework::Internal::RegisterUIClass<RouletteUI>("RouletteUI", RouletteUIBase::kBindings);
+
+void Analytics(const char* key) {
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Roulette", key, "1");
+}
+}  // namespace
+
+void RouletteUIBase::OnInitialize(engine::Transform& uiRoot) {
+    PopAnimUIBase::OnInitialize(uiRoot);
+    Tran_UIRoot = &uiRoot.GameObject();
+    Gobj_Content = UIBinder::Object(uiRoot, kBindings[0].path);
+    Btn_Spin = UIBinder::Component<UIButton>(uiRoot, kBindings[1].path);
+    Txt_Spin_Price = UIBinder::Component<engine::Text>(uiRoot, kBindings[2].path);
+    Img_Spin_Ad = UIBinder::Component<engine::Image>(uiRoot, kBindings[3].path);
+    Btn_Back = UIBinder::Component<UIButton>(uiRoot, kBindings[4].path);
+    Txt_Back_Text = UIBinder::Component<engine::Text>(uiRoot, kBindings[5].path);
+    Btn_Close = UIBinder::Component<UIButton>(uiRoot, kBindings[6].path);
+}
+
+void RouletteUI::OnInitialize(engine::Transform& uiRoot) {
+    RouletteUIBase::OnInitialize(uiRoot);
+    // The screen object outlives its view's widgets (the manager holds both), so `this` is safe.
+    if (UIButton* b = Btn_Spin.Get()) b->onClick.AddListener([this] { BtnEvnt_Spin(); });
+    for (UIButton* b : {Btn_Close.Get(), Btn_Back.Get()})
+        if (b) b->onClick.AddListener([this] { BtnEvnt_Close(); });
+    if (engine::SceneObject* content = Gobj_Content.Get()) _rouletteContent = content->GetComponent<RouletteContent>();
+    if (RouletteContent* wheel = _rouletteContent.Get()) {
+        wheel->Init();
+        wheel->OnSpinComplete = [this](const RouletteItemInfo& entry) { OnSpinComplete(entry); };
+    }
+    _freeRouletteDay = std::make_unique<Extend::PlayerPrefsValues::PrefsDateTime>(FreeDayKey);
+    _isFirstSpin = std::make_unique<Extend::PlayerPrefsValues::PrefsBool>(FirstSpinKey, true);
+    _isFree = _isFirstSpin->GetValue();
+}
+
+void RouletteUI::OnShow(const UIParas&) {
+    ScreenVideo::Subscribe<&RouletteUI::OnVideoFailed>(this, subscribed_, true);
+    if (GameADManager* ads = GameADManager::instance()) ads->ShowInterstitialAd(InterstitialKey);
+    UpdateRouletteShow();
+    PlayerData::Instance().HasShowRoulette();
+    Analytics("Show");
+}
+
+void RouletteUI::OnClose() {
+    waitingVideo_ = false;
+    ScreenVideo::Subscribe<&RouletteUI::OnVideoFailed>(this, subscribed_, false);
+    if (RouletteContent* wheel = _rouletteContent.Get()) wheel->Close();
+}
+
+void RouletteUI::SetButtons() {
+    // While a spin runs (or a video is awaited) the buttons do not react; greyed, the player sees so.
+    for (UIButton* b : {Btn_Close.Get(), Btn_Back.Get()})
+        if (b) b->interactable = !locking;
+    if (UIButton* b = Btn_Spin.Get()) b->interactable = !locking && !waitingVideo_;
+}
+
+void RouletteUI::UpdateRouletteShow() {
+    locking = false;
+    if (engine::Image* ad = Img_Spin_Ad.Get()) ad->GameObject().SetActive(!_isFree);
+    if (engine::Text* price = Txt_Spin_Price.Get())
+        price->alignment = _isFree ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleRight;
+    SetButtons();
+    ShowRoulette();
+}
+
+void RouletteUI::ShowRoulette() {
+    if (RouletteContent* wheel = _rouletteContent.Get()) wheel->Show();
+}
+
+bool RouletteUI::Spin(bool free) {
+    RouletteContent* wheel = _rouletteContent.Get();
+    if (!wheel || !wheel->Play(free)) return false;
+    paidBy_ = free ? "free" : "video";
+    locking = true;
+    SetButtons();
+    return true;
+}
+
+void RouletteUI::BtnEvnt_Spin() {
+    if (locking || waitingVideo_) return;
+    if (_isFree) {
+        if (!Spin(true)) return;
+        _freeRouletteDay->SetValue(engine::Engine::Current().Clock().Now());
+        _isFree = false;
+        _isFirstSpin->SetValue(false);
+        Analytics("Free");
+        return;
+    }
+    waitingVideo_ = true;
+    SetButtons();
+    ScreenVideo::Play<&RouletteUI::OnVideo, &RouletteUI::OnVideoFailed>(this, AdKey);
+}
+
+void RouletteUI::OnVideo(const std::string&) {
+    // A reward that arrives after the player left (or for another screen's request) is not ours.
+    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    waitingVideo_ = false;
+    Analytics("AD");
+    if (!Spin(false)) SetButtons();
+}
+
+void RouletteUI::OnVideoFailed(const std::string&) {
+    // Unavailable or unfinished: the wheel stays as it was and can be spun again.
+    waitingVideo_ = false;
+    SetButtons();
+}
+
+void RouletteUI::BtnEvnt_Close() {
+    if (locking) return;
+    UIManager::Instance().CloseGameUI(NAME);
+}
+
+void RouletteUI::OnSpinComplete(const RouletteItemInfo& entry) {
+    const bool skin = entry.Type == EAwardType::Skin;
+    LevelManager::Instance().Notify(
+        [&](LevelFlowObserver& o) { o.OnRouletteSpin(paidBy_, skin ? "skin" : "coin", entry.Num); });
+    if (skin) {
+        RewardUI::SkinID = static_cast<uint32_t>(entry.Num);
+        SkinManager::Instance().SetSkinUnlock(static_cast<uint32_t>(entry.Num));
+        UIManager::Instance().ShowGameUI(RewardUI::NAME);
+    } else {
+        PlayerData::Instance().ChangeCoin(entry.Num, true, CoinCause::Roulette);
+        if (UIButton* spin = Btn_Spin.Get()) FlyCoinUI::ShowFlyCoin(spin->GetTransform());
+    }
+    UpdateRouletteShow();
+}
