@@ -244,6 +244,7 @@ void Bot::PlayScreens() {
         seenShows_ = ui.ShownHistory().size();
         lookFrames_ = random_.Range(kLookMin, kLookMax);
         triedVideo_ = 0;
+        screenStep_ = 0;
         if (ui.IsTheUIShowing("MenuUI") && ui.ShownHistory().back() == "MenuUI") upgradesThisVisit_ = 0;
     }
     if (lookFrames_ > 0) {
@@ -254,14 +255,22 @@ void Bot::PlayScreens() {
     if (ui.IsTheUIShowing("RewardUI")) {
         if (TapWhenReady(std::string(kReward) + "Content/BG/" + (Chance(50) ? "BtnUse" : "BtnClose")))
             lookFrames_ = kLookMin;
+    } else if (ui.IsTheUIShowing("VideoShareUI")) {
+        PlayShare();
+    } else if (ui.IsTheUIShowing("SignInUI")) {
+        PlaySignIn();
+    } else if (ui.IsTheUIShowing("SettingUI")) {
+        PlaySetting();
     } else if (ui.IsTheUIShowing("GiftOpenUI")) {
         PlayGift();
     } else if (ui.IsTheUIShowing("GameOverUI")) {
         PlaySettlement();
     } else if (ui.IsTheUIShowing("StartGameAwardUI")) {
         PlayStartBonus();
+    } else if (CloseUnknownPopUp()) {
+        lookFrames_ = kLookMin;
     } else if (ui.IsTheUIShowing("MenuUI") && !ui.IsTheUIShowing("LoadingUI")) {
-        PlayMenu();
+        if (!PlayTour()) PlayMenu();
     }
 }
 

@@ -19,6 +19,7 @@ namespace {
 void CopyPlayFlags(const AppOptions& from, AppOptions& to) {
     to.bot = from.bot;
     to.botPoor = from.botPoor;
+    to.botTour = from.botTour;
     to.scene = from.scene;
     to.levels = from.levels;
     to.frames = from.frames;
@@ -47,7 +48,7 @@ AppOptions WithPlayFlags(const AppOptions& options, const AppOptions& play) {
 namespace {
 
 json FlagsToJson(const AppOptions& p) {
-    return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"},
+    return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"}, {"botTour", p.botTour},
             {"scene", p.scene},       {"levels", p.levels},
             {"frames", p.frames},     {"width", p.width},
             {"height", p.height},     {"ads", p.adsOn ? "on" : "off"},
@@ -263,6 +264,7 @@ AppOptions FlagsFromJson(const json& j, const std::string& where) {
     AppOptions p;
     p.bot = Member<bool>(j, "bot", where);
     p.botPoor = Member<std::string>(j, "botPlay", where) == "poor";
+    p.botTour = j.contains("botTour") && Member<bool>(j, "botTour", where);  // older recordings have none
     p.scene = Member<int>(j, "scene", where);
     p.levels = Member<int>(j, "levels", where);
     p.frames = Member<int64_t>(j, "frames", where);

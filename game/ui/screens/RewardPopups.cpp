@@ -21,9 +21,9 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/AwardVideo.h"
 #include "game/ui/screens/GameOverUI.h"
 
-using Extend::Event::MakeCallback;
 using UIFramework::Internal::RegisterUIClass;
 
 namespace {
@@ -59,22 +59,6 @@ void SetInteractable(std::initializer_list<UIButton*> buttons, bool enabled) {
         if (b) b->interactable = enabled;
 }
 
-// Subscribes a screen's failure handler once for as long as it is showing.
-template <auto Handler, class Screen>
-void Subscribe(Screen* screen, bool& subscribed, bool on) {
-    GameADManager* ads = GameADManager::instance();
-    if (!ads || subscribed == on) return;
-    if (on) ads->AddAwardVideoFailed(MakeCallback<Handler>(screen));
-    else ads->RemoveAwardVideoFailed(MakeCallback<Handler>(screen));
-    subscribed = on;
-}
-
-// Asks for a video; without the facade the request fails at once.
-template <auto Success, auto Failure, class Screen>
-void PlayVideo(Screen* screen, const char* key) {
-    if (GameADManager* ads = GameADManager::instance()) ads->PlayAwardVideo(key, MakeCallback<Success>(screen));
-    else (screen->*Failure)(key);
-}
 }  // namespace
 
 // ---- start bonus ----------------------------------------------------------------------
@@ -104,7 +88,7 @@ void StartGameAwardUI::ResetData() {
 void StartGameAwardUI::SetButtons(bool enabled) { SetInteractable({Btn_AdGet.Get(), Btn_Close.Get()}, enabled); }
 
 void StartGameAwardUI::OnShow(const UIParas&) {
-    Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, true);
+    AwardVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
     ResetData();
     if (EngineRandom(0, 2) == 0) skinData = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Other, true));
@@ -121,14 +105,14 @@ void StartGameAwardUI::OnShow(const UIParas&) {
 
 void StartGameAwardUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
+    AwardVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
 }
 
 void StartGameAwardUI::BtnEvnt_AdGet() {
     // One request at a time; a failure gives the buttons back.
     SetButtons(false);
     waitingVideo_ = true;
-    PlayVideo<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
+    AwardVideo::Play<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
 }
 
 void StartGameAwardUI::OnVideoFailed(const std::string&) {
@@ -180,7 +164,7 @@ void GiftOpenUI::OnInitialize(engine::Transform& uiRoot) {
 void GiftOpenUI::SetButtons(bool enabled) { SetInteractable({Btn_BtnBuy.Get(), Btn_BtnClose.Get()}, enabled); }
 
 void GiftOpenUI::OnShow(const UIParas&) {
-    Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, true);
+    AwardVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
     curSkin = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Free, true));
     GameAnalyticManager::CustomEvent("SkinGiftShow");
@@ -201,7 +185,7 @@ void GiftOpenUI::OnShow(const UIParas&) {
 
 void GiftOpenUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
+    AwardVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
 }
 
 void GiftOpenUI::CloseAndGoOn() {
@@ -212,7 +196,7 @@ void GiftOpenUI::CloseAndGoOn() {
 void GiftOpenUI::BtnEvnt_BtnBuy() {
     SetButtons(false);
     waitingVideo_ = true;
-    PlayVideo<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
+    AwardVideo::Play<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
 }
 
 void GiftOpenUI::OnVideo(const std::string&) {
@@ -291,7 +275,7 @@ void ExtraBonusUI::OnInitialize(engine::Transform& uiRoot) {
 }
 
 void ExtraBonusUI::OnShow(const UIParas&) {
-    Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, true);
+    AwardVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, true);
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, true);
     coinNum = EngineRandom(2000, 3001);
     if (engine::Text* t = Txt_TextNum.Get()) t->text = std::to_string(coinNum);
@@ -300,7 +284,7 @@ void ExtraBonusUI::OnShow(const UIParas&) {
 void ExtraBonusUI::BtnEvnt_BtnAward() {
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, false);
     waitingVideo_ = true;
-    PlayVideo<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
+    AwardVideo::Play<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
 }
 
 void ExtraBonusUI::OnVideoFailed(const std::string&) {
@@ -319,7 +303,7 @@ void ExtraBonusUI::BtnEvnt_BtnClose() { UIManager::Instance().CloseGameUI(NAME);
 
 void ExtraBonusUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
+    AwardVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
     GameOverUI::OpenGiftUI();
 }
 
