@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "engine/audio/AudioSource.h"
@@ -289,6 +290,95 @@ TEST_F(DailyScreens, TheSharePictureIsHandedOverOnceAndScaledToTheFrame) {
     // Shown again without a new picture: the previous one stays.
     Open("VideoShareUI");
     EXPECT_EQ(image->texture, picture);
+}
+
+// A whole start of the game on a data folder (its real SQLite store file), without the level
+// behind the menu; the end flushes the store as quitting does.
+class BootedGame {
+public:
+    explicit BootedGame(const std::filesystem::path& data) : engine_(Options(data)) {
+        LevelManager::Instance().LaunchOnStartUp = false;
+        for (auto release : {&UIManager::ReleaseInstance, &HintManager::ReleaseInstance, &PlayerData::ReleaseInstance})
+            release();
+        engine::EnsureAudio(engine_);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(engine_.Scenes().ReadBuildList(errors));
+        EXPECT_TRUE(engine_.LoadSceneNow(0));
+        engine_.StepFrames(2);
+        UIManager::Instance().CloseAllGameUI();
+        engine_.StepFrames(30);
+    }
+    ~BootedGame() {
+        UIManager::Instance().CloseAllGameUI();
+        EXPECT_TRUE(engine_.Store().Flush());
+        for (auto release : {&UIManager::ReleaseInstance, &HintManager::ReleaseInstance, &PlayerData::ReleaseInstance})
+            release();
+        LevelManager::Instance().LaunchOnStartUp = true;
+    }
+    bool Shown(const std::string& path) {
+        const engine::SceneObject* o = engine_.World().Find("/UIRoot/MiddleCanvas/SettingUI/" + path);
+        return o && o->ActiveInHierarchy();
+    }
+    void Tap(const std::string& path) {
+        engine::SceneObject* o = engine_.World().Find("/UIRoot/MiddleCanvas/SettingUI/" + path);
+        ASSERT_NE(o, nullptr) << path;
+        const engine::Rect2D r = o->GetComponent<engine::RectTransform>()->ScreenRect();
+        const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        engine_.Input().InjectTouchDown(at);
+        engine_.StepFrames(1);
+        engine_.Input().InjectTouchUp(at);
+        engine_.StepFrames(1);
+    }
+    engine::Engine& Engine() { return engine_; }
+
+private:
+    static engine::EngineOptions Options(const std::filesystem::path& data) {
+        engine::EngineOptions o;
+        o.contentRoot = testing_support::ProjectContent();
+        o.dataDir = data;
+        return o;
+    }
+    engine::Engine engine_;
+};
+
+TEST(SettingsAcrossARestart, SwitchesTurnedOffOnTheScreenAreOffAtTheNextStart) {
+    testing_support::TempDir data;
+    struct Switch {
+        const char* off;  // the button shown while on: taps the switch off
+        const char* on;
+        std::function<bool()> state;
+        std::function<bool()> muted;  // what the switch does to its source (none for vibration)
+    };
+    const Switch switches[] = {
+        {"BG/Sound/SoundOff", "BG/Sound/SoundOn", [] { return SoundManager::Instance()->SoundOn; },
+         [] { return SoundManager::Instance()->SoundSource()->IsMuted(); }},
+        {"BG/Music/MusicOff", "BG/Music/MusicOn", [] { return SoundManager::Instance()->MusicOn; },
+         [] { return SoundManager::Instance()->MusicSource()->IsMuted(); }},
+        {"BG/Vibration/VibrateOff", "BG/Vibration/VibrateOn", [] { return VibratorTool::Instance()->VibrateState; },
+         nullptr},
+    };
+    {
+        BootedGame first(data.Path());
+        UIManager::Instance().ShowGameUI("SettingUI");
+        first.Engine().StepFrames(2);
+        for (const Switch& s : switches) {
+            ASSERT_TRUE(s.state()) << s.off;
+            first.Tap(s.off);
+            EXPECT_FALSE(s.state()) << s.off;
+        }
+    }
+    ASSERT_TRUE(std::filesystem::exists(data.Path() / "prefs.sqlite"));
+    BootedGame next(data.Path());
+    for (const Switch& s : switches) {
+        EXPECT_FALSE(s.state()) << s.off << ": restored off";
+        if (s.muted) EXPECT_TRUE(s.muted()) << s.off << ": applied to its source";
+    }
+    UIManager::Instance().ShowGameUI("SettingUI");
+    next.Engine().StepFrames(2);
+    for (const Switch& s : switches) {
+        EXPECT_TRUE(next.Shown(s.on)) << s.on << ": the screen shows the stored state";
+        EXPECT_FALSE(next.Shown(s.off)) << s.off;
+    }
 }
 
 }  // namespace
