@@ -17,7 +17,7 @@ def sign_item(doc, parent, day, layout):
     label = ui(doc, "Day", item, rect((0.5, 1), pivot=(0.5, 1), size=(120, 40), pos=(0, -8)), image("Image/BarBack"))
     ui(doc, "Text", label, stretch(), text("第%d天" % day, FONT["small"], WHITE), outline())
     last = day == 7
-    icon = ui(doc, "Icon", item, rect(size=(110, 110) if last else (72, 72), pos=(0, 4)),
+    icon = ui(doc, "Icon", item, rect(size=(88, 88) if last else (72, 72), pos=(0, -2 if last else 4)),
               image("Image/skin_301" if last else "Image/Coin"))
     number = ui(doc, "TextNum", item, rect((0.5, 0), pivot=(0.5, 0), size=(SIGN_BIG[0] if last else SIGN_ITEM[0], 40),
                                            pos=(0, 8)),
@@ -89,7 +89,9 @@ def build_SettingUI():
 
 # ---- share -----------------------------------------------------------------------------
 
-SHARE_FRAME = (440, 700)
+# The picture's frame has the screen's proportions, so a capture scaled to its width fills it.
+SHARE_FRAME = (396, 704)
+SHARE_BORDER = 14
 
 
 def build_VideoShareUI():
@@ -97,17 +99,18 @@ def build_VideoShareUI():
     ui(doc, "bg", root, stretch(), image("", BACKDROP, raycast=True))
     top = ui(doc, "root", root, stretch())
     ui(doc, "Title", top, rect((0.5, 0.5), size=(560, 80), pos=(0, 480)), text("分享精彩瞬间", FONT["title"], GOLD), outline())
-    frame = ui(doc, "MaskBg", top, rect(size=SHARE_FRAME, pos=(0, 60)), image("Image/Panel"))
-    mask = ui(doc, "Mask", frame, stretch(left=12, right=12, bottom=12, top=12))
-    ui(doc, "ShareImg", mask, rect(size=(SHARE_FRAME[0] - 24, SHARE_FRAME[1] - 24)),
-       {"type": "RawImage", "color": WHITE, "raycastTarget": False})
-    first = ui(doc, "First", top, rect(size=(440, 70), pos=(0, -330)), image("Image/CoinBar"))
+    ui(doc, "Border", top, rect(size=(SHARE_FRAME[0] + 2 * SHARE_BORDER, SHARE_FRAME[1] + 2 * SHARE_BORDER), pos=(0, 60)),
+       image("Image/Panel"))
+    frame = ui(doc, "MaskBg", top, rect(size=SHARE_FRAME, pos=(0, 60)), image("", DARK))
+    mask = ui(doc, "Mask", frame, stretch())
+    ui(doc, "ShareImg", mask, rect(size=SHARE_FRAME), {"type": "RawImage", "color": WHITE, "raycastTarget": False})
+    first = ui(doc, "First", top, rect(size=(440, 70), pos=(0, -350)), image("Image/CoinBar"))
     ui(doc, "Label", first, rect((0, 0.5), pivot=(0, 0.5), size=(240, 60), pos=(20, 0)),
        text("今日首次分享", FONT["small"], WHITE, "MiddleLeft"))
     ui(doc, "Icon", first, rect((1, 0.5), size=(48, 48), pos=(-150, 0)), image("Image/Coin"))
     ui(doc, "TextNum", first, rect((1, 0.5), pivot=(1, 0.5), size=(110, 60), pos=(-16, 0)),
        text("+200", FONT["label"], GOLD, "MiddleRight"), outline())
-    sure = button(doc, "sure", top, rect(size=(400, 110), pos=(0, -450)), None)
+    sure = button(doc, "sure", top, rect(size=(400, 110), pos=(0, -470)), None)
     ui(doc, "Text", sure, rect(size=(220, 60), pos=(-50, 0)), text("分享", FONT["label"], WHITE), outline())
     ui(doc, "TextMultipNum", sure, rect(size=(140, 60), pos=(110, 0)), text("+200", FONT["body"], GOLD), outline())
     button(doc, "close", top, rect((1, 1), pivot=(1, 1), size=(80, 80), pos=(-30, -120)), "×", "Image/Round",

@@ -286,7 +286,7 @@ TEST_F(DailyScreens, TheSharePictureIsHandedOverOnceAndScaledToTheFrame) {
     EXPECT_EQ(VideoShareUI::tempTexture, nullptr) << "the slot is emptied";
     auto* image = Node("VideoShareUI", "root/MaskBg/Mask/ShareImg")->GameObject().GetComponent<engine::RawImage>();
     EXPECT_EQ(image->texture, picture);
-    EXPECT_FLOAT_EQ(image->GetTransform().LocalScale().x, 440.0f / 180.0f) << "the frame's width over the picture's";
+    EXPECT_FLOAT_EQ(image->GetTransform().LocalScale().x, 396.0f / 180.0f) << "the frame's width over the picture's";
     // Shown again without a new picture: the previous one stays.
     Open("VideoShareUI");
     EXPECT_EQ(image->texture, picture);
