@@ -1,12 +1,9 @@
 // The bot's tour end to end: a short headless run with --bot-tour opens the feature screens of
 // the menu once each, acts on them as a player would, and still plays its levels.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,22 +12,13 @@
 #include "engine/resources/ImageFile.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/UITestKit.h"
+#include "support/RunCommand.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-int RunGame(const std::string& args) {
-    const std::string command = std::string(ERA_BINARY_DIR) + "/era-runner " + args + " > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-nlohmann::json Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return nlohmann::json::parse(s.str(), nullptr, false);
-}
+using testing_support::ReadText;
+using testing_support::RunEraRunner;
 
 bool Registered(const std::string& name) {
     const auto names = UIFramework::Internal::UIManager_GetUIClass::RegisteredNames();
@@ -41,10 +29,10 @@ bool Registered(const std::string& name) {
 
 TEST(BotTour, OpensEveryRegisteredFeatureScreenAndStillPlaysItsLevels) {
     testing_support::TempDir dir;
-    ASSERT_EQ(RunGame("--headless --bot-tour --seed 1 --levels 2 --report " + (dir.Path() / "r.json").string() +
-                  " --data-dir " + (dir.Path() / "data").string()),
-              0);
-    const nlohmann::json r = Read(dir.Path() / "r.json");
+    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --levels 2 --report " +
+                                  (dir.Path() / "r.json").string() + " --data-dir " + (dir.Path() / "data").string());
+    ASSERT_EQ(run.code, 0) << run.output;
+    const nlohmann::json r = nlohmann::json::parse(ReadText(dir.Path() / "r.json"), nullptr, false);
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["levels"].size(), 2u) << "the tour does not keep the bot from its levels";
     std::vector<std::string> screens;
@@ -69,9 +57,9 @@ TEST(BotTour, OpensEveryRegisteredFeatureScreenAndStillPlaysItsLevels) {
 TEST(BotTour, TheShareEntryWritesTheCaptureToTheDataFolder) {
     testing_support::TempDir dir;
     const auto data = dir.Path() / "data";
-    ASSERT_EQ(RunGame("--headless --bot-tour --seed 1 --frames 480 --width 180 --height 320 --screenshot-dir " +
-                  (dir.Path() / "shots").string() + " --screenshot-every 480 --data-dir " + data.string()),
-              0);
+    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 480 --width 180 --height 320 --screenshot-dir " +
+                                  (dir.Path() / "shots").string() + " --screenshot-every 480 --data-dir " + data.string());
+    ASSERT_EQ(run.code, 0) << run.output;
     engine::RenderTexture capture;
     std::string error;
     ASSERT_TRUE(engine::ReadImageFile(data / "screenShot.png", capture, error)) << error;

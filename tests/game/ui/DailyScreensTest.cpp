@@ -55,16 +55,7 @@ protected:
         engine::Transform* t = Node(screen, path);
         return t && t->GameObject().ActiveInHierarchy();
     }
-    void Tap(const char* screen, const std::string& path) {
-        engine::Transform* t = Node(screen, path);
-        ASSERT_NE(t, nullptr) << path;
-        const engine::Rect2D r = t->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-        const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-        eng->Input().InjectTouchDown(at);
-        Step(1);
-        eng->Input().InjectTouchUp(at);
-        Step(1);
-    }
+    void Tap(const char* screen, const std::string& path) { TapAt(screen, path); }
     // Shows a screen afresh (closing it first) and lets its pop-up animation end.
     void Open(const char* screen) {
         UI().CloseGameUI(screen);

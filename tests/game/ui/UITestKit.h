@@ -83,6 +83,19 @@ protected:
         Frames(1);
     }
 
+    // Taps the centre of a node of a screen's view, by its path below the view root.
+    void TapAt(const std::string& screen, const std::string& path) {
+        engine::SceneObject* view = UI().ViewOf(screen);
+        engine::Transform* t = view ? view->GetTransform().Find(path) : nullptr;
+        ASSERT_NE(t, nullptr) << screen << "/" << path;
+        const engine::Rect2D r = t->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        eng->Input().InjectTouchDown(at);
+        eng->StepFrames(1);
+        eng->Input().InjectTouchUp(at);
+        eng->StepFrames(1);
+    }
+
     UIManager& UI() { return UIManager::Instance(); }
 
     // A graphic over the whole of `canvas` that takes touches.
