@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "engine/bridge/BridgeSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/resources/ImageFile.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
@@ -53,6 +54,20 @@ TEST(BotTour, OpensEveryRegisteredFeatureScreenAndStillPlaysItsLevels) {
     EXPECT_EQ(std::count(causes.begin(), causes.end(), "share"), 1) << "the desktop SDK reports the share done";
 }
 
+// A tour run recorded replays exactly: the tour flag travels with the recording's flags.
+TEST(BotTour, ARecordedTourReplaysTheSame) {
+    testing_support::TempDir dir;
+    const auto rec = (dir.Path() / "tour.rec").string();
+    const auto recorded = RunEraRunner("--headless --bot-tour --seed 2 --levels 1 --data-dir " +
+                                       (dir.Path() / "data").string() + " --record " + rec);
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+    const nlohmann::json flags = nlohmann::json::parse(ReadText(rec))["flags"];
+    EXPECT_EQ(flags["botTour"], true);
+    const auto replayed = RunEraRunner("--headless --replay " + rec);
+    EXPECT_EQ(replayed.code, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("replay matches"), std::string::npos) << replayed.output;
+}
+
 // With a renderer the share entry's capture is written to the data folder.
 TEST(BotTour, TheShareEntryWritesTheCaptureToTheDataFolder) {
     testing_support::TempDir dir;
@@ -76,6 +91,7 @@ protected:
 };
 
 TEST_F(BotTourInProcess, ClosesUnknownPopUpsVisitsEachStopOnceAndGoesOn) {
+    engine::EnsureBridge(*eng);  // up front, as the application adds it
     LoadBootScene();
     ASSERT_FALSE(HasFatalFailure());
     eng->StepFrames(2);

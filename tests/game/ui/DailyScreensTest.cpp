@@ -291,6 +291,8 @@ public:
         LevelManager::Instance().LaunchOnStartUp = false;
         for (auto release : {&UIManager::ReleaseInstance, &HintManager::ReleaseInstance, &PlayerData::ReleaseInstance})
             release();
+        engine::EnsureTweens(engine_);
+        engine::EnsureRoutines(engine_);
         engine::EnsureAudio(engine_);
         std::vector<std::string> errors;
         EXPECT_TRUE(engine_.Scenes().ReadBuildList(errors));

@@ -9,8 +9,10 @@
 #include "engine/object/SceneObject.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +50,10 @@ protected:
 
     // The project's boot scene (the real "/UIRoot", templates and sprites), with sound.
     void LoadBootScene() {
+        // The frame-loop systems the screens use, added up front as the application does: one
+        // added lazily while the engine walks its systems would move the list under that walk.
+        engine::EnsureTweens(*eng);
+        engine::EnsureRoutines(*eng);
         engine::EnsureAudio(*eng);
         std::vector<std::string> errors;
         ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
