@@ -10,9 +10,9 @@
 
 namespace engine {
 class Image;
-class Material;
 class SceneObject;
 class Text;
+struct Material;
 }  // namespace engine
 class UIButton;
 
