@@ -218,7 +218,7 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     doc["coinLedger"] = std::move(ledger);
     doc["hints"] = HintManager::Instance().ShownHints();
     // Sign-in days claimed so far (0 to 7), this run's claim included.
-    doc["signInDay"] = PlayerData::Instance().GetSignDayIdx();
+    if (PlayerData::Instance().SignIn) doc["signInDay"] = PlayerData::Instance().GetSignDayIdx();
     return doc.dump(2) + "\n";
 }
 

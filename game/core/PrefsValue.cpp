@@ -167,6 +167,14 @@ ScopedPrefsStore::~ScopedPrefsStore() {
     g_storeOverride = previous_;
 }
 
+std::string KeepAside(const std::string& base, const std::string& text) {
+    engine::KeyValueStore& store = PrefsStore();
+    std::string key = base;
+    for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n) key = base + "." + std::to_string(n);
+    store.SetString(key, text);
+    return key;
+}
+
 bool ReadSwitch(const std::string& key, bool defaultOn) {
     engine::KeyValueStore& store = PrefsStore();
     if (!store.HasKey(key)) return defaultOn;
@@ -188,8 +196,7 @@ bool ReadSwitch(const std::string& key, bool defaultOn) {
         raw = number.str();
         kind = "the number ";
     }
-    const std::string aside = key + ".bad";
-    store.SetString(aside, raw);
+    const std::string aside = KeepAside(key + ".bad", raw);
     store.SetInt(key, defaultOn ? 1 : 0);
     engine::Log::Error(std::string("playerprefs value with key [") + key + "] is not a switch (" + kind + "\"" + raw +
                        "\"); kept under [" + aside + "], the switch is " + (defaultOn ? "on" : "off"));

@@ -30,9 +30,14 @@ private:
     engine::KeyValueStore* previous_;
 };
 
+// Keeps a stored text that does not read under `base` (a key such as "key_Signin.bad"), or under
+// the first free "base.2", "base.3" ... when an older, different text is kept there; the same text
+// is kept once. Returns the key used.
+std::string KeepAside(const std::string& base, const std::string& text);
+
 // A stored on/off switch under `key`: the integer 1 (on) or 0 (off); no entry reads as
 // `defaultOn`. Anything else (another number, an entry of another type) is reported with its key,
-// its text kept aside under key + ".bad", and replaced in the store by `defaultOn`, so the game
+// its text kept aside (KeepAside under key + ".bad"), and replaced in the store by `defaultOn`, so the game
 // goes on with the switch as a fresh install has it.
 bool ReadSwitch(const std::string& key, bool defaultOn);
 

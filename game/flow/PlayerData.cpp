@@ -175,7 +175,7 @@ SignJD PlayerData::GetSkinPackJD() {
     if (!FromJson(text, record, error)) {
         // The unreadable text is kept beside the record (never over an older, different one),
         // and a fresh record takes its place so the calendar works again.
-        const std::string aside = KeepAside(key_Signin_bad, text);
+        const std::string aside = Extend::PlayerPrefsValues::KeepAside(key_Signin_bad, text);
         engine::Log::Error(std::string("playerprefs value with key [") + key_Signin + "] is not a sign-in record (" +
                            error + "); the text is kept under [" + aside + "] and a fresh record replaces it");
         record = SignJD{};
@@ -183,14 +183,6 @@ SignJD PlayerData::GetSkinPackJD() {
         SignIn->SetValue(ToJson(record));
     }
     return record;
-}
-
-std::string PlayerData::KeepAside(const std::string& base, const std::string& text) {
-    engine::KeyValueStore& store = Extend::PlayerPrefsValues::PrefsStore();
-    std::string key = base;
-    for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n) key = base + "." + std::to_string(n);
-    store.SetString(key, text);
-    return key;
 }
 
 SignJD& PlayerData::SigninData() {

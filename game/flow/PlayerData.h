@@ -111,9 +111,6 @@ public:
 private:
     void InitSignin();
     SignJD GetSkinPackJD();
-    // Stores `text` under `base` (or the first free "base.N" unless it is already kept) and
-    // returns the key used.
-    static std::string KeepAside(const std::string& base, const std::string& text);
     std::string ShareKeyFor(const engine::DateTime& day) const;
     static engine::DateTime Now();
 
