@@ -210,7 +210,7 @@ int RunApplication(const AppOptions& commandLine) {
     runOptions.levels = options.levels;
     runOptions.quitAfterLevels = quitAfterLevels;
     RunControl& run = engine.AddSystem<RunControl>(engine, runOptions, report.get(), vibrator);
-    if (options.bot) engine.AddSystem<Bot>(engine, options.botPoor);
+    if (options.bot) engine.AddSystem<Bot>(engine, options.botPoor, options.botTour);
     // F5 reloads the content in a window; headless runs never look at the files again, except
     // to replay a window recording's F5 presses.
     if (shown->Windowed() || (replaying && recording->window))

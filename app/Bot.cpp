@@ -244,6 +244,7 @@ void Bot::PlayScreens() {
         seenShows_ = ui.ShownHistory().size();
         lookFrames_ = random_.Range(kLookMin, kLookMax);
         triedVideo_ = 0;
+        screenStep_ = 0;
         if (ui.IsTheUIShowing("MenuUI") && ui.ShownHistory().back() == "MenuUI") upgradesThisVisit_ = 0;
     }
     if (lookFrames_ > 0) {
@@ -258,6 +259,12 @@ void Bot::PlayScreens() {
         PlayRoulette();
     } else if (ui.IsTheUIShowing("BoxUI")) {
         PlayBoxes();
+    } else if (ui.IsTheUIShowing("VideoShareUI")) {
+        PlayShare();
+    } else if (ui.IsTheUIShowing("SignInUI")) {
+        PlaySignIn();
+    } else if (ui.IsTheUIShowing("SettingUI")) {
+        PlaySetting();
     } else if (ui.IsTheUIShowing("GiftOpenUI")) {
         PlayGift();
     } else if (ui.IsTheUIShowing("GameOverUI")) {
@@ -266,8 +273,10 @@ void Bot::PlayScreens() {
         PlayStartBonus();
     } else if (ui.IsTheUIShowing("ShopUI")) {
         PlayShop();
+    } else if (CloseUnknownPopUp()) {
+        lookFrames_ = kLookMin;
     } else if (ui.IsTheUIShowing("MenuUI") && !ui.IsTheUIShowing("LoadingUI")) {
-        PlayMenu();
+        if (!PlayTour()) PlayMenu();
     }
 }
 

@@ -24,8 +24,9 @@ class Bot : public engine::EngineSystem {
 public:
     // A poor player takes the worst panel of each gate group and picks nothing up (tests use it
     // to compare runs that reach the run-out with fewer years).
-    Bot(engine::Engine& engine, bool poor = false)
-        : engine_(engine), poor_(poor), tapper_(engine), random_(engine.Options().seed ^ 0xB07B07ull) {
+    // With `tour` the bot first visits, from the menu, each feature screen once per run.
+    Bot(engine::Engine& engine, bool poor = false, bool tour = false)
+        : engine_(engine), poor_(poor), tour_(tour), tapper_(engine), random_(engine.Options().seed ^ 0xB07B07ull) {
         // Room for a level's survey made up front: it runs in a frame of play.
         spots_.reserve(1024);
         groups_.reserve(64);
@@ -54,6 +55,14 @@ private:
     void PlayShop();  // app/BotShop.cpp
     void PlayRoulette();  // BotRewards.cpp
     void PlayBoxes();     // BotRewards.cpp
+    // The tour over the menu's feature buttons; false once it has nothing left to do.
+    bool PlayTour();
+    // Taps the close button of a pop-up on top that no handler knows; false when there is none.
+    bool CloseUnknownPopUp();
+    // Feature screens (one handler each, in the file of its feature).
+    void PlaySignIn();   // app/BotTour.cpp
+    void PlaySetting();  // app/BotTour.cpp
+    void PlayShare();    // app/BotTour.cpp
     // Something on the road ahead: a place to reach or a place to keep clear of.
     struct Spot {
         engine::Ref<engine::SceneObject> object;
@@ -85,6 +94,12 @@ private:
         int taps = 0;
         bool bought = false;
     } shopVisit_;
+    // The tour: the next menu button, and frames left to wait for its screen once tapped.
+    bool tour_ = false;
+    size_t tourStop_ = 0;
+    int tourWait_ = 0;
+    int screenStep_ = 0;     // taps made on the current screen (a feature screen's own sequence)
+    int settingSwitch_ = 0;  // the switch the settings visit toggles and back
 };
 
 }  // namespace app

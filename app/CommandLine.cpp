@@ -80,7 +80,7 @@ bool CheckFontFile(const std::string& path, std::string& error) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: era-runner [--headless] [--bot] [--bot-play good|poor] [--levels N] [--frames N] [--seed N] [--scene N]\n"
+    return "usage: era-runner [--headless] [--bot] [--bot-play good|poor] [--bot-tour] [--levels N] [--frames N] [--seed N] [--scene N]\n"
            "                  [--content DIR] [--data-dir DIR] [--report FILE]\n"
            "                  [--screenshot-dir DIR --screenshot-every N] [--width W] [--height H]\n"
            "                  [--font FILE] [--debug-overlay] [--check-content [DIR]]\n"
@@ -91,6 +91,7 @@ std::string UsageText() {
            "  --headless         no window and no audio device; frames of exactly 1/60 s\n"
            "  --bot              a built-in player steers through the real input path\n"
            "  --bot-play STYLE   good (default) or poor: the bot takes the best or the worst panels\n"
+           "  --bot-tour         the bot (implied) first visits each feature screen of the menu once\n"
            "  --levels N         stop after N played levels (default 1)\n"
            "  --frames N         stop after N frames\n"
            "  --seed N           seed of the game's random source (default: from the clock)\n"
@@ -158,6 +159,9 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
             o.seedGiven = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-tour") {
+            o.bot = true;
+            o.botTour = true;
         } else if (a == "--bot-play") {
             if (!value(v)) return std::nullopt;
             if (v != "good" && v != "poor") {

@@ -16,6 +16,7 @@ struct AppOptions {
     bool seedGiven = false;  // without --seed the random source is seeded from the clock
     bool bot = false;
     bool botPoor = false;  // --bot-play poor: the bot takes the worst panels
+    bool botTour = false;  // --bot-tour: the bot also visits each feature screen of the menu once
     std::string reportFile;
     int scene = -1;        // level scene build index to play; -1: chosen at random
     int levels = 1;        // settled levels to play before stopping (with --bot)

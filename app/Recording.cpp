@@ -19,6 +19,7 @@ namespace {
 void CopyPlayFlags(const AppOptions& from, AppOptions& to) {
     to.bot = from.bot;
     to.botPoor = from.botPoor;
+    to.botTour = from.botTour;
     to.scene = from.scene;
     to.levels = from.levels;
     to.levelsGiven = from.levelsGiven;  // a player's run given --levels ends after them, as a bot's does
@@ -48,7 +49,7 @@ AppOptions WithPlayFlags(const AppOptions& options, const AppOptions& play) {
 namespace {
 
 json FlagsToJson(const AppOptions& p) {
-    return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"},
+    return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"}, {"botTour", p.botTour},
             {"scene", p.scene},       {"levels", p.levels},
             {"levelsGiven", p.levelsGiven},
             {"frames", p.frames},     {"width", p.width},
@@ -265,6 +266,7 @@ AppOptions FlagsFromJson(const json& j, const std::string& where) {
     AppOptions p;
     p.bot = Member<bool>(j, "bot", where);
     p.botPoor = Member<std::string>(j, "botPlay", where) == "poor";
+    p.botTour = j.contains("botTour") && Member<bool>(j, "botTour", where);  // older recordings have none
     p.scene = Member<int>(j, "scene", where);
     p.levels = Member<int>(j, "levels", where);
     // Absent in recordings made before it was kept: such runs ended with the window.

@@ -230,6 +230,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         boxes.push_back({{"frame", r.frame}, {"prize", std::move(prize)}});
     }
     doc["boxesOpened"] = std::move(boxes);
+    // Sign-in days claimed so far (0 to 7), this run's claim included.
+    if (PlayerData::Instance().SignIn) doc["signInDay"] = PlayerData::Instance().GetSignDayIdx();
     return doc.dump(2) + "\n";
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConfigTables.h"
+#include "game/core/PrefsValue.h"
 #include "game/flow/PlayerData.h"
 #include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"
@@ -61,6 +63,30 @@ void AwardListRecord(const std::string& text) {
     }
     std::vector<RouletteItemInfo> again;
     if (!RouletteContent::FromJson(RouletteContent::ToJson(list), again, error) || again != list) __builtin_trap();
+// ---- daily sign-in and settings ----
+
+// A settings switch ("key_soundstate", "key_musicstate", "key_VibatorState" read alike): the first
+// character picks the stored entry's type (int, float, text; none when empty), the rest its value.
+// Whatever was stored, it reads as on or off, is left as 0 or 1, and reads the same again.
+void SettingsSwitch(const std::string& text) {
+    engine::KeyValueStore store{std::filesystem::path()};  // in memory
+    Extend::PlayerPrefsValues::ScopedPrefsStore scope(store);
+    const std::string key = "key_soundstate";
+    if (!text.empty()) {
+        const std::string value = text.substr(1);
+        switch (static_cast<unsigned char>(text[0]) % 3) {
+            case 0: store.SetInt(key, static_cast<int>(std::strtol(value.c_str(), nullptr, 10))); break;
+            case 1: store.SetFloat(key, std::strtof(value.c_str(), nullptr)); break;
+            default: store.SetString(key, value); break;
+        }
+    }
+    const bool first = Extend::PlayerPrefsValues::ReadSwitch(key, true);
+    if (store.HasKey(key)) {
+        const int stored = store.GetInt(key, -1);
+        if (stored != 0 && stored != 1) __builtin_trap();
+        if ((stored == 1) != first) __builtin_trap();
+    }
+    if (Extend::PlayerPrefsValues::ReadSwitch(key, true) != first) __builtin_trap();
 }
 
 const StoredRecord kRecords[] = {
@@ -68,6 +94,7 @@ const StoredRecord kRecords[] = {
     {"key_skin", SkinRecord},
     {"Config/ShopData", ShopDataTable},
     {"Roulette_awardList", AwardListRecord},
+    {"key_soundstate", SettingsSwitch},
 };
 
 }  // namespace

@@ -55,6 +55,13 @@ def seeds():
     yield "StoredRecordFuzzer", "shop-table.bin", b"\x02" + content("Config/ShopData.json")
     award_list = '{"list":[{"Weight":5,"Type":0,"Num":100},{"Weight":1,"Type":1,"Num":302}]}'
     yield "StoredRecordFuzzer", "award-list.bin", b"\x03" + award_list.encode()
+    # daily sign-in and settings: a full calendar, a day that is no date, and the switches
+    full = {"CurSignIn": ["2026/12/%d" % d for d in range(1, 8)], "StartTime": "2026/12/1"}
+    yield "StoredRecordFuzzer", "sign-in-full.bin", b"\x00" + json.dumps(full).encode()
+    yield "StoredRecordFuzzer", "sign-in-bad-day.bin", b"\x00" + b'{"CurSignIn": ["2026/13/1"], "StartTime": "x"}'
+    for name, entry in [("switch-off", b"\x000"), ("switch-seven", b"\x007"), ("switch-float", b"\x010.5"),
+                        ("switch-text", b"\x02off")]:
+        yield "StoredRecordFuzzer", name + ".bin", b"\x04" + entry
     recording = {
         "format": "era-runner replay", "version": 1, "seed": 3,
         "flags": {"bot": True, "botPlay": "good", "scene": 1, "levels": 1, "frames": 120, "width": 720,

@@ -411,6 +411,15 @@ def store_mutation(rng, path):
             "CREATE TABLE extra(x)",
             "UPDATE entries SET kind = 0, ivalue = 2147483648 WHERE rowid = (SELECT min(rowid) FROM entries)",
         ]
+        # daily sign-in and settings: a sign-in record that does not read, switches that are not switches
+        edits += [
+            "INSERT OR REPLACE INTO entries VALUES ('key_Signin', 2, NULL, NULL, '{\"CurSignIn\": [\"2026/13/1\"]}')",
+            "INSERT OR REPLACE INTO entries VALUES ('key_Signin', 2, NULL, NULL, '[1, 2')",
+            "INSERT OR REPLACE INTO entries VALUES ('key_Signin', 0, 7, NULL, NULL)",
+            "INSERT OR REPLACE INTO entries VALUES ('key_soundstate', 0, %d, NULL, NULL)" % rng.choice([7, -1, 1 << 40]),
+            "INSERT OR REPLACE INTO entries VALUES ('key_musicstate', 2, NULL, NULL, 'off')",
+            "INSERT OR REPLACE INTO entries VALUES ('key_VibatorState', 1, NULL, 0.5, NULL)",
+        ]
         db = sqlite3.connect(path)
         for _ in range(rng.randint(1, 2)):
             try:

@@ -91,7 +91,13 @@ void DesktopPublisherSdk::DefineMethods() {
     });
     Define("setIsCustomPolicy", {B}, None());
     Define("setAgreePolicy", {B}, None());
-    for (const char* m : {"share", "callPhone", "joinQQGroup", "skipWeiChat"}) Define(m, {S}, None());
+    for (const char* m : {"callPhone", "joinQQGroup", "skipWeiChat"}) Define(m, {S}, None());
+    // A desktop has no share sheet: every share goes through, answered in the next frame.
+    Define("share", {S}, [this](const JavaCall& call) {
+        engine::Log::Info("desktop SDK", "share \"" + Text(call, 0) + "\": shared");
+        SendMessage(std::string(InlandSdkTools::ObjectName), "ShareCallBack", "true");
+        return JavaResult::Ok();
+    });
     Define("copyContent", {S}, Value(true));
     Define("skipQQChat", {S}, Value(false));
     // Remote configuration: the desktop has none, so every key gives its type's empty value.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -164,6 +165,42 @@ ScopedPrefsStore::ScopedPrefsStore(engine::KeyValueStore& store) : previous_(g_s
 
 ScopedPrefsStore::~ScopedPrefsStore() {
     g_storeOverride = previous_;
+}
+
+std::string KeepAside(const std::string& base, const std::string& text) {
+    engine::KeyValueStore& store = PrefsStore();
+    std::string key = base;
+    for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n) key = base + "." + std::to_string(n);
+    store.SetString(key, text);
+    return key;
+}
+
+bool ReadSwitch(const std::string& key, bool defaultOn) {
+    engine::KeyValueStore& store = PrefsStore();
+    if (!store.HasKey(key)) return defaultOn;
+    // An entry of another type reads as the given default, whichever it is.
+    const int value = store.GetInt(key, -1);
+    const bool isInt = value != -1 || store.GetInt(key, -2) != -2;
+    if (isInt && (value == 0 || value == 1)) return value == 1;
+    // The entry's own text is kept; the report says what kind of value it was.
+    std::string raw, kind;
+    if (isInt) {
+        raw = std::to_string(value);
+        kind = "the number ";
+    } else if (const std::string text = store.GetString(key, "\x01"); text != "\x01") {
+        raw = text;
+        kind = "the text ";
+    } else {
+        std::ostringstream number;
+        number << store.GetFloat(key);
+        raw = number.str();
+        kind = "the number ";
+    }
+    const std::string aside = KeepAside(key + ".bad", raw);
+    store.SetInt(key, defaultOn ? 1 : 0);
+    engine::Log::Error(std::string("playerprefs value with key [") + key + "] is not a switch (" + kind + "\"" + raw +
+                       "\"); kept under [" + aside + "], the switch is " + (defaultOn ? "on" : "off"));
+    return defaultOn;
 }
 
 // ---- PrefsInt ----

@@ -30,6 +30,17 @@ private:
     engine::KeyValueStore* previous_;
 };
 
+// Keeps a stored text that does not read under `base` (a key such as "key_Signin.bad"), or under
+// the first free "base.2", "base.3" ... when an older, different text is kept there; the same text
+// is kept once. Returns the key used.
+std::string KeepAside(const std::string& base, const std::string& text);
+
+// A stored on/off switch under `key`: the integer 1 (on) or 0 (off); no entry reads as
+// `defaultOn`. Anything else (another number, an entry of another type) is reported with its key,
+// its text kept aside (KeepAside under key + ".bad"), and replaced in the store by `defaultOn`, so the game
+// goes on with the switch as a fresh install has it.
+bool ReadSwitch(const std::string& key, bool defaultOn);
+
 // One persisted value bound to one store key. The key is read once, at construction (which never
 // writes); from then on the in-memory value is authoritative and every SetValue writes it through
 // to the store, changed or not. Flushing the store to disk is the application's job.

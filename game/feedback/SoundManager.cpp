@@ -54,6 +54,9 @@ void SoundManager::Initialize() {
     _soundSource = CreateSource("_soundSource", false);
     _musicSource = CreateSource("_musicSource", true);
 
+    // A stored switch that does not read is reported and set back to on before it is opened.
+    Extend::PlayerPrefsValues::ReadSwitch(std::string(SoundStateKey), true);
+    Extend::PlayerPrefsValues::ReadSwitch(std::string(MusicStateKey), true);
     _soundState = std::make_unique<PrefsInt>(std::string(SoundStateKey), 1);
     _musicState = std::make_unique<PrefsInt>(std::string(MusicStateKey), 1);
     SoundOn = _soundState->GetValue() == 1;

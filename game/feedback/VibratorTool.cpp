@@ -20,6 +20,7 @@ VibratorTool::~VibratorTool() = default;
 
 void VibratorTool::Awake() {
     Register();
+    Extend::PlayerPrefsValues::ReadSwitch(std::string(VibrateStateKey), true);
     _vibrateState = std::make_unique<PrefsInt>(std::string(VibrateStateKey), 1);
     VibrateState = _vibrateState->GetValue() == 1;
     IniAnroid();

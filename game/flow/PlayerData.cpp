@@ -169,6 +169,20 @@ bool PlayerData::FromJson(const std::string& text, SignJD& record, std::string& 
             }
             parsed.CurSignIn.push_back(d.get<std::string>());
         }
+        // The claim rule parses the dates back: one that does not read would block the
+        // calendar for good, and more than seven days is no record this game wrote.
+        if (parsed.CurSignIn.size() > Const::SignInCoin.size()) {
+            error = "member 'CurSignIn' holds " + std::to_string(parsed.CurSignIn.size()) + " days, at most " +
+                    std::to_string(Const::SignInCoin.size()) + " are claimed";
+            return false;
+        }
+        for (const std::string& day : parsed.CurSignIn) {
+            engine::DateTime date;
+            if (!engine::DateTime::Parse(day, date)) {
+                error = "member 'CurSignIn' holds \"" + day + "\", which is not a date";
+                return false;
+            }
+        }
     }
     if (j.contains("StartTime")) {
         if (!j["StartTime"].is_string()) {
@@ -184,12 +198,16 @@ bool PlayerData::FromJson(const std::string& text, SignJD& record, std::string& 
 SignJD PlayerData::GetSkinPackJD() {
     SignJD record;
     std::string error;
-    if (!FromJson(SignIn->GetValue(), record, error)) {
-        // The stored text stays as it is until the next claim writes a whole record.
+    const std::string text = SignIn->GetValue();
+    if (!FromJson(text, record, error)) {
+        // The unreadable text is kept beside the record (never over an older, different one),
+        // and a fresh record takes its place so the calendar works again.
+        const std::string aside = Extend::PlayerPrefsValues::KeepAside(key_Signin_bad, text);
         engine::Log::Error(std::string("playerprefs value with key [") + key_Signin + "] is not a sign-in record (" +
-                           error + "); starting a fresh record");
+                           error + "); the text is kept under [" + aside + "] and a fresh record replaces it");
         record = SignJD{};
         record.StartTime = Now().ToShortDateText();
+        SignIn->SetValue(ToJson(record));
     }
     return record;
 }

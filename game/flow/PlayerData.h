@@ -65,6 +65,8 @@ public:
     using PrefsString = Extend::PlayerPrefsValues::PrefsString;
 
     static constexpr const char* key_Signin = "key_Signin";
+    // An unreadable sign-in text is kept here (".2", ".3" ... when an older, different one is).
+    static constexpr const char* key_Signin_bad = "key_Signin.bad";
     static constexpr const char* key_share_data = "key_share_data_{0}";
 
     void Initialize() override;

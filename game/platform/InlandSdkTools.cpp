@@ -236,7 +236,12 @@ void InlandSdkTools::ShowAwardVideoFailedCallBack(const std::string&) {
     if (GameADManager* ads = GameADManager::instance()) ads->ShowAwardVideoFailedCallBack();
 }
 
-void InlandSdkTools::ShareCallBack(const std::string&) {}
+void InlandSdkTools::ShareCallBack(const std::string& text) {
+    engine::Log::Info("InlandSdk", "ShareCallBack " + text);
+    const bool shared = text == "true" || text == "True" || text == "1";
+    // Copied first: the listener may close its screen, which clears it.
+    if (const auto listener = shareListener_) listener(shared);
+}
 
 void InlandSdkTools::GotoMarketCallBack(const std::string& text) { engine::Log::Info("InlandSdk", "GotoMarketCallBack " + text); }
 

@@ -11,6 +11,7 @@
 // of another type) throws InlandSdkError naming the method, after the engine has logged the call.
 // Its callers decide what a failure means for them.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -174,7 +175,10 @@ public:
     // Replies from the Java side (also reachable by name through the engine's bridge).
     void ShowAwardVideoCallBack(const std::string& message);
     void ShowAwardVideoFailedCallBack(const std::string& message);
+    // The share's answer: "true" (or "1") when the share went through, anything else when not.
+    // It goes to the share listener, set by the screen waiting for it (none: ignored).
     void ShareCallBack(const std::string& text);
+    void SetShareListener(std::function<void(bool)> listener) { shareListener_ = std::move(listener); }
     void GotoMarketCallBack(const std::string& text);
     void sensitiveWordsCheckNickNameCallBackSuccess(const std::string& text);
     void sensitiveWordsCheckNickNameCallBackFailed(const std::string& text);
@@ -188,4 +192,5 @@ private:
     engine::JavaObject jo;
     SdkDateTime curdateTime;
     std::map<std::string, NickNameCallback> CheckNickNameDic;
+    std::function<void(bool)> shareListener_;
 };

@@ -39,6 +39,16 @@ TEST(CommandLine, DesignerPictureFlags) {
     EXPECT_EQ(map->outFile, "m.png");
 }
 
+TEST(CommandLine, BotTourImpliesTheBot) {
+    std::string error;
+    const auto o = ParseCommandLine({"--bot-tour"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->botTour);
+    EXPECT_TRUE(o->bot);
+    EXPECT_FALSE(ParseCommandLine({"--bot"}, error)->botTour);
+    EXPECT_FALSE(ParseCommandLine({"--replay", "r.rec", "--bot-tour"}, error)) << "a replay takes it from the recording";
+}
+
 TEST(CommandLine, DesktopSdkFlags) {
     std::string error;
     const auto defaults = ParseCommandLine({}, error);

@@ -90,7 +90,11 @@ TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
         if (keys.back() == "gameover") EXPECT_EQ(ad["result"], "rewarded");
     }
     EXPECT_NE(std::find(keys.begin(), keys.end(), "gameover"), keys.end());
-    EXPECT_EQ(report["interstitials"][0]["key"], "over");
+    std::vector<std::string> interstitials;
+    for (const auto& i : report["interstitials"]) interstitials.push_back(i["key"].get<std::string>());
+    ASSERT_FALSE(interstitials.empty());
+    EXPECT_EQ(interstitials.front(), "sign") << "the sign-in, shown after loading, asks first";
+    EXPECT_NE(std::find(interstitials.begin(), interstitials.end(), "over"), interstitials.end());
     EXPECT_GE(report["analyticsEvents"]["Level"].get<int>(), 2) << "the level's start and finish at least";
 
     r = RunExe(args);

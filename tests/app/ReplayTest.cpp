@@ -29,6 +29,14 @@ void Record(const TempDir& dir, const std::string& name, const std::string& extr
     ASSERT_EQ(r.code, 0) << r.output;
 }
 
+// The frame the recorded run's first level showed its HUD (from the report kept in the recording).
+int64_t LevelStartFrame(const nlohmann::json& recording) {
+    for (const auto& shown : recording["report"]["screens"])
+        if (shown["name"] == "GameUI") return shown["frame"].get<int64_t>();
+    ADD_FAILURE() << "the recorded run played no level";
+    return 0;
+}
+
 }  // namespace
 
 // The second run on a data folder starts from the first one's progress: the replay must start
@@ -53,10 +61,12 @@ TEST(Replay, AnEditedRecordingReportsTheFirstDifference) {
     TempDir dir;
     Record(dir, "r.rec");
     nlohmann::json rec = nlohmann::json::parse(ReadText(dir.Path() / "r.rec"));
-    // Moving where a finger touches down shifts every drag that touch makes.
+    // Moving where a finger touches down shifts every drag that touch makes (the taps on the
+    // screens before the level may still hit their wide buttons).
     int64_t moved = -1;
+    const int64_t levelStart = LevelStartFrame(rec);
     for (auto& e : rec["events"])
-        if (e["type"] == "touch" && e["phase"] == "began" && e["frame"].get<int64_t>() > 100) {
+        if (e["type"] == "touch" && e["phase"] == "began" && e["frame"].get<int64_t>() > levelStart) {
             e["x"] = e["x"].get<double>() + 200.0;
             moved = e["frame"].get<int64_t>();
             break;
@@ -243,7 +253,9 @@ TEST(Replay, F5RestartsTheLevelWithTheSameLevelNumber) {
     TempDir dir;
     Record(dir, "r.rec");
     nlohmann::json rec = nlohmann::json::parse(ReadText(dir.Path() / "r.rec"));
-    const int64_t press = 300;
+    // Two seconds into the first level, whatever the screens before it took.
+    const int64_t press = LevelStartFrame(rec) + 120;
+    ASSERT_GT(press, 0) << "the recorded run played a level";
     rec["window"] = true;
     auto& events = rec["events"];
     size_t at = 0;

@@ -21,10 +21,9 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
-#include "game/ui/screens/GameOverUI.h"
 #include "game/ui/screens/ScreenVideo.h"
+#include "game/ui/screens/GameOverUI.h"
 
-using Extend::Event::MakeCallback;
 using UIFramework::Internal::RegisterUIClass;
 
 namespace {
@@ -90,7 +89,7 @@ void StartGameAwardUI::ResetData() {
 void StartGameAwardUI::SetButtons(bool enabled) { SetInteractable({Btn_AdGet.Get(), Btn_Close.Get()}, enabled); }
 
 void StartGameAwardUI::OnShow(const UIParas&) {
-    Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, true);
+    ScreenVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
     ResetData();
     if (EngineRandom(0, 2) == 0) skinData = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Other, true));
@@ -107,7 +106,7 @@ void StartGameAwardUI::OnShow(const UIParas&) {
 
 void StartGameAwardUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
 }
 
 void StartGameAwardUI::BtnEvnt_AdGet() {
@@ -166,7 +165,7 @@ void GiftOpenUI::OnInitialize(engine::Transform& uiRoot) {
 void GiftOpenUI::SetButtons(bool enabled) { SetInteractable({Btn_BtnBuy.Get(), Btn_BtnClose.Get()}, enabled); }
 
 void GiftOpenUI::OnShow(const UIParas&) {
-    Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, true);
+    ScreenVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
     curSkin = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Free, true));
     GameAnalyticManager::CustomEvent("SkinGiftShow");
@@ -187,7 +186,7 @@ void GiftOpenUI::OnShow(const UIParas&) {
 
 void GiftOpenUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
 }
 
 void GiftOpenUI::CloseAndGoOn() {
@@ -277,7 +276,7 @@ void ExtraBonusUI::OnInitialize(engine::Transform& uiRoot) {
 }
 
 void ExtraBonusUI::OnShow(const UIParas&) {
-    Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, true);
+    ScreenVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, true);
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, true);
     coinNum = EngineRandom(2000, 3001);
     if (engine::Text* t = Txt_TextNum.Get()) t->text = std::to_string(coinNum);
@@ -305,7 +304,7 @@ void ExtraBonusUI::BtnEvnt_BtnClose() { UIManager::Instance().CloseGameUI(NAME);
 
 void ExtraBonusUI::OnClose() {
     waitingVideo_ = false;
-    Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
     GameOverUI::OpenGiftUI();
 }
 

@@ -265,6 +265,43 @@ TEST_F(PrefsValueTest, DateTimeIsStoredAsItsTextAndReadsBothTextForms) {
     EXPECT_EQ(PrefsDateTime(kKey).GetValue(), (DateTime{2024, 3, 9, 0, 0, 0}));
 }
 
+TEST_F(PrefsValueTest, ASwitchThatDoesNotReadIsKeptAsideAndSetBackToItsDefault) {
+    struct Case {
+        const char* name;
+        std::function<void(KeyValueStore&)> seed;
+        bool read;
+        const char* kept;  // nullptr: nothing to report
+    };
+    const Case cases[] = {
+        {"no entry", [](KeyValueStore&) {}, true, nullptr},
+        {"off", [](KeyValueStore& s) { s.SetInt("key_soundstate", 0); }, false, nullptr},
+        {"on", [](KeyValueStore& s) { s.SetInt("key_soundstate", 1); }, true, nullptr},
+        {"another number", [](KeyValueStore& s) { s.SetInt("key_soundstate", 7); }, true, "7"},
+        {"minus one", [](KeyValueStore& s) { s.SetInt("key_soundstate", -1); }, true, "-1"},
+        {"a text", [](KeyValueStore& s) { s.SetString("key_soundstate", "off"); }, true, "off"},
+        {"a float", [](KeyValueStore& s) { s.SetFloat("key_soundstate", 0.5f); }, true, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().DeleteAll();
+        c.seed(Store());
+        engine::LogCapture log;
+        EXPECT_EQ(ReadSwitch("key_soundstate", true), c.read);
+        if (!c.kept) {
+            EXPECT_TRUE(log.Records().empty());
+            EXPECT_FALSE(Store().HasKey("key_soundstate.bad"));
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("[key_soundstate]"));
+        EXPECT_EQ(Store().GetString("key_soundstate.bad"), c.kept) << "its text kept aside";
+        EXPECT_EQ(Store().GetInt("key_soundstate", -5), 1) << "replaced by the default";
+        Restart();
+        engine::LogCapture again;
+        EXPECT_TRUE(ReadSwitch("key_soundstate", true));
+        EXPECT_TRUE(again.Records().empty()) << "reads cleanly at the next start";
+    }
+}
+
 TEST_F(PrefsValueTest, UnparsableDateTimeReadsTheDefaultAndIsReported) {
     struct Case {
         const char* name;

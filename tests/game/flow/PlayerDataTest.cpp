@@ -245,14 +245,48 @@ TEST_F(PlayerDataTest, UpgradesReachAnalyticsAndSkinsAskTheSkinManager) {
     EXPECT_FALSE(P().Links().isSkinUnlocked(Const::SKINID_SIGN));
 }
 
-TEST_F(PlayerDataTest, UnreadableSignInRecordIsReportedAndKept) {
-    eng->Store().SetString("key_Signin", "{not json");
+TEST_F(PlayerDataTest, UnreadableSignInRecordIsKeptAsideAndReplacedByAFreshOne) {
+    const std::string eightDays =
+        R"({"CurSignIn": ["2020/1/1","2020/1/2","2020/1/3","2020/1/4","2020/1/5","2020/1/6","2020/1/7","2020/1/8"]})";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;  // part of the logged reason
+    };
+    const Case cases[] = {
+        {"not JSON", "{not json", "[key_Signin]"},
+        {"not an object", "[1, 2]", "not a JSON object"},
+        {"days not a list", R"({"CurSignIn": "2020/1/1", "StartTime": "2020/1/1"})", "'CurSignIn' is not an array"},
+        {"a day that is no text", R"({"CurSignIn": [20200101]})", "not a text"},
+        {"a day that is no date", R"({"CurSignIn": ["2020/13/1"]})", "\"2020/13/1\", which is not a date"},
+        {"more than seven days", eightDays, "holds 8 days"},
+        {"start time not a text", R"({"CurSignIn": [], "StartTime": 5})", "'StartTime' is not a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng->Store().DeleteKey(PlayerData::key_Signin_bad);
+        eng->Store().SetString("key_Signin", c.text);
+        PlayerData::ReleaseInstance();
+        PlayerData::Instance().Initialize();
+        engine::LogCapture log;
+        EXPECT_TRUE(P().SigninData().CurSignIn.empty());
+        EXPECT_TRUE(log.Contains("[key_Signin]")) << "reported with its key";
+        EXPECT_TRUE(log.Contains(c.why));
+        EXPECT_TRUE(log.Contains("[key_Signin.bad]"));
+        EXPECT_EQ(eng->Store().GetString(PlayerData::key_Signin_bad), c.text) << "kept aside";
+        SignJD stored;
+        std::string error;
+        EXPECT_TRUE(PlayerData::FromJson(eng->Store().GetString("key_Signin"), stored, error)) << "replaced: " << error;
+        EXPECT_TRUE(stored.CurSignIn.empty());
+        EXPECT_TRUE(P().CanGetSign(eng->Clock().Now())) << "the calendar works again";
+    }
+    // A second, different unreadable text does not overwrite the first one kept.
+    eng->Store().SetString("key_Signin", "{again");
     PlayerData::ReleaseInstance();
     PlayerData::Instance().Initialize();
-    engine::LogCapture log;
-    EXPECT_TRUE(P().SigninData().CurSignIn.empty());
-    EXPECT_TRUE(log.Contains("[key_Signin]"));
-    EXPECT_EQ(eng->Store().GetString("key_Signin"), "{not json") << "nothing is overwritten before a claim";
+    P().SigninData();
+    EXPECT_EQ(eng->Store().GetString(PlayerData::key_Signin_bad), cases[std::size(cases) - 1].text);
+    EXPECT_EQ(eng->Store().GetString(std::string(PlayerData::key_Signin_bad) + ".2"), "{again");
 }
 
 }  // namespace

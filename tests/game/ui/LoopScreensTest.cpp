@@ -46,16 +46,7 @@ protected:
         engine::Transform* t = UI().ViewOf(screen)->GetTransform().Find(path);
         return t ? t->GameObject().GetComponent<engine::Text>()->text : "<none>";
     }
-    void Tap(const char* screen, const char* path) {
-        engine::Transform* t = UI().ViewOf(screen)->GetTransform().Find(path);
-        ASSERT_NE(t, nullptr) << path;
-        const engine::Rect2D r = t->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-        const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-        eng->Input().InjectTouchDown(at);
-        Step(1);
-        eng->Input().InjectTouchUp(at);
-        Step(1);
-    }
+    void Tap(const char* screen, const char* path) { TapAt(screen, path); }
     std::vector<std::pair<int, std::string>> ledger;
 };
 

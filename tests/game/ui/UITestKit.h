@@ -9,8 +9,10 @@
 #include "engine/object/SceneObject.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +50,10 @@ protected:
 
     // The project's boot scene (the real "/UIRoot", templates and sprites), with sound.
     void LoadBootScene() {
+        // The frame-loop systems the screens use, added up front as the application does: one
+        // added lazily while the engine walks its systems would move the list under that walk.
+        engine::EnsureTweens(*eng);
+        engine::EnsureRoutines(*eng);
         engine::EnsureAudio(*eng);
         std::vector<std::string> errors;
         ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
@@ -81,6 +87,19 @@ protected:
         Frames(1);
         eng->Input().InjectTouchUp(p);
         Frames(1);
+    }
+
+    // Taps the centre of a node of a screen's view, by its path below the view root.
+    void TapAt(const std::string& screen, const std::string& path) {
+        engine::SceneObject* view = UI().ViewOf(screen);
+        engine::Transform* t = view ? view->GetTransform().Find(path) : nullptr;
+        ASSERT_NE(t, nullptr) << screen << "/" << path;
+        const engine::Rect2D r = t->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        eng->Input().InjectTouchDown(at);
+        eng->StepFrames(1);
+        eng->Input().InjectTouchUp(at);
+        eng->StepFrames(1);
     }
 
     UIManager& UI() { return UIManager::Instance(); }
