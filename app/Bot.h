@@ -93,6 +93,8 @@ private:
         size_t show = 0;  // which show of the shop (its place in the screen history)
         int taps = 0;
         bool bought = false;
+        bool wantsFreeSkin = false;  // on its way to the free page for the tour's free skin
+        bool awaitingVideo = false;  // the free skin's video asked for, not answered yet
     } shopVisit_;
     // The tour: the next menu button, and frames left to wait for its screen once tapped.
     bool tour_ = false;
@@ -100,6 +102,7 @@ private:
     int tourWait_ = 0;
     int screenStep_ = 0;     // taps made on the current screen (a feature screen's own sequence)
     int settingSwitch_ = 0;  // the switch the settings visit toggles and back
+    bool tourFreeSkin_ = false;  // the tour asked the shop for its free skin by video (once a run)
 };
 
 }  // namespace app

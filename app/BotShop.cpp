@@ -1,5 +1,6 @@
-// The bot in the skin shop: on the coin page it buys a random coin skin when it has the coins,
-// switches an owned skin that is off on (selecting its badge first), then closes the shop.
+// The bot in the skin shop: on the coin page it buys a random coin skin when it has the coins
+// (on the tour, short of coins, it takes the free skin by video once), switches an owned skin
+// that is off on (selecting its badge first), then closes the shop.
 #include <algorithm>
 #include <string>
 
@@ -39,7 +40,7 @@ void Bot::PlayShop() {
     const std::vector<std::string>& history = ui.ShownHistory();
     const auto last = std::find(history.rbegin(), history.rend(), ShopUI::NAME);
     const size_t show = static_cast<size_t>(history.rend() - last);
-    if (show != shopVisit_.show) shopVisit_ = {show, 0, false};
+    if (show != shopVisit_.show) shopVisit_ = {show, 0, false, false, false};
     engine::SceneObject* view = engine_.World().Find(kShopView);
     if (!view) return;
     const engine::Transform& shop = view->GetTransform();
@@ -71,6 +72,30 @@ void Bot::PlayShop() {
             return;
         }
         shopVisit_.bought = true;  // nothing it can pay for: go on to switching on
+        // On the tour, a purse too short for a coin skin takes the free skin by video, once a run.
+        if (tour_ && !tourFreeSkin_) shopVisit_.wantsFreeSkin = true;
+    }
+    if (shopVisit_.wantsFreeSkin) {
+        const engine::Transform* freeTab = shop.Find("Content/Toggle/Free");
+        const auto* toggle = freeTab ? freeTab->GameObject().GetComponent<engine::Toggle>() : nullptr;
+        if (toggle && !toggle->isOn) {
+            tap("Content/Toggle/Free");
+            return;
+        }
+        shopVisit_.wantsFreeSkin = false;
+        tourFreeSkin_ = true;
+        if (Visible(shop.Find("Content/SkinGroup/Btn/BtnBuyAD"))) {  // gone when no skin is locked
+            if (tap("Content/SkinGroup/Btn/BtnBuyAD")) shopVisit_.awaitingVideo = true;
+            return;
+        }
+    }
+    // The video buttons stay off until the video has answered: a shop closed before that
+    // gets nothing, so a player waits.
+    if (shopVisit_.awaitingVideo) {
+        const engine::Transform* ad = shop.Find("Content/SkinGroup/Btn/BtnBuyAD");
+        const auto* button = ad ? ad->GameObject().GetComponent<engine::Selectable>() : nullptr;
+        if (button && !button->interactable) return;
+        shopVisit_.awaitingVideo = false;
     }
     // Switch on: the selected skin's button, else select a badge that shows owned but off.
     if (Visible(shop.Find("Content/SkinGroup/BtnEquip"))) {

@@ -24,9 +24,10 @@ struct TourStop {
     const char* screen;
 };
 // Sign-in only while its button shows (a claim is left); boxes come after a settlement.
-constexpr std::array<TourStop, 4> kTour = {{{"Left/Sign", "SignInUI"},
+constexpr std::array<TourStop, 5> kTour = {{{"Left/Sign", "SignInUI"},
                                             {"Right/Shop", "ShopUI"},
                                             {"Right/Roulette", "RouletteUI"},
+                                            {"Right/AgeBtn", "AgeTipUI"},
                                             {"Top/Setting", "SettingUI"}}};
 
 // Screens that stay up behind the others and are never closed by the bot.

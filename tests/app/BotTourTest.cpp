@@ -11,7 +11,6 @@
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/resources/ImageFile.h"
-#include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/UITestKit.h"
 #include "support/RunCommand.h"
 #include "support/TestEngine.h"
@@ -21,31 +20,26 @@ namespace {
 using testing_support::ReadText;
 using testing_support::RunEraRunner;
 
-bool Registered(const std::string& name) {
-    const auto names = UIFramework::Internal::UIManager_GetUIClass::RegisteredNames();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 }  // namespace
 
-TEST(BotTour, OpensEveryRegisteredFeatureScreenAndStillPlaysItsLevels) {
+TEST(BotTour, ShowsEveryScreenAFlowOpensAndStillPlaysItsLevels) {
     testing_support::TempDir dir;
-    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --levels 2 --report " +
+    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --levels 3 --report " +
                                   (dir.Path() / "r.json").string() + " --data-dir " + (dir.Path() / "data").string());
     ASSERT_EQ(run.code, 0) << run.output;
     const nlohmann::json r = nlohmann::json::parse(ReadText(dir.Path() / "r.json"), nullptr, false);
     ASSERT_TRUE(r.is_object());
-    EXPECT_EQ(r["levels"].size(), 2u) << "the tour does not keep the bot from its levels";
+    EXPECT_EQ(r["levels"].size(), 3u) << "the tour does not keep the bot from its levels";
     std::vector<std::string> screens;
     for (const auto& shown : r["screens"]) screens.push_back(shown["name"].get<std::string>());
     const auto count = [&](const std::string& name) { return std::count(screens.begin(), screens.end(), name); };
-    // Each feature screen the build has: the tour's stops, the share screen it reaches from the
-    // settings, and the boxes after a settlement. A screen not built yet is given up on.
-    for (const char* name : {"SignInUI", "ShopUI", "RouletteUI", "SettingUI", "VideoShareUI", "BoxUI"}) {
-        if (!Registered(name)) continue;
+    // Every screen of the game but the extra-bonus pop-up, which no flow opens (ExtraBonusTest
+    // shows it): the tour's stops, the share screen it reaches from the settings, the reward
+    // screen of the shop's free skin, and the boxes after a settlement.
+    for (const char* name : {"LoadingUI", "MenuUI", "GameUI", "GameOverUI", "CoinUI", "FlyCoinUI", "HintUI",
+                             "SettingUI", "RewardUI", "StartGameAwardUI", "GiftOpenUI", "AgeTipUI", "ShopUI",
+                             "SignInUI", "RouletteUI", "BoxUI", "VideoShareUI"})
         EXPECT_GE(count(name), 1) << name << " was not shown";
-    }
-    for (const char* name : {"SignInUI", "SettingUI", "VideoShareUI"}) EXPECT_TRUE(Registered(name)) << name;
     EXPECT_EQ(count("SettingUI"), 1) << "once per run";
     EXPECT_EQ(r["signInDay"], 1) << "the first day claimed";
     std::vector<std::string> causes;
@@ -72,8 +66,8 @@ TEST(BotTour, ARecordedTourReplaysTheSame) {
 TEST(BotTour, TheShareEntryWritesTheCaptureToTheDataFolder) {
     testing_support::TempDir dir;
     const auto data = dir.Path() / "data";
-    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 480 --width 180 --height 320 --screenshot-dir " +
-                                  (dir.Path() / "shots").string() + " --screenshot-every 480 --data-dir " + data.string());
+    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 1600 --width 180 --height 320 --screenshot-dir " +
+                                  (dir.Path() / "shots").string() + " --screenshot-every 1600 --data-dir " + data.string());
     ASSERT_EQ(run.code, 0) << run.output;
     engine::RenderTexture capture;
     std::string error;
