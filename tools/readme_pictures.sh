@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Redraws the README's pictures (docs/images/) with the built game, all through the offscreen
-# renderer: a level in play with the HUD, the menu, the settlement, the first-run drag hint, the treasure
-# boxes, the roulette, the
-# era gallery and a level map. Run after a build: tools/readme_pictures.sh
+# renderer: a level in play with the HUD, the menu, the settlement, the first-run drag hint, the
+# shop, the roulette, the treasure boxes, the era gallery and a level map. Run after a build: tools/readme_pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runner=build/era-runner
@@ -45,20 +44,22 @@ print(rec["frames"])' "$work/hint.rec" "$work/cut.rec")
 "$runner" --headless --replay "$work/cut.rec" --screenshot-dir "$work/hint-shots" --screenshot-every "$hint" \
     >/dev/null 2>&1 || true
 cp "$work/hint-shots/shot-$(printf %06d "$hint").png" "$out/drag-hint.png"
-# The treasure boxes after the first settlement, and the roulette turning on its free spin: the
-# frames from the report of the same run.
-"$runner" --headless --bot --seed 1 --levels 2 --data-dir "$work/rewards-report" --report "$work/rewards.json" >/dev/null
-read -r boxes roulette < <(python3 -c 'import json, sys
+# The features on the bot's tour: the shop turning the free skin it has just won (shortly before
+# the tour leaves it for the roulette), the roulette on its free spin, the treasure boxes after
+# the first settlement (the frames from the report of the same run).
+tour=(--headless --bot-tour --seed 1 --levels 2)
+"$runner" "${tour[@]}" --data-dir "$work/tour-report" --report "$work/tour.json" >/dev/null
+read -r shop roulette boxes < <(python3 -c 'import json, sys
 screens = json.load(open(sys.argv[1]))["screens"]
 first = lambda name, later: next(s["frame"] for s in screens if s["name"] == name) + later
-print(first("BoxUI", 60), first("RouletteUI", 90))' "$work/rewards.json")
-for pair in "$boxes boxes" "$roulette roulette"; do
+print(first("RouletteUI", -50), first("RouletteUI", 120), first("BoxUI", 60))' "$work/tour.json")
+for pair in "$shop shop" "$roulette roulette" "$boxes boxes"; do
     read -r frame name <<<"$pair"
-    "$runner" --headless --bot --seed 1 --levels 2 --frames "$frame" --data-dir "$work/$name" \
+    "$runner" "${tour[@]}" --frames "$frame" --data-dir "$work/$name" \
         --screenshot-dir "$work/$name-shots" --screenshot-every "$frame" >/dev/null
     cp "$work/$name-shots/shot-$(printf %06d "$frame").png" "$out/$name.png"
 done
 "$runner" --gallery "$out/gallery.png"
 "$runner" --level-map 1 --out "$out/level-map-1.png"
 echo "wrote $out/menu.png $out/level1-bot.png $out/hud.png $out/settlement.png $out/drag-hint.png" \
-     "$out/boxes.png $out/roulette.png $out/gallery.png $out/level-map-1.png"
+     "$out/shop.png $out/roulette.png $out/boxes.png $out/gallery.png $out/level-map-1.png"

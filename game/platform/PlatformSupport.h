@@ -14,12 +14,13 @@
 namespace platform_detail {
 
 // The registered component, else a new one added to the scene object "Main" (and registered);
-// none when there is no "Main".
+// none when there is no "Main" or no engine running. The engine is asked first: a screen torn
+// down at program exit may call here after the file-scope `registered` has been destroyed.
 template <class T>
 T* OnMain(engine::Ref<T>& registered) {
-    if (T* r = registered.Get(); r && !r->IsDestroying()) return r;
     engine::Engine* running = engine::Engine::TryCurrent();
     if (!running) return nullptr;
+    if (T* r = registered.Get(); r && !r->IsDestroying()) return r;
     engine::SceneObject* main = running->World().Find("Main");
     if (!main) return nullptr;
     T* created = main->AddComponent<T>();
