@@ -62,13 +62,13 @@ void Engine::Step(float deltaSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         world_->FixedUpdate();
-        for (auto& s : systems_) s->FixedStep(time_.fixedDeltaTime);
+        EachSystem([this](EngineSystem& s) { s.FixedStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
     time_.deltaTime = frameDelta;
 
     world_->Update();
-    for (auto& s : systems_) s->AfterUpdate(frameDelta);
+    EachSystem([frameDelta](EngineSystem& s) { s.AfterUpdate(frameDelta); });
     world_->LateUpdate();
     RunDeferred();
 
@@ -77,8 +77,8 @@ void Engine::Step(float deltaSeconds) {
     scenes_->Advance();
     world_->ProcessDestroys();
 
-    for (auto& s : systems_) s->Render();
-    for (auto& s : systems_) s->EndFrame();
+    EachSystem([](EngineSystem& s) { s.Render(); });
+    EachSystem([](EngineSystem& s) { s.EndFrame(); });
 }
 
 void Engine::CallDeferred(std::function<void()> call) {

@@ -99,6 +99,13 @@ public:
     bool QuitRequested() const { return quitRequested_; }
 
 private:
+    // Calls `hook` on every system by index: a system may add another during the pass (a lazy
+    // EnsureTweens from a first tween), which moves the vector's storage; the new one joins it.
+    template <class Hook>
+    void EachSystem(Hook hook) {
+        for (size_t i = 0; i < systems_.size(); ++i) hook(*systems_[i]);
+    }
+
     EngineOptions options_;
     GameTime time_;
     engine::Input input_;

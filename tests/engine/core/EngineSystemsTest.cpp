@@ -1,0 +1,51 @@
+// The frame loop's passes over the engine systems: a system added from inside a pass (as a
+// first tween adds the tween system) joins the pass and leaves the walk intact.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace {
+
+struct Recorder : engine::EngineSystem {
+    Recorder(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    void AfterUpdate(float) override { log.push_back(name + ".after"); }
+    void EndFrame() override { log.push_back(name + ".end"); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// Adds enough systems in its first AfterUpdate to move the vector's storage.
+struct Spawner : Recorder {
+    Spawner(engine::Engine& engine, std::vector<std::string>& log) : Recorder(log, "spawner"), engine(engine) {}
+    void AfterUpdate(float dt) override {
+        Recorder::AfterUpdate(dt);
+        if (spawned) return;
+        spawned = true;
+        for (int i = 0; i < 16; ++i) engine.AddSystem<Recorder>(log, "added" + std::to_string(i));
+    }
+    engine::Engine& engine;
+    bool spawned = false;
+};
+
+TEST(EngineSystems, ASystemAddedDuringAPassJoinsItAndTheWalkStaysIntact) {
+    engine::EngineOptions options;
+    options.headless = true;
+    engine::Engine engine(options);
+    std::vector<std::string> log;
+    engine.AddSystem<Spawner>(engine, log);
+    engine.Step(1.0f / 60.0f);
+    const auto has = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); };
+    EXPECT_TRUE(has("spawner.after"));
+    EXPECT_TRUE(has("added0.after")) << "a system added during the pass joins it";
+    EXPECT_TRUE(has("added15.after"));
+    EXPECT_TRUE(has("added15.end"));
+    log.clear();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(log.size(), 2u * 17u) << "each system once per pass, nothing added again";
+}
+
+}  // namespace
