@@ -102,7 +102,8 @@ std::string UsageText() {
            "                     (default: $XDG_DATA_HOME/era-runner or ~/.local/share/era-runner)\n"
            "  --log-level LEVEL  show log records up to LEVEL, overriding the game's own filter\n"
            "  --screenshot-dir DIR, --screenshot-every N\n"
-           "                     write a PNG picture every N frames into DIR (headless too)\n"
+           "                     write a PNG picture every N frames into DIR (headless too;\n"
+           "                     every 60 frames when N is not given)\n"
            "  --width W, --height H  the picture size in pixels (default 720 x 1280)\n"
            "  --font FILE        the font for text (default: a CJK font found on the system)\n"
            "  --debug-overlay    show the frame rate and the year in a corner (F3 toggles it)\n"
@@ -255,10 +256,8 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         error = "--screenshot-every needs --screenshot-dir";
         return std::nullopt;
     }
-    if (!o.screenshotDir.empty() && o.screenshotEvery <= 0) {
-        error = "--screenshot-dir needs --screenshot-every";
-        return std::nullopt;
-    }
+    // A folder alone: a picture a second, enough to follow a run without filling the disk.
+    if (!o.screenshotDir.empty() && o.screenshotEvery <= 0) o.screenshotEvery = AppOptions::kDefaultScreenshotEvery;
     return o;
 }
 

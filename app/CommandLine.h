@@ -27,6 +27,7 @@ struct AppOptions {
     std::string fontFile;
     std::string screenshotDir;
     int screenshotEvery = 0;
+    static constexpr int kDefaultScreenshotEvery = 60;  // with --screenshot-dir alone
     bool debugOverlay = false;
     // The desktop publisher SDK.
     bool adsOn = true;         // --ads on|off: the SDK's ad switch

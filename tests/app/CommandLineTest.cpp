@@ -39,6 +39,18 @@ TEST(CommandLine, DesignerPictureFlags) {
     EXPECT_EQ(map->outFile, "m.png");
 }
 
+TEST(CommandLine, AScreenshotFolderAloneTakesAPictureASecond) {
+    std::string error;
+    const auto alone = ParseCommandLine({"--screenshot-dir", "shots"}, error);
+    ASSERT_TRUE(alone) << error;
+    EXPECT_EQ(alone->screenshotEvery, 60);
+    const auto every = ParseCommandLine({"--screenshot-dir", "shots", "--screenshot-every", "7"}, error);
+    ASSERT_TRUE(every) << error;
+    EXPECT_EQ(every->screenshotEvery, 7);
+    EXPECT_FALSE(ParseCommandLine({"--screenshot-every", "7"}, error));
+    EXPECT_NE(error.find("--screenshot-every needs --screenshot-dir"), std::string::npos) << error;
+}
+
 TEST(CommandLine, BotTourImpliesTheBot) {
     std::string error;
     const auto o = ParseCommandLine({"--bot-tour"}, error);
