@@ -1,6 +1,7 @@
 #pragma once
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -215,12 +216,14 @@ namespace detail {
 template <class Call>
 std::size_t CallRun(const std::vector<AnyCallback>& entries, std::size_t index, Call call) {
     const MethodInfo* const method = entries[index].Method();
+    // "Still in the list" as a pointer compare: cheaper than entries.size() (a division).
+    const auto listed = [&](std::size_t i) { return entries.data() + i < std::to_address(entries.end()); };
     for (;;) {
         call(const_cast<void*>(entries[index].Target()));
         do {
             if (index == 0) return 0;
             --index;
-        } while (index >= entries.size());
+        } while (!listed(index));
         if (entries[index].Method() != method) return index + 1;
     }
 }

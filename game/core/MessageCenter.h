@@ -149,7 +149,7 @@ void MessageCenter::SendMessage(std::string_view msgName, const Ts&... args) {
     // without upsetting the walk, and listeners added now land behind it. Entries in a row
     // bound to the same method (objects of one kind) are checked once and called as a run.
     for (std::size_t i = list->entries.size(); i-- > 0;) {
-        if (i >= list->entries.size()) continue;  // entries below the cursor were removed
+        if (list->entries.data() + i >= std::to_address(list->entries.end())) continue;  // entries below the cursor were removed
         const AnyCallback& entry = list->entries[i];
         if (entry.Accepts<std::decay_t<Ts>...>()) i = entry.InvokeRunUnchecked<std::decay_t<Ts>...>(list->entries, i, args...);
         else ReportMismatch(msgName, entry);
