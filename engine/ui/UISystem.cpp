@@ -232,8 +232,9 @@ void UISystem::SetHover(Component* handler, const PointerEventData& e) {
 }
 
 void UISystem::AfterUpdate(float) {
-    if (!painterTried_ || painter_ == 0) {
-        painterTried_ = true;
+    // Headless there is no renderer: look again only once another system has been added.
+    if (painter_ == 0 && systemsLookedAt_ != engine_.SystemCount()) {
+        systemsLookedAt_ = engine_.SystemCount();
         AttachPainter();
     }
     Layout();

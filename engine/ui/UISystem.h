@@ -81,7 +81,7 @@ private:
     uint64_t enableCounter_ = 0;
     int walking_ = 0;
     int painter_ = 0;
-    bool painterTried_ = false;
+    std::size_t systemsLookedAt_ = 0;  // systems there were when a renderer was last looked for
 
     // The pointer.
     Ref<Component> hovered_;
