@@ -58,10 +58,8 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
     if (dirty_) {
-        // translate · rotate · scale written out: the same numbers without two full matrix products.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
-                              glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
         dirty_ = false;
     }

@@ -102,7 +102,7 @@ private:
     // long as the program (Clear empties it), so a delivery in progress can hold it raw.
     static ListenerList* FindList(std::string_view msgName) {
         const CacheSlot& slot = cache_[SlotOf(msgName)];
-        ListenerList* list = slot.data == msgName.data() && slot.size == msgName.size() && SameText(*slot.name, msgName)
+        ListenerList* list = slot.name && slot.data == msgName.data() && slot.size == msgName.size() && SameText(*slot.name, msgName)
                                  ? slot.list
                                  : FindAndCache(msgName);
         return list && !list->entries.empty() ? list : nullptr;
