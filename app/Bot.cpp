@@ -188,9 +188,11 @@ void Bot::EndFrame() {
     }
     const glm::vec3 pos = root->GameObject().GetTransform().Position();
     const float half = moveControl->RoadHalfWidth();
-    if (surveyed_ != LevelController::Instance()) {
+    const LevelController* level = LevelController::Instance();
+    const uint64_t levelId = level ? level->InstanceId() : 0;
+    if (surveyedLevel_ != levelId) {
         Survey();
-        surveyed_ = LevelController::Instance();
+        surveyedLevel_ = levelId;
     }
     targetX_ = AvoidHazards(std::clamp(ChooseTargetX(pos.x, pos.z), -half, half), pos.x, pos.z, half);
     const float dx = targetX_ - pos.x;

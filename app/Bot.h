@@ -82,7 +82,9 @@ private:
     float targetX_ = 0.0f;
     std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level
     std::vector<engine::Ref<GateGroup>> groups_;
-    const void* surveyed_ = nullptr;
+    // The level controller surveyed, by instance id: a new level's controller may be made where
+    // the last one was, so its address does not tell a new level from the old.
+    uint64_t surveyedLevel_ = 0;
     UITapper tapper_;
     engine::Random random_;
     size_t seenShows_ = 0;      // screen shows seen so far: a new one starts a new look

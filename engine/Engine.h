@@ -68,6 +68,9 @@ public:
         systems_.push_back(std::move(s));
         return ref;
     }
+    // How many systems there are (grows as systems are added): lets a look-up that found
+    // nothing wait until another system arrives.
+    std::size_t SystemCount() const { return systems_.size(); }
     template <class T>
     T* GetSystem() const {
         for (const auto& s : systems_)

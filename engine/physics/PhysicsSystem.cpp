@@ -252,11 +252,11 @@ void PhysicsSystem::TransformMoved(Transform& t) {
     for (const auto& component : t.GameObject().Components()) {
         // A sleeping body moved by code (or one of its colliders) is back among the bodies at
         // once, so that ray casts before the next step see it where it is.
-        if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->system_ == this && b->dormant_) {
+        if (auto* b = ComponentCast<Rigidbody>(component.get()); b && b->system_ == this && b->dormant_) {
             SetDormant(*b, false);
             continue;
         }
-        auto* c = dynamic_cast<Collider*>(component.get());
+        auto* c = ComponentCast<Collider>(component.get());
         if (!c || c->system_ != this || c->place_ != Collider::Place::Resting) continue;
         if (c->body_) {
             SetDormant(*c->body_, false);

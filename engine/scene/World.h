@@ -74,7 +74,7 @@ public:
     void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
         Visit(includeInactive, [&](SceneObject& o) {
             for (const auto& c : o.Components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) f(*t);
+                if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) f(*t);
             return true;
         });
     }

@@ -12,8 +12,11 @@ RectTransform* RectTransform::ParentRect() const {
 
 glm::vec2 RectTransform::Size() const {
     const RectTransform* parent = ParentRect();
-    const glm::vec2 parentSize = parent ? parent->Size() : glm::vec2(0.0f);
-    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return SizeIn(parent, parent ? parent->Size() : glm::vec2(0.0f));
+}
+
+glm::vec2 RectTransform::SizeIn(const RectTransform* parent, glm::vec2 parentSize) const {
+    return (parent ? parentSize : glm::vec2(0.0f)) * (anchorMax - anchorMin) + sizeDelta;
 }
 
 Rect2D RectTransform::LocalRect() const {
@@ -31,8 +34,11 @@ Rect2D RectTransform::ScreenRect() const {
 
 glm::vec2 RectTransform::AnchorReference() const {
     const RectTransform* parent = ParentRect();
+    return AnchorReferenceIn(parent, parent ? parent->Size() : glm::vec2(0.0f));
+}
+
+glm::vec2 RectTransform::AnchorReferenceIn(const RectTransform* parent, glm::vec2 parentSize) const {
     if (!parent) return glm::vec2(0.0f);
-    const glm::vec2 parentSize = parent->Size();
     const glm::vec2 parentMin = -parent->pivot * parentSize;
     return parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
 }
@@ -42,8 +48,9 @@ glm::vec2 RectTransform::AnchoredPosition() const {
     return glm::vec2(p.x, p.y) - AnchorReference();
 }
 
-void RectTransform::SetAnchoredPosition(glm::vec2 position) {
-    const glm::vec2 reference = AnchorReference();
+void RectTransform::SetAnchoredPosition(glm::vec2 position) { ApplyAnchoredPosition(position, AnchorReference()); }
+
+void RectTransform::ApplyAnchoredPosition(glm::vec2 position, glm::vec2 reference) {
     Transform& t = GetTransform();
     t.SetLocalPosition({reference.x + position.x, reference.y + position.y, t.LocalPosition().z});
     appliedReference_ = reference;
@@ -57,11 +64,16 @@ void RectTransform::SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax) {
 }
 
 void RectTransform::Relayout() {
+    const RectTransform* parent = ParentRect();
+    RelayoutIn(parent, parent ? parent->Size() : glm::vec2(0.0f));
+}
+
+void RectTransform::RelayoutIn(const RectTransform* parent, glm::vec2 parentSize) {
+    const glm::vec2 reference = AnchorReferenceIn(parent, parentSize);
     if (!applied_) {
-        SetAnchoredPosition(anchoredPosition);
+        ApplyAnchoredPosition(anchoredPosition, reference);
         return;
     }
-    const glm::vec2 reference = AnchorReference();
     if (reference == appliedReference_) return;
     Transform& t = GetTransform();
     const glm::vec3 p = t.LocalPosition();

@@ -40,12 +40,19 @@ public:
     void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);
     // Keeps the anchored position when the parent's rectangle has changed since it was applied.
     void Relayout();
+    // The same with the parent's rectangle node and its Size() known (a walk down the tree
+    // passes them on instead of climbing to the root for every node).
+    void RelayoutIn(const RectTransform* parent, glm::vec2 parentSize);
+    // Size() with the parent's rectangle node and its Size() known.
+    glm::vec2 SizeIn(const RectTransform* parent, glm::vec2 parentSize) const;
 
     // The parent's rectangle node, null at a root canvas or under a plain object.
     RectTransform* ParentRect() const;
 
 private:
     glm::vec2 AnchorReference() const;
+    glm::vec2 AnchorReferenceIn(const RectTransform* parent, glm::vec2 parentSize) const;
+    void ApplyAnchoredPosition(glm::vec2 position, glm::vec2 reference);
     glm::vec2 appliedReference_{0.0f};
     bool applied_ = false;
 };

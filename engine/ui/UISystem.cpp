@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/object/Component.h"
+#include "engine/object/ComponentCast.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Canvas2D.h"
@@ -95,21 +96,23 @@ void UISystem::Layout() {
         const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
         const glm::vec3 local{ps.x != 0 ? scale / ps.x : scale, ps.y != 0 ? scale / ps.y : scale, 1.0f};
         if (t.LocalScale() != local) t.SetLocalScale(local);
-        if (RectTransform* rect = c->GameObject().GetComponent<RectTransform>()) {
+        RectTransform* rect = c->GameObject().GetComponent<RectTransform>();
+        if (rect) {
             rect->pivot = glm::vec2(0.5f);
             rect->anchorMin = rect->anchorMax = glm::vec2(0.5f);
             rect->sizeDelta = {static_cast<float>(w) / scale, static_cast<float>(h) / scale};
         }
-        LayoutNode(t);
+        LayoutNode(t, rect, rect ? rect->Size() : glm::vec2(0.0f));
     }
 }
 
-void UISystem::LayoutNode(Transform& node) {
+void UISystem::LayoutNode(Transform& node, const RectTransform* rect, glm::vec2 size) {
     for (Transform* child : node.Children()) {
         SceneObject& o = child->GameObject();
         if (!o.ActiveSelf()) continue;
-        if (RectTransform* r = o.GetComponent<RectTransform>()) r->Relayout();
-        LayoutNode(*child);
+        RectTransform* r = o.GetComponent<RectTransform>();
+        if (r) r->RelayoutIn(rect, size);
+        LayoutNode(*child, r, r ? r->SizeIn(rect, size) : glm::vec2(0.0f));
     }
 }
 
@@ -129,15 +132,15 @@ void UISystem::PaintNode(Transform& node, Canvas2D& canvas, float alpha) {
     for (const auto& component : o.Components()) {
         Component* c = component.get();
         if (!c->Enabled() || c->IsDestroying()) continue;
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(c))
+        if (const auto* group = ComponentCast<CanvasGroup>(c))
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     }
     if (alpha <= 0.0f) return;
     for (const auto& component : o.Components()) {
         Component* c = component.get();
         if (!c->Enabled() || c->IsDestroying()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c)) g->Paint(canvas, alpha);
-        else if (dynamic_cast<const RectMask2D*>(c) && !masked)
+        if (const auto* g = ComponentCast<Graphic>(c)) g->Paint(canvas, alpha);
+        else if (ComponentCast<RectMask2D>(c) && !masked)
             if (const RectTransform* r = o.GetComponent<RectTransform>()) {
                 canvas.PushClip(r->ScreenRect());
                 masked = true;
@@ -178,17 +181,17 @@ void UISystem::RaycastNode(Transform& node, glm::vec2 p, bool blocked, std::vect
     for (const auto& component : o.Components()) {
         Component* c = component.get();
         if (!c->Enabled() || c->IsDestroying()) continue;
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+        if (const auto* group = ComponentCast<CanvasGroup>(c)) {
             if (group->ignoreParentGroups) blocked = false;
             if (!group->blocksRaycasts) blocked = true;
-        } else if (dynamic_cast<const RectMask2D*>(c)) {
+        } else if (ComponentCast<RectMask2D>(c)) {
             const RectTransform* r = o.GetComponent<RectTransform>();
             if (r && !r->ScreenRect().Contains(p.x, p.y)) return;  // outside the mask: nothing below is touched
         }
     }
     if (!blocked)
         for (const auto& component : o.Components()) {
-            auto* g = dynamic_cast<Graphic*>(component.get());
+            auto* g = ComponentCast<Graphic>(component.get());
             if (g && g->Enabled() && !g->IsDestroying() && g->HitTest(p)) {
                 top = g;
                 if (all) all->push_back(g);
@@ -202,7 +205,7 @@ Component* UISystem::FindHandler(SceneObject* from, bool drag) {
         for (const auto& component : t->GameObject().Components()) {
             Component* c = component.get();
             if (!c->Enabled() || c->IsDestroying()) continue;
-            if (const auto* h = dynamic_cast<const IPointerHandler*>(c); h && (drag ? h->TakesDrag() : h->TakesPress()))
+            if (const auto* h = ComponentCast<IPointerHandler>(c); h && (drag ? h->TakesDrag() : h->TakesPress()))
                 return c;
         }
     }
@@ -217,7 +220,7 @@ Component* UISystem::PressTargetAt(glm::vec2 p) {
 // ---- events ----------------------------------------------------------------------------
 
 namespace {
-IPointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<IPointerHandler*>(c) : nullptr; }
+IPointerHandler* AsHandler(Component* c) { return c ? ComponentCast<IPointerHandler>(c) : nullptr; }
 }  // namespace
 
 void UISystem::SetHover(Component* handler, const PointerEventData& e) {
@@ -229,8 +232,9 @@ void UISystem::SetHover(Component* handler, const PointerEventData& e) {
 }
 
 void UISystem::AfterUpdate(float) {
-    if (!painterTried_ || painter_ == 0) {
-        painterTried_ = true;
+    // Headless there is no renderer: look again only once another system has been added.
+    if (painter_ == 0 && systemsLookedAt_ != engine_.SystemCount()) {
+        systemsLookedAt_ = engine_.SystemCount();
         AttachPainter();
     }
     Layout();

@@ -13,6 +13,7 @@ namespace engine {
 
 class Canvas;
 class Canvas2D;
+class RectTransform;
 class Component;
 class Graphic;
 class SceneObject;
@@ -65,7 +66,8 @@ public:
 private:
     struct WalkScope;
     void CollectRoots();
-    void LayoutNode(Transform& node);
+    // Lays out node's children; rect is node's rectangle node (may be null) and size its Size().
+    void LayoutNode(Transform& node, const RectTransform* rect, glm::vec2 size);
     void PaintNode(Transform& node, Canvas2D& canvas, float alpha);
     void RaycastNode(Transform& node, glm::vec2 p, bool blocked, std::vector<Graphic*>* all, Graphic*& top);
     static Component* FindHandler(SceneObject* from, bool drag);
@@ -79,7 +81,7 @@ private:
     uint64_t enableCounter_ = 0;
     int walking_ = 0;
     int painter_ = 0;
-    bool painterTried_ = false;
+    std::size_t systemsLookedAt_ = 0;  // systems there were when a renderer was last looked for
 
     // The pointer.
     Ref<Component> hovered_;

@@ -1,23 +1,33 @@
 #pragma once
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace Extend::Event {
 
 template <class... Args>
 class Callback;
+class AnyCallback;
 
-// Everything a callback knows about its method apart from the call: its name
-// and how to print its target (both only for diagnostics) and the argument
-// shape. There is one per bound method, so its address is the method's identity.
+// Everything a callback knows about its method apart from the single call: its name and how
+// to print its target (both only for diagnostics), the argument shape, and how to call a run
+// of listeners bound to it. There is one per bound method, so its address is the method's
+// identity.
 struct MethodInfo {
     std::string_view name;
     std::string (*describeTarget)(const void* target);
     const std::type_info* shape;  // typeid(Callback<Args...>) of the callback kind
+    // Calls entries[index] and then, going down the live list, every next entry bound to this
+    // method, with the arguments of `arguments` (a std::tuple<const Args&...>); returns one
+    // more than the index of the first entry it left for the caller (0: none left). Only for
+    // a caller that has checked the shape.
+    std::size_t (*callRun)(const std::vector<AnyCallback>& entries, std::size_t index, const void* arguments);
 };
 
 namespace detail {
@@ -108,16 +118,6 @@ struct MethodTraits<void (*)(A...)> {
 template <class... A>
 struct MethodTraits<void (*)(A...) noexcept> : MethodTraits<void (*)(A...)> {};
 
-template <auto Method>
-struct MethodDescriptor {
-    using Traits = MethodTraits<decltype(Method)>;
-    static std::string Describe(const void* target) {
-        if constexpr (std::is_void_v<typename Traits::Class>) return DescribeNoTarget(target);
-        else return DescribeTarget<std::remove_const_t<typename Traits::Class>>(target);
-    }
-    static constexpr MethodInfo info{FunctionName<Method>(), &Describe, &typeid(typename Traits::CallbackType)};
-};
-
 struct CallbackFactory;
 
 template <auto Method, class Class, class... Args>
@@ -157,6 +157,21 @@ public:
     // Calls the callback if it takes exactly (A...); false when the shape differs.
     template <class... A>
     bool TryInvoke(const A&... args) const;
+    // Calls the callback as one taking (A...): for a caller that has checked Accepts<A...>()
+    // or the shape (a list of callbacks all of one shape). Target and call are read before
+    // the call, so the callback may outlive this object.
+    template <class... A>
+    void InvokeUnchecked(const A&... args) const;
+    // Calls this callback and the run of entries below it bound to the same method (see
+    // MethodInfo::callRun); this callback is entries[index] and takes exactly (A...).
+    template <class... A>
+    std::size_t InvokeRunUnchecked(const std::vector<AnyCallback>& entries, std::size_t index, const A&... args) const {
+        const std::tuple<const A&...> arguments(args...);
+        return method_->callRun(entries, index, &arguments);
+    }
+    const MethodInfo* Method() const { return method_; }
+    // typeid(Callback<Args...>) of the callback kind; null for "none".
+    const std::type_info* Shape() const { return method_ ? method_->shape : nullptr; }
 
 protected:
     using ErasedInvoker = void (*)();
@@ -192,10 +207,69 @@ private:
     friend struct detail::CallbackFactory;
 };
 
+namespace detail {
+
+// The run walk of MethodInfo::callRun: one shape check and one indirect call for many
+// objects of one kind listening to a message, the method called directly for each. The list
+// is re-read after every call, as a delivery must (a listener may remove itself or later
+// ones, or add listeners behind).
+template <class Call>
+std::size_t CallRun(const std::vector<AnyCallback>& entries, std::size_t index, Call call) {
+    const MethodInfo* const method = entries[index].Method();
+    // "Still in the list" as a pointer compare: cheaper than entries.size() (a division).
+    const auto listed = [&](std::size_t i) { return entries.data() + i < std::to_address(entries.end()); };
+    for (;;) {
+        call(const_cast<void*>(entries[index].Target()));
+        do {
+            if (index == 0) return 0;
+            --index;
+        } while (!listed(index));
+        if (entries[index].Method() != method) return index + 1;
+    }
+}
+
+template <auto Method, class Class, class... Args>
+std::size_t CallMemberRun(const std::vector<AnyCallback>& entries, std::size_t index, const void* arguments) {
+    const auto& args = *static_cast<const std::tuple<const Args&...>*>(arguments);
+    return CallRun(entries, index, [&](void* target) {
+        std::apply([&](const Args&... a) { (static_cast<Class*>(target)->*Method)(a...); }, args);
+    });
+}
+
+template <auto Function, class... Args>
+std::size_t CallFunctionRun(const std::vector<AnyCallback>& entries, std::size_t index, const void* arguments) {
+    const auto& args = *static_cast<const std::tuple<const Args&...>*>(arguments);
+    return CallRun(entries, index, [&](void*) { std::apply([&](const Args&... a) { Function(a...); }, args); });
+}
+
+template <class Traits, auto Method, class... A>
+constexpr auto RunCallerOf(Callback<A...>*) {
+    if constexpr (std::is_void_v<typename Traits::Class>) return &CallFunctionRun<Method, A...>;
+    else return &CallMemberRun<Method, typename Traits::Class, A...>;
+}
+
+template <auto Method>
+struct MethodDescriptor {
+    using Traits = MethodTraits<decltype(Method)>;
+    static std::string Describe(const void* target) {
+        if constexpr (std::is_void_v<typename Traits::Class>) return DescribeNoTarget(target);
+        else return DescribeTarget<std::remove_const_t<typename Traits::Class>>(target);
+    }
+    static constexpr MethodInfo info{FunctionName<Method>(), &Describe, &typeid(typename Traits::CallbackType),
+                                     RunCallerOf<Traits, Method>(static_cast<typename Traits::CallbackType*>(nullptr))};
+};
+
+}  // namespace detail
+
+template <class... A>
+void AnyCallback::InvokeUnchecked(const A&... args) const {
+    reinterpret_cast<typename Callback<A...>::Invoker>(invoke_)(target_, args...);
+}
+
 template <class... A>
 bool AnyCallback::TryInvoke(const A&... args) const {
     if (!Accepts<A...>()) return false;
-    reinterpret_cast<typename Callback<A...>::Invoker>(invoke_)(target_, args...);
+    InvokeUnchecked<A...>(args...);
     return true;
 }
 

@@ -14,35 +14,17 @@ namespace Extend::Event {
 
 namespace {
 
+using detail::ListenerList;
+
 struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-using ListenerList = std::vector<AnyCallback>;
-
-// Recent look-ups by the address and length of the name sent: a constant name (a MessageID,
-// a literal) is hashed once, not on every send. A hit is checked against the stored name.
-struct LookupCache {
-    static constexpr std::size_t kSlots = 64;
-    struct Slot {
-        const char* data = nullptr;
-        std::size_t size = 0;
-        const std::string* name = nullptr;
-        ListenerList* list = nullptr;
-    };
-    std::array<Slot, kSlots> slots{};
-    static std::size_t SlotOf(std::string_view name) {
-        return (reinterpret_cast<std::uintptr_t>(name.data()) >> 3 ^ name.size()) % kSlots;
-    }
-};
-
 struct State {
-    MessageLock lockObject;
     // Lists are created on first registration and then only emptied, never erased, so a
     // name's list outlives its last listener and pointers to it stay good.
     std::unordered_map<std::string, std::shared_ptr<ListenerList>, NameHash, std::equal_to<>> MsgList;
-    LookupCache cache;
     std::deque<MsgAction*> callbackQueue;
     PlainObjectPool<MsgAction> MsgActionPool{nullptr, [](MsgAction& record) { record.Release(); }};
 };
@@ -75,47 +57,42 @@ void MsgAction::Release() {
     action = nullptr;
 }
 
-MessageLock& MessageCenter::LockObject() { return GetState().lockObject; }
-
 void MessageCenter::AddListenerCore(std::string_view msgName, const AnyCallback& callback) {
     // Registering "none" would only produce a mismatch error on every send.
     if (!callback) return;
     State& s = GetState();
-    std::lock_guard<MessageLock> lock(s.lockObject);
+    std::lock_guard<MessageLock> lock(lock_);
     auto found = s.MsgList.find(msgName);
-    if (found == s.MsgList.end()) {
-        s.MsgList.emplace(std::string(msgName), std::make_shared<ListenerList>(1, callback));
-        return;
-    }
+    if (found == s.MsgList.end()) found = s.MsgList.emplace(std::string(msgName), std::make_shared<ListenerList>()).first;
     ListenerList& list = *found->second;
-    if (std::find(list.begin(), list.end(), callback) == list.end()) list.push_back(callback);
+    if (std::find(list.entries.begin(), list.entries.end(), callback) != list.entries.end()) return;
+    list.entries.push_back(callback);
 }
 
 void MessageCenter::RemoveListenerCore(std::string_view msgName, const AnyCallback& callback) {
     State& s = GetState();
-    std::lock_guard<MessageLock> lock(s.lockObject);
+    std::lock_guard<MessageLock> lock(lock_);
     auto found = s.MsgList.find(msgName);
     if (found == s.MsgList.end()) return;
     ListenerList& list = *found->second;
-    auto entry = std::find(list.begin(), list.end(), callback);
-    if (entry != list.end()) list.erase(entry);
+    auto entry = std::find(list.entries.begin(), list.entries.end(), callback);
+    if (entry == list.entries.end()) return;
+    list.entries.erase(entry);
 }
 
-ListenerList* MessageCenter::FindList(std::string_view msgName) {
+detail::ListenerList* MessageCenter::FindAndCache(std::string_view msgName) {
     State& s = GetState();
-    LookupCache::Slot& slot = s.cache.slots[LookupCache::SlotOf(msgName)];
-    if (slot.data == msgName.data() && slot.size == msgName.size() && *slot.name == msgName)
-        return slot.list->empty() ? nullptr : slot.list;
     auto found = s.MsgList.find(msgName);
     if (found == s.MsgList.end()) return nullptr;  // not cached: the name may be registered later
-    slot = {msgName.data(), msgName.size(), &found->first, found->second.get()};
-    return found->second->empty() ? nullptr : found->second.get();
+    cache_[SlotOf(msgName)] = {
+        msgName.data(), msgName.size(), &found->first, found->second.get()};
+    return found->second.get();
 }
 
-std::shared_ptr<ListenerList> MessageCenter::FindSharedList(std::string_view msgName) {
+std::shared_ptr<detail::ListenerList> MessageCenter::FindSharedList(std::string_view msgName) {
     State& s = GetState();
     auto found = s.MsgList.find(msgName);
-    if (found == s.MsgList.end() || found->second->empty()) return nullptr;
+    if (found == s.MsgList.end() || found->second->entries.empty()) return nullptr;
     return found->second;
 }
 
@@ -131,7 +108,7 @@ void MessageCenter::ReportMismatch(std::string_view msgName, const AnyCallback& 
 
 void MessageCenter::AddCallBack(std::function<void()> action, std::string_view msgName) {
     State& s = GetState();
-    std::lock_guard<MessageLock> lock(s.lockObject);
+    std::lock_guard<MessageLock> lock(lock_);
     MsgAction& record = s.MsgActionPool.Get();
     record.Init(msgName, std::move(action));
     s.callbackQueue.push_back(&record);
@@ -139,7 +116,7 @@ void MessageCenter::AddCallBack(std::function<void()> action, std::string_view m
 
 void MessageCenter::ExecuteCallBack() {
     State& s = GetState();
-    std::lock_guard<MessageLock> lock(s.lockObject);
+    std::lock_guard<MessageLock> lock(lock_);
     while (!s.callbackQueue.empty()) {
         MsgAction* record = s.callbackQueue.front();
         s.callbackQueue.pop_front();
@@ -151,9 +128,9 @@ void MessageCenter::ExecuteCallBack() {
 void MessageCenter::Clear() {
     // Locked like everything else: the lock is re-entrant, so this is safe from a listener too.
     State& s = GetState();
-    std::lock_guard<MessageLock> lock(s.lockObject);
+    std::lock_guard<MessageLock> lock(lock_);
     // Emptied, not erased: a delivery under way may be walking one of them.
-    for (auto& [name, list] : s.MsgList) list->clear();
+    for (auto& [name, list] : s.MsgList) list->entries.clear();
     while (!s.callbackQueue.empty()) {
         MsgAction* record = s.callbackQueue.front();
         s.callbackQueue.pop_front();

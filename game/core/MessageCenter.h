@@ -1,17 +1,19 @@
 #pragma once
-#include <atomic>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "game/core/Callback.h"
+#include "game/core/MessageLock.h"
 
 namespace Extend::Event {
 
@@ -44,36 +46,20 @@ public:
     void Release();
 };
 
-// A re-entrant lock whose nested use by the thread holding it costs no atomic operation, and
-// whose first use costs one compare-and-swap (released with a plain store). A thread that finds
-// it held spins briefly, then yields until it is free: the bus is held for one delivery at a
-// time, and other threads send rarely.
-class MessageLock {
-public:
-    void lock() {
-        const std::thread::id me = std::this_thread::get_id();
-        // Only this thread ever stores its own id, so seeing it means this thread holds the lock.
-        if (owner_.load(std::memory_order_relaxed) == me) {
-            ++depth_;
-            return;
-        }
-        for (int tries = 0;; ++tries) {
-            std::thread::id none{};
-            if (owner_.compare_exchange_weak(none, me, std::memory_order_acquire, std::memory_order_relaxed)) break;
-            if (tries >= kSpins) std::this_thread::yield();
-        }
-        depth_ = 1;
-    }
-    void unlock() {
-        if (--depth_ > 0) return;
-        owner_.store(std::thread::id(), std::memory_order_release);
-    }
-
-private:
-    static constexpr int kSpins = 64;
-    std::atomic<std::thread::id> owner_{};
-    int depth_ = 0;  // touched only by the holder
+namespace detail {
+// A name's listeners in registration order.
+struct ListenerList {
+    std::vector<AnyCallback> entries;
 };
+// Recent look-ups by the address and length of the name sent: a constant name (a MessageID,
+// a literal) is hashed once, not on every send. A hit is checked against the stored name.
+struct CacheSlot {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const std::string* name = nullptr;
+    ListenerList* list = nullptr;
+};
+}  // namespace detail
 
 // The string-keyed event bus. Delivery is synchronous, newest listener first,
 // under one re-entrant lock, so listeners may send, add and remove freely.
@@ -106,41 +92,74 @@ public:
     static void Clear();
 
 private:
-    using ListenerList = std::vector<AnyCallback>;
+    using ListenerList = detail::ListenerList;
+    using CacheSlot = detail::CacheSlot;
+    static constexpr std::size_t kCacheSlots = 64;
 
     static void AddListenerCore(std::string_view msgName, const AnyCallback& callback);
     static void RemoveListenerCore(std::string_view msgName, const AnyCallback& callback);
-    static MessageLock& LockObject();
     // The live list of msgName, or null when it has no listeners. A name's list lives as
     // long as the program (Clear empties it), so a delivery in progress can hold it raw.
-    static ListenerList* FindList(std::string_view msgName);
+    static ListenerList* FindList(std::string_view msgName) {
+        const CacheSlot& slot = cache_[SlotOf(msgName)];
+        ListenerList* list = slot.name && slot.data == msgName.data() && slot.size == msgName.size() && SameText(*slot.name, msgName)
+                                 ? slot.list
+                                 : FindAndCache(msgName);
+        return list && !list->entries.empty() ? list : nullptr;
+    }
+    static ListenerList* FindAndCache(std::string_view msgName);
+    static std::size_t SlotOf(std::string_view msgName) {
+        return (reinterpret_cast<std::uintptr_t>(msgName.data()) >> 3 ^ msgName.size()) % kCacheSlots;
+    }
+    // Equal texts of equal length, compared a word at a time (names are short).
+    static bool SameText(std::string_view a, std::string_view b) {
+        const std::size_t n = b.size();
+        const char* p = a.data();
+        const char* q = b.data();
+        if (a.size() != n) return false;
+        if (n < sizeof(std::uint64_t)) return a == b;
+        const auto word = [](const char* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) < n; i += sizeof(std::uint64_t))
+            if (word(p + i) != word(q + i)) return false;
+        return word(p + n - sizeof(std::uint64_t)) == word(q + n - sizeof(std::uint64_t));  // the last word, overlapping
+    }
     // The same list shared, for a queued delivery.
     static std::shared_ptr<ListenerList> FindSharedList(std::string_view msgName);
     static void ReportMismatch(std::string_view msgName, const AnyCallback& callback);
 
     template <class... Ts>
     static void DeliverInOrder(std::string_view msgName, const ListenerList& list, const Ts&... args);
+
+    static inline MessageLock lock_;
+    static inline std::array<CacheSlot, kCacheSlots> cache_{};
 };
 
 template <class... Ts>
 void MessageCenter::SendMessage(std::string_view msgName, const Ts&... args) {
     static_assert(sizeof...(Ts) <= 5, "messages carry at most five arguments");
-    std::lock_guard<MessageLock> lock(LockObject());
+    std::lock_guard<MessageLock> lock(lock_);
     ListenerList* const list = FindList(msgName);
     if (!list) return;
     // Backwards over the live list: a listener may remove itself (or later ones)
-    // without upsetting the walk, and listeners added now land behind it.
-    for (std::size_t i = list->size(); i-- > 0;) {
-        if (i >= list->size()) continue;  // entries below the cursor were removed
-        const AnyCallback entry = (*list)[i];  // a listener may grow the list and move it
-        if (!entry.TryInvoke<std::decay_t<Ts>...>(args...)) ReportMismatch(msgName, entry);
+    // without upsetting the walk, and listeners added now land behind it. Entries in a row
+    // bound to the same method (objects of one kind) are checked once and called as a run.
+    for (std::size_t i = list->entries.size(); i-- > 0;) {
+        if (list->entries.data() + i >= std::to_address(list->entries.end())) continue;  // entries below the cursor were removed
+        const AnyCallback& entry = list->entries[i];
+        if (entry.Accepts<std::decay_t<Ts>...>()) i = entry.InvokeRunUnchecked<std::decay_t<Ts>...>(list->entries, i, args...);
+        else ReportMismatch(msgName, entry);
     }
 }
 
 template <class... Ts>
 void MessageCenter::Brocast(std::string_view msgName, const Ts&... args) {
     static_assert(sizeof...(Ts) <= 5, "messages carry at most five arguments");
-    std::lock_guard<MessageLock> lock(LockObject());
+    std::lock_guard<MessageLock> lock(lock_);
     std::shared_ptr<ListenerList> list = FindSharedList(msgName);
     if (!list) return;
     AddCallBack(
@@ -152,8 +171,8 @@ void MessageCenter::Brocast(std::string_view msgName, const Ts&... args) {
 
 template <class... Ts>
 void MessageCenter::DeliverInOrder(std::string_view msgName, const ListenerList& list, const Ts&... args) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const AnyCallback entry = list[i];
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const AnyCallback entry = list.entries[i];
         if (!entry.TryInvoke<Ts...>(args...)) ReportMismatch(msgName, entry);
     }
 }

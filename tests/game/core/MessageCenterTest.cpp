@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,7 @@ struct Listener {
         Note();
     }
     void OnText(const std::string& text) { Note(text); }
+    void OnOther() { Note("other"); }
     std::string ToString() const { return name + " (Listener)"; }
 
     Callback<> None() { return MakeCallback<&Listener::OnNone>(this); }
@@ -260,6 +262,82 @@ TEST_F(MessageCenterTest, ListenerRemovingItselfAndALaterOneLeavesTheRestCalledO
     journal.clear();
     MessageCenter::SendMessage(Name());
     EXPECT_EQ(journal, (std::vector<std::string>{"A"}));
+}
+
+// Listeners bound to one method are called as a run; another method, a listener of another
+// shape or a change of the list made by a listener must break or shorten the run exactly where
+// a listener-by-listener walk would.
+TEST_F(MessageCenterTest, RunsOfOneMethodKeepTheOrderChecksAndChangesOfAListenerByListenerWalk) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& name, std::vector<Listener>&)> during;  // given to listener "d"
+        std::vector<std::string> calls;
+        size_t mismatches;
+    };
+    const std::vector<Case> cases{
+        {"no change", nullptr, {"e", "d", "c:other", "b", "a"}, 1},
+        {"d removes itself and e", [](const std::string& name, std::vector<Listener>& l) {
+             MessageCenter::RemoveListener(name, l[3].None());
+             MessageCenter::RemoveListener(name, l[4].None());
+         }, {"e", "d", "c:other", "b", "a"}, 1},
+        {"d adds f behind", [](const std::string& name, std::vector<Listener>& l) {
+             MessageCenter::AddListener(name, l[5].None());
+         }, {"e", "d", "c:other", "b", "a"}, 1},
+        {"d removes everyone", [](const std::string& name, std::vector<Listener>& l) {
+             for (Listener& x : l) MessageCenter::RemoveListener(name, x.None());
+             MessageCenter::RemoveListener(name, MakeCallback<&Listener::OnOther>(&l[2]));
+             MessageCenter::RemoveListener(name, l[1].Int());
+         }, {"e", "d"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        std::vector<Listener> l;
+        for (const char* n : {"a", "b", "c", "d", "e", "f"}) l.push_back(Make(n));
+        // a, b: one run; then an Int listener (a mismatch); c by another method; d, e: a run.
+        MessageCenter::AddListener(Name(), l[0].None());
+        MessageCenter::AddListener(Name(), l[1].Int());
+        MessageCenter::AddListener(Name(), l[1].None());
+        MessageCenter::AddListener(Name(), MakeCallback<&Listener::OnOther>(&l[2]));
+        MessageCenter::AddListener(Name(), l[3].None());
+        MessageCenter::AddListener(Name(), l[4].None());
+        if (c.during) l[3].during = [&] { c.during(Name(), l); };
+        engine::LogCapture log;
+        MessageCenter::SendMessage(Name());
+        EXPECT_EQ(journal, c.calls);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.mismatches);
+        for (Listener& x : l) {
+            MessageCenter::RemoveListener(Name(), x.None());
+            MessageCenter::RemoveListener(Name(), x.Int());
+            MessageCenter::RemoveListener(Name(), MakeCallback<&Listener::OnOther>(&x));
+        }
+    }
+}
+
+// Other threads send while this one does: each delivery has the bus to itself.
+TEST_F(MessageCenterTest, SendsFromSeveralThreadsNeverOverlap) {
+    struct Counter {
+        long long count = 0;
+        std::atomic<int> inside{0};
+        std::atomic<int> overlaps{0};
+        void OnInt(int) {
+            if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+            ++count;
+            inside.fetch_sub(1);
+        }
+    } counter;
+    MessageCenter::AddListener(Name(), MakeCallback<&Counter::OnInt>(&counter));
+    constexpr int kSends = 2000;
+    const auto send = [&] {
+        for (int i = 0; i < kSends; ++i) MessageCenter::SendMessage(Name(), i);
+    };
+    std::vector<std::thread> others;
+    for (int t = 0; t < 3; ++t) others.emplace_back(send);
+    send();
+    for (std::thread& t : others) t.join();
+    MessageCenter::RemoveListener(Name(), MakeCallback<&Counter::OnInt>(&counter));
+    EXPECT_EQ(counter.overlaps.load(), 0);
+    EXPECT_EQ(counter.count, 4LL * kSends);
 }
 
 TEST_F(MessageCenterTest, RemovingEveryoneFromTheFirstListenerEndsTheSendSafely) {

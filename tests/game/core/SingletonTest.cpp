@@ -11,6 +11,7 @@
 #include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
 #include "game/skins/SkinManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "support/SdkTestKit.h"
 #include "support/TestEngine.h"
 
@@ -97,6 +98,9 @@ protected:
         ASSERT_TRUE(eng->LoadSceneNow(0));
     }
     void TearDown() override {
+        // The boot showed the loading screen: closed, it leaves the scheduler before the
+        // player data it reads goes.
+        UIManager::Instance().CloseAllGameUI();
         PlayerData::ReleaseInstance();
         SkinManager::ReleaseInstance();
         Config::ConfigManger::ReleaseInstance();
