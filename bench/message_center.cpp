@@ -108,14 +108,16 @@ void BM_BrocastAndDrain(benchmark::State& state) {
     state.counters["allocs_per_brocast"] = rounds ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0;
 }
 
-// A listener's work behind a virtual call, the way a direct call between two objects goes.
+// A listener's work behind a virtual call, the way a direct call between two objects goes. Not
+// inlined: with every target made in this file the compiler would otherwise turn the calls into
+// guarded, inlined additions (speculative devirtualisation), which is no call at all.
 struct DirectTarget {
     virtual ~DirectTarget() = default;
     virtual void OnInt(int value) = 0;
 };
 struct DirectSink final : DirectTarget {
     long long total = 0;
-    void OnInt(int value) override { total += value; }
+    [[gnu::noinline]] void OnInt(int value) override { total += value; }
 };
 
 // One send to ten listeners beside ten direct virtual calls doing the same work, timed in
