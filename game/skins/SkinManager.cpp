@@ -106,11 +106,8 @@ SkinPackJD& SkinManager::GetSkinPackJD() {
 }
 
 void SkinManager::KeepUnreadableText(const std::string& text) {
-    engine::KeyValueStore& store = Extend::PlayerPrefsValues::PrefsStore();
     // An older unreadable text with other content is not overwritten either.
-    std::string key = key_skin_bad;
-    for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n) key = std::string(key_skin_bad) + "." + std::to_string(n);
-    store.SetString(key, text);
+    Extend::PlayerPrefsValues::KeepAside(key_skin_bad, text);
 }
 
 bool SkinManager::InCatalogue(uint32_t id) const { return GetSkinData(id) != nullptr; }
