@@ -77,6 +77,7 @@ private:
 
     engine::Engine& engine_;
     bool poor_ = false;
+    bool tour_ = false;  // --bot-tour: visit each feature screen of the menu once
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
     float targetX_ = 0.0f;
@@ -99,7 +100,6 @@ private:
         bool awaitingVideo = false;  // the free skin's video asked for, not answered yet
     } shopVisit_;
     // The tour: the next menu button, and frames left to wait for its screen once tapped.
-    bool tour_ = false;
     size_t tourStop_ = 0;
     int tourWait_ = 0;
     int screenStep_ = 0;     // taps made on the current screen (a feature screen's own sequence)

@@ -19,8 +19,9 @@ void Play(const std::vector<Frame>& frames) {
         if (frames[i].inject) frames[i].inject(in);
         in.BeginFrame();
         EXPECT_EQ(in.TouchCount(), frames[i].touches) << "frame " << i;
-        if (in.TouchCount() > 0 && frames[i].touches > 0)
+        if (in.TouchCount() > 0 && frames[i].touches > 0) {
             EXPECT_EQ(static_cast<int>(in.GetTouch(0).phase), static_cast<int>(frames[i].phase)) << "frame " << i;
+        }
         EXPECT_EQ(in.GetKeyDown(Key::Escape), frames[i].keyDown) << "frame " << i;
     }
 }

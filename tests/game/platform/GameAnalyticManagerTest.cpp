@@ -61,7 +61,7 @@ TEST(GameAnalyticManagerRestart, FirstOpenAppOncePerInstall) {
         const auto sdk = testing_support::AttachRecordingSdk(e);
         GameAnalyticManager::Instance()->Initialize();
         const size_t sent = sdk->Count("CustomEvent");
-        if (sent == 1) EXPECT_EQ(sdk->CallsOf("CustomEvent")[0].args[0], engine::JavaValue("FirstOpenApp"));
+        if (sent == 1) { EXPECT_EQ(sdk->CallsOf("CustomEvent")[0].args[0], engine::JavaValue("FirstOpenApp")); }
         if (launchNumber == 2) e.Store().SetInt("FirstOpenApp", 0);  // only the key's presence counts
         e.NotifyQuit();
         e.Store().Flush();

@@ -47,7 +47,7 @@ TEST_F(InlandSdkToolsTest, OperationsCallTheirJavaMethodsWithExactTypes) {
         std::function<void(InlandSdkTools&)> call;
         const char* method;
         std::vector<JavaType> args;
-        std::optional<JavaType> returns;
+        std::optional<JavaType> returns = std::nullopt;
     };
     const JavaType S = JavaType::String, B = JavaType::Boolean, I = JavaType::Int;
     const Case cases[] = {

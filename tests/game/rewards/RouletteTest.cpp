@@ -264,8 +264,8 @@ TEST_F(RouletteScreen, CoinIconsSwitchAboveTheThreshold) {
     Rebuild(ui, {Coin(2, 5000), Coin(1, 5001)}, false, 0);
     for (const auto& ref : Wheel(ui).FanItems()) {
         const FanShapedItem& sector = *ref;
-        if (sector.Info.Num == 5000) EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_small);
-        if (sector.Info.Num == 5001) EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_big);
+        if (sector.Info.Num == 5000) { EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_small); }
+        if (sector.Info.Num == 5001) { EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_big); }
     }
 }
 

@@ -166,8 +166,8 @@ TEST(ShopVideos, AFreeSkinOrFreeCoinsForAVideoAndTheButtonsComeBackWhenItFails) 
         EXPECT_EQ(game.Owned(EShopType::Free).size(), c.newFreeSkins);
         EXPECT_EQ(game.Coins(), coins + c.coins);
         EXPECT_EQ(game.UI().IsTheUIShowing(RewardUI::NAME), c.newFreeSkins > 0);
-        if (c.newFreeSkins > 0) EXPECT_EQ(RewardUI::SkinID, game.Owned(EShopType::Free).front());
-        if (c.coins > 0) EXPECT_TRUE(game.UI().IsTheUIShowing("FlyCoinUI")) << "the coins fly from the button";
+        if (c.newFreeSkins > 0) { EXPECT_EQ(RewardUI::SkinID, game.Owned(EShopType::Free).front()); }
+        if (c.coins > 0) { EXPECT_TRUE(game.UI().IsTheUIShowing("FlyCoinUI")) << "the coins fly from the button"; }
     }
 }
 

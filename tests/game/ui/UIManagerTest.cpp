@@ -202,8 +202,9 @@ TEST_F(UIManagerTest, UnknownScreensAndMissingTemplatesAreLogged) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "The conflict in viewDic&uiDic.Skip..."));
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "TestMissing.destroy"), 1);
     for (const auto& r : log.Records())
-        if (r.message.find("is not exist") != std::string::npos || r.message.find("conflict") != std::string::npos)
+        if (r.message.find("is not exist") != std::string::npos || r.message.find("conflict") != std::string::npos) {
             EXPECT_EQ(r.tag, "Zod");
+        }
 }
 
 // Destroy removes both halves (after the close animation of a showing pop-up); the closes
