@@ -63,6 +63,8 @@ void AwardListRecord(const std::string& text) {
     }
     std::vector<RouletteItemInfo> again;
     if (!RouletteContent::FromJson(RouletteContent::ToJson(list), again, error) || again != list) __builtin_trap();
+}
+
 // ---- daily sign-in and settings ----
 
 // A settings switch ("key_soundstate", "key_musicstate", "key_VibatorState" read alike): the first
