@@ -3,13 +3,14 @@
 //  - BM_WholeLevel/<scene>: every frame from the level's start to its settlement, each one
 //    timed and its heap allocations counted: median and worst frame time, allocations per
 //    frame, the most in one frame and the frames that allocated;
-//  - BM_FarContent/<copies>: the first level with copies of its road content placed far
-//    down the road, where the runner never gets in these frames, and no bot (it surveys the
+//  - BM_FarContent/<copies>: the first level with copies of its road (surface and content)
+//    placed far down the road, where the runner never gets in these frames, and no bot (it surveys the
 //    whole road): the frame cost must follow what is live near the runner, not what exists.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,10 +35,11 @@
 
 namespace {
 
-// The level's own frame: everything but the level controller, the road surface, the camera
-// and the world bender is road content.
+// The level's own frame: everything but the level controller, the camera and the world bender
+// is road content. A copy takes the road surface along, so what rests on the road in the level
+// (the knock crates) rests in the copy too instead of falling for ever.
 bool IsRoadContent(const engine::SceneObject& root) {
-    for (const char* fixed : {"LevelController", "Road", "EdgeL", "EdgeR", "Ground", "Main Camera", "CurveCtl"})
+    for (const char* fixed : {"LevelController", "Main Camera", "CurveCtl"})
         if (root.Name() == fixed) return false;
     return true;
 }
@@ -95,8 +97,15 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
     return true;
 }
 
+// One frame, out of line so that a profiler can collect this frame alone, e.g. the worst one:
+//   ERA_BENCH_PROFILE_FRAME=<worst_frame> valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*ProfiledFrame*' build-perf/bench/level_frame --benchmark_filter=BM_WholeLevel/1
+[[gnu::noinline]] void ProfiledFrame(engine::Engine& engine) { engine.StepFrames(1); }
+
 // Times and counts frames while the level runs, at most `limit` of them.
 void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
+    const char* profiled = std::getenv("ERA_BENCH_PROFILE_FRAME");
+    const long long profiledFrame = profiled ? std::atoll(profiled) : -1;
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(limit));
     long long allocations = 0, mostInAFrame = 0, framesThatAllocate = 0;
@@ -104,7 +113,8 @@ void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
         for (int64_t i = 0; i < limit && s.LevelRunning(); ++i) {
             const long long before = bench_support::Allocations();
             const auto start = std::chrono::steady_clock::now();
-            s.engine->StepFrames(1);
+            if (static_cast<long long>(micros.size()) == profiledFrame) ProfiledFrame(*s.engine);
+            else s.engine->StepFrames(1);
             const auto stop = std::chrono::steady_clock::now();
             const long long made = bench_support::Allocations() - before;
             // The frame that hands the finished level over to the next load is not play.
@@ -125,6 +135,7 @@ void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
     state.counters["frames"] = frames;
     state.counters["median_us"] = sorted[sorted.size() / 2];
     state.counters["worst_us"] = sorted.back();
+    state.counters["worst_frame"] = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
     state.counters["frames_that_allocate"] = static_cast<double>(framesThatAllocate);

@@ -687,10 +687,15 @@ def build_level(desc, index):
     for side in (-1, 1):
         shape(d, fin, "Pole%s" % ("L" if side < 0 else "R"), "Cylinder", "Pole", (side * (ROAD_WIDTH / 2 + 0.8), 2, 0), (0.2, 2, 0.2))
     shape(d, fin, "Banner", "Cube", "Red", (0, 4.0, 0), (ROAD_WIDTH + 1.8, 0.5, 0.1))
-    # Loose crates beside the road: asleep once the runner has passed.
+    # Loose crates beside the road, each on a wooden pallet: off the road there is no floor (the
+    # ground is only a picture), and a crate over nothing would fall for ever as an awake body.
+    # On the pallet it comes to rest and sleeps until something knocks it.
     for k in range(desc["crates"]):
         cz = 45 + k * (finish_z - 80) / desc["crates"] + rnd.uniform(0, 8)
         cx = rnd.choice([-1, 1]) * rnd.uniform(ROAD_WIDTH / 2 + 1.2, ROAD_WIDTH / 2 + 2.5)
+        d.add("Pallet%d" % (k + 1), pos=(cx, -0.05, cz), components=[
+            {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Wood")},
+            {"type": "BoxCollider", "size": [1, 1, 1]}], scale=(1.4, 0.1, 1.4))
         crate = d.add("Crate%d" % (k + 1), pos=(cx, 0.5, cz), components=[
             {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": mat("Crate")},
             {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody", "mass": 2.0}])

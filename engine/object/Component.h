@@ -66,8 +66,10 @@ public:
 
 protected:
     // Takes the component into or out of per-frame callbacks: a component that is idle can
-    // leave its Update list and come back later. Asked during a walk, the change counts from
-    // the next walk. By default a component gets the callbacks its class overrides.
+    // leave its Update list and come back later. Asked during a walk of a list, leaving counts
+    // at once, and joining counts in that same walk when the component sorts after the one being
+    // called (it is called as if it had been listed all along), else from the next walk. By
+    // default a component gets the callbacks its class overrides.
     void SetFrameHooks(uint8_t hooks);
 
 private:
@@ -83,7 +85,9 @@ private:
     bool queuedForStart_ = false;
     bool listed_ = false;  // in the world's list of activated components
     uint8_t hooks_ = kAllFrameHooks;
-    uint8_t liveHooks_ = 0;  // the per-frame lists it is in (or joining)
+    uint8_t liveHooks_ = 0;     // the per-frame lists it is in (or joining)
+    uint8_t joiningHooks_ = 0;  // those of liveHooks_ it waits in the world's joining list for
+    uint8_t roomHooks_ = 0;     // the per-frame lists the world keeps room in for it (when in it)
 };
 
 namespace detail {

@@ -13,20 +13,18 @@ namespace engine {
 
 namespace {
 
-// Adds the sorted entries [mid, end) of `list` into the sorted [begin, mid) without a
-// temporary buffer (std::inplace_merge takes one): a few are rotated into place, many are
-// sorted together.
+// Adds the sorted entries [mid, end) of `list` into the sorted [begin, mid), in one pass from
+// the back with the tail copied out to `scratch` (kept for its capacity: std::inplace_merge
+// would take a new buffer each time). A level's first frame merges thousands of components
+// this way several times, where sorting the whole list each time cost more than the frame.
 template <class T>
-void MergeTail(std::vector<T>& list, size_t mid) {
-    if (mid == list.size() || mid == 0) return;
-    if (list.size() - mid > 32) {
-        std::sort(list.begin(), list.end());
-        return;
-    }
-    for (size_t i = mid; i < list.size(); ++i) {
-        const auto end = list.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto at = std::upper_bound(list.begin(), end, list[i]);
-        std::rotate(at, end, end + 1);
+void MergeTail(std::vector<T>& list, size_t mid, std::vector<T>& scratch) {
+    if (mid == list.size() || mid == 0 || !(list[mid] < list[mid - 1])) return;
+    scratch.assign(list.begin() + static_cast<std::ptrdiff_t>(mid), list.end());
+    size_t head = mid, tail = scratch.size(), out = list.size();
+    while (tail > 0) {
+        if (head > 0 && scratch[tail - 1] < list[head - 1]) list[--out] = list[--head];
+        else list[--out] = scratch[--tail];
     }
 }
 
@@ -93,7 +91,10 @@ void World::RegisterTree(SceneObject& root, Scene* scene) {
         o.inWorld_ = true;
         o.scene_ = scene;
         byId_[o.InstanceId()] = &o;
-        for (const auto& c : o.components_) byId_[c->InstanceId()] = c.get();
+        for (const auto& c : o.components_) {
+            byId_[c->InstanceId()] = c.get();
+            ReserveFrameHooks(*c);
+        }
         for (Transform* child : o.transform_.Children()) stack.push_back(&child->GameObject());
     }
 }
@@ -400,6 +401,7 @@ void World::OnComponentAdded(Component& c) {
     SceneObject& o = *c.owner_;
     if (!o.inWorld_) return;
     byId_[c.InstanceId()] = &c;
+    ReserveFrameHooks(c);
     if (o.activeInHierarchy_) Activate(c);
 }
 
@@ -415,7 +417,7 @@ void World::OnEnabledChanged(Component& c) {
 }
 
 void World::OnFrameHooksChanged(Component& c) {
-    if (c.owner_->inWorld_) SyncFrameHooks(c);
+    if (c.owner_->inWorld_) SyncFrameHooks(c, true);
 }
 
 void World::KeepAcrossLoads(SceneObject& object) {
@@ -536,7 +538,7 @@ void World::MergePending() {
     std::sort(pendingList_.begin(), pendingList_.end(), Order{});
     const size_t mid = updateList_.size();
     for (Component* c : pendingList_) updateList_.push_back(ListedOf(*c));
-    MergeTail(updateList_, mid);
+    MergeTail(updateList_, mid, mergeScratch_);
     pendingList_.clear();
 }
 
@@ -548,14 +550,42 @@ bool World::Unlist(std::vector<Listed>& list, Component& c) {
     return true;
 }
 
-void World::SyncFrameHooks(Component& c) {
+void World::SyncFrameHooks(Component& c, bool inWalk) {
     const uint8_t want = c.started_ && c.enableCalled_ ? c.hooks_ : 0;
     if (want == c.liveHooks_) return;
     LeaveFrameHooks(c);
     if (want) {
         c.liveHooks_ = want;
+        c.joiningHooks_ = want;
         joining_.push_back(&c);
+        if (inWalk) JoinWalkUnderWay(c);
     }
+}
+
+void World::ReserveFrameHooks(Component& c) {
+    const uint8_t hooks = c.hooks_;
+    if (c.roomHooks_ || !hooks) return;
+    c.roomHooks_ = hooks;
+    if (++joinRoom_ > joining_.capacity()) joining_.reserve(std::max(joinRoom_, 2 * joining_.capacity()));
+    for (size_t h = 0; h < hookLists_.size(); ++h) {
+        if (!(hooks & (1u << h))) continue;
+        std::vector<Listed>& list = hookLists_[h];
+        if (++hookRoom_[h] > list.capacity()) list.reserve(std::max(hookRoom_[h], 2 * list.capacity()));
+    }
+}
+
+void World::JoinWalkUnderWay(Component& c) {
+    if (walkingHook_ < 0) return;
+    const auto bit = static_cast<uint8_t>(1u << walkingHook_);
+    std::vector<Listed>& list = hookLists_[static_cast<size_t>(walkingHook_)];
+    const Listed key = ListedOf(c);
+    // At or before the cursor (the component being called included) it waits for the next walk.
+    if (!(c.joiningHooks_ & bit) || !(list[walkCursor_] < key)) return;
+    auto it = std::lower_bound(list.begin(), list.end(), key);
+    if (it != list.end() && !(key < *it)) it->component = &c;  // its own hole, left in this walk
+    else list.insert(it, key);  // behind the cursor: the indices the walk has passed stay put
+    c.joiningHooks_ = static_cast<uint8_t>(c.joiningHooks_ & ~bit);
+    if (!c.joiningHooks_) joining_.pop_back();  // pushed by SyncFrameHooks just now
 }
 
 void World::LeaveFrameHooks(Component& c) {
@@ -570,6 +600,7 @@ void World::LeaveFrameHooks(Component& c) {
         joining_.pop_back();
     }
     c.liveHooks_ = 0;
+    c.joiningHooks_ = 0;
 }
 
 void World::MergeJoining() {
@@ -582,9 +613,10 @@ void World::MergeJoining() {
         std::vector<Listed>& list = hookLists_[h];
         const size_t mid = list.size();
         for (Component* c : joining_)
-            if (c->liveHooks_ & (1u << h)) list.push_back(ListedOf(*c));
-        MergeTail(list, mid);
+            if (c->joiningHooks_ & (1u << h)) list.push_back(ListedOf(*c));
+        MergeTail(list, mid, mergeScratch_);
     }
+    for (Component* c : joining_) c->joiningHooks_ = 0;
     joining_.clear();
 }
 
@@ -592,7 +624,7 @@ size_t World::FrameHookListSize(FrameHook hook) const {
     const std::vector<Listed>& list = hookLists_[HookIndex(hook)];
     size_t n = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Listed& e) { return e.component; }));
     for (Component* c : joining_)
-        if (c->liveHooks_ & hook) ++n;
+        if (c->joiningHooks_ & hook) ++n;
     return n;
 }
 
@@ -600,8 +632,15 @@ template <class Call>
 void World::WalkHook(size_t hookIndex, Call call) {
     MergeJoining();
     const std::vector<Listed>& list = hookLists_[hookIndex];
-    for (size_t i = 0; i < list.size(); ++i)
+    const int outerHook = walkingHook_;
+    const size_t outerCursor = walkCursor_;
+    walkingHook_ = static_cast<int>(hookIndex);
+    for (size_t i = 0; i < list.size(); ++i) {
+        walkCursor_ = i;
         if (Component* c = list[i].component; c && c->IsActiveAndEnabled()) call(*c);
+    }
+    walkingHook_ = outerHook;
+    walkCursor_ = outerCursor;
 }
 
 void World::RunStarts() {
@@ -679,6 +718,10 @@ void World::ProcessDestroys() {
 void World::Forget(Component& c) {
     byId_.erase(c.InstanceId());
     LeaveFrameHooks(c);
+    for (size_t h = 0; h < hookRoom_.size(); ++h)
+        if (c.roomHooks_ & (1u << h)) --hookRoom_[h];
+    if (c.roomHooks_) --joinRoom_;
+    c.roomHooks_ = 0;
     if (c.listed_) {
         if (Unlist(updateList_, c)) listHasHoles_ = true;
         if (auto p = std::find(pendingList_.begin(), pendingList_.end(), &c); p != pendingList_.end()) {

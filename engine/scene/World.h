@@ -155,8 +155,14 @@ private:
     void MergePending();
     // The per-frame lists: a component is in the list of each callback it implements while
     // it is started and enabled on an active object.
-    void SyncFrameHooks(Component& c);
+    // `inWalk`: a join may count in the walk under way (see Component::SetFrameHooks).
+    void SyncFrameHooks(Component& c, bool inWalk = false);
     void LeaveFrameHooks(Component& c);
+    void JoinWalkUnderWay(Component& c);
+    // Room in the per-frame lists (and the joining list) for a component that came into the
+    // world, made while loading, so that one shown for the first time in play, or going idle and
+    // live again (SetFrameHooks), never grows a list.
+    void ReserveFrameHooks(Component& c);
     void MergeJoining();
     template <class Call>
     void WalkHook(size_t hookIndex, Call call);
@@ -201,11 +207,17 @@ private:
 
     // For each FrameHook bit (FixedUpdate, Update, LateUpdate), the live components implementing
     // it, sorted by Order; a component that leaves becomes null until the next merge. Components
-    // going live wait in joining_ until the next walk begins, so a walk never sees its list change
-    // length.
+    // going live wait in joining_ until the next walk begins, so a walk only sees its list grow
+    // behind its cursor when a component asks to (SetFrameHooks) and sorts after it.
     std::array<std::vector<Listed>, 3> hookLists_;
     std::vector<Component*> joining_;
     uint8_t hookHoles_ = 0;  // FrameHook bits of the lists holding nulls
+    // The walk under way: its list (an index of hookLists_, or -1) and the entry being called.
+    int walkingHook_ = -1;
+    size_t walkCursor_ = 0;
+    std::array<size_t, 3> hookRoom_{};  // components in the world with each callback
+    size_t joinRoom_ = 0;               // components in the world with any callback
+    std::vector<Listed> mergeScratch_;  // MergeTail's copy of the entries joining a list
     // Scratch of RefreshActive, kept for its capacity; nested activations stack above the caller's.
     std::vector<Component*> activation_;
 };

@@ -22,6 +22,14 @@ const bool kRegistered = engine::RegisterComponent<Coin>("Coin", [](engine::Fiel
 void Coin::Awake() {
     mCollider = GameObject().GetComponent<engine::Collider>();
     mAnimator = GameObject().GetComponent<engine::Animator>();
+    FollowEachFrame();
+}
+
+void Coin::FollowEachFrame() {
+    // Only a pull moves a coin: an idle one costs no call per frame. The magnet starts pulls
+    // during the Update walk; a coin that comes after it in the walk still flies in that frame,
+    // as it did when every coin was listed.
+    SetFrameHooks(isFollow && !isTriggered ? engine::kHookUpdate : 0);
 }
 
 void Coin::SetParts(bool enabled) {
@@ -33,6 +41,7 @@ void Coin::Init() {
     isTriggered = false;
     isFollow = false;
     SetParts(true);
+    FollowEachFrame();
 }
 
 void Coin::Clear() { GameObject().SetActive(true); }
@@ -43,6 +52,7 @@ void Coin::StarFollow(engine::Transform& target, float /*speed*/) {
     SetParts(false);
     mTarget = &target.GameObject();
     isFollow = true;
+    FollowEachFrame();
 }
 
 void Coin::GotCoin() {
@@ -55,6 +65,7 @@ void Coin::GotCoin() {
 void Coin::OnTriggerEnter(engine::Collider& other) {
     if (isTriggered || other.GameObject().Tag() != Const::Tags::Player) return;
     isTriggered = true;
+    FollowEachFrame();
     if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     GotCoin();
 }
@@ -73,6 +84,7 @@ void Coin::Update() {
         // The runner went away mid-pull: the coin stays where it is and can be touched again.
         isFollow = false;
         SetParts(true);
+        FollowEachFrame();
         return;
     }
     const glm::vec3 targetPos = target->GetTransform().Position();
@@ -86,6 +98,7 @@ void Coin::Update() {
     // The pull never changes the coin's height, so only the horizontal gap can close.
     if (HorizontalDistanceToTarget() < magnetOffect) {
         isFollow = false;
+        FollowEachFrame();
         GotCoin();
     }
 }

@@ -47,4 +47,6 @@ public:
 
 private:
     void SetParts(bool enabled);
+    // In the Update list only while a pull is under way.
+    void FollowEachFrame();
 };

@@ -108,16 +108,20 @@ TEST_F(FrameHookLists, FixedUpdateReachesOnlyStartedComponents) {
     EXPECT_EQ(fixed->steps, 5);
 }
 
-// One walker ("a", earlier in the walk) changes another ("b", later) from inside its Update.
+// One walker ("a", earlier in the walk) changes another ("b", later) or itself from inside its
+// Update, or b changes a from inside b's Update (`inB`).
 struct MidWalkCase {
     const char* name;
     std::function<void(World&, Walker& a, Walker& b)> before;  // set-up before the measured frames
-    std::function<void(World&, Walker& a, Walker& b)> change;  // run inside a's Update
+    std::function<void(World&, Walker& a, Walker& b)> change;  // run inside a's (or b's) Update
     std::vector<std::string> frame;                            // the frame of the change
     std::vector<std::string> next;                             // the frame after it
+    bool inB = false;
 };
 
-TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
+// Enabling and activating count from the next walk; a callback given with SetFrameHooks counts in
+// the walk under way when the component comes after the one being called.
+TEST_F(FrameHookLists, ChangesDuringAWalk) {
     const auto nothing = [](World&, Walker&, Walker&) {};
     const std::vector<MidWalkCase> cases = {
         {"b disabled", nothing, [](World&, Walker&, Walker& b) { b.SetEnabled(false); },
@@ -143,9 +147,10 @@ TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
          },
          {"a.Update", "a.LateUpdate", "b.LateUpdate"},
          {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
-        {"b given its Update callback", [](World&, Walker&, Walker& b) { b.Wake(0); },
+        {"b given its Update callback: called in this walk (it comes after a)",
+         [](World&, Walker&, Walker& b) { b.Wake(0); },
          [](World&, Walker&, Walker& b) { b.Wake(kHookUpdate); },
-         {"a.Update", "a.LateUpdate"},
+         {"a.Update", "b.Update", "a.LateUpdate"},
          {"a.Update", "b.Update", "a.LateUpdate"}},
         {"a disables itself and enables b's callbacks twice", [](World&, Walker&, Walker& b) { b.Wake(0); },
          [](World&, Walker& a, Walker& b) {
@@ -153,8 +158,27 @@ TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
              b.Wake(kHookUpdate);
              b.Wake(kHookUpdate | kHookLateUpdate);
          },
-         {"a.Update", "b.LateUpdate"},
+         {"a.Update", "b.Update", "b.LateUpdate"},
          {"b.Update", "b.LateUpdate"}},
+        {"b leaves every list and takes Update back in the same walk: its own place again", nothing,
+         [](World&, Walker&, Walker& b) {
+             b.Wake(0);
+             b.Wake(kHookUpdate);
+         },
+         {"a.Update", "b.Update", "a.LateUpdate"},
+         {"a.Update", "b.Update", "a.LateUpdate"}},
+        {"a leaves and rejoins inside its own Update: not called twice", nothing,
+         [](World&, Walker& a, Walker&) {
+             a.Wake(0);
+             a.Wake(kHookUpdate | kHookLateUpdate);
+         },
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"},
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+        {"b gives a (already passed) its Update: from the next walk",
+         [](World&, Walker& a, Walker&) { a.Wake(kHookLateUpdate); },
+         [](World&, Walker& a, Walker&) { a.Wake(kHookUpdate | kHookLateUpdate); },
+         {"b.Update", "a.LateUpdate", "b.LateUpdate"},
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}, true},
     };
     for (const MidWalkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +190,7 @@ TEST_F(FrameHookLists, ChangesDuringAWalkCountFromTheNextWalk) {
         Frame();  // both start
         c.before(W(), *a, *b);
         Frame();
-        a->onUpdate = [&] { c.change(W(), *a, *b); };
+        (c.inB ? b : a)->onUpdate = [&] { c.change(W(), *a, *b); };
         EXPECT_EQ(Frame(), c.frame);
         EXPECT_EQ(Frame(), c.next);
         W().Destroy(oa);
