@@ -64,16 +64,20 @@ TEST(BotTour, ARecordedTourReplaysTheSame) {
 
 // With a renderer the share entry's capture is written to the data folder.
 TEST(BotTour, TheShareEntryWritesTheCaptureToTheDataFolder) {
+    // Drawing the 1,600 frames the tour takes to reach the share entry costs minutes in the
+    // sanitizer build's unoptimised executable; the capture code runs under the sanitizers in
+    // ScreenShotToolTest, and this wiring in the normal build.
+    if (testing_support::kSanitizedBuild) GTEST_SKIP() << "the normal build runs it";
     testing_support::TempDir dir;
     const auto data = dir.Path() / "data";
-    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 1600 --width 180 --height 320 --screenshot-dir " +
+    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 1600 --width 72 --height 128 --screenshot-dir " +
                                   (dir.Path() / "shots").string() + " --screenshot-every 1600 --data-dir " + data.string());
     ASSERT_EQ(run.code, 0) << run.output;
     engine::RenderTexture capture;
     std::string error;
     ASSERT_TRUE(engine::ReadImageFile(data / "screenShot.png", capture, error)) << error;
-    EXPECT_EQ(capture.Width(), 180);
-    EXPECT_EQ(capture.Height(), 320);
+    EXPECT_EQ(capture.Width(), 72);
+    EXPECT_EQ(capture.Height(), 128);
 }
 
 // In process, over the boot scene's menu: an unknown pop-up on top is closed by its close

@@ -11,6 +11,19 @@
 
 namespace testing_support {
 
+// Whether this test program (and so the executable beside it) is built with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 struct CommandResult {
     int code = -1;       // the exit code; -1 when the command did not exit normally
     std::string output;  // stdout and stderr together
