@@ -98,6 +98,7 @@ private:
         bool bought = false;
         bool wantsFreeSkin = false;  // on its way to the free page for the tour's free skin
         bool awaitingVideo = false;  // the free skin's video asked for, not answered yet
+        int waited = 0;              // looks spent waiting for that answer
     } shopVisit_;
     // The tour: the next menu button, and frames left to wait for its screen once tapped.
     size_t tourStop_ = 0;

@@ -23,6 +23,8 @@ constexpr const char* kGrid = "Content/SkinGroup/Scroll View/Viewport/Content";
 // Taps at most per visit before it leaves (a screen that does not answer must not hold it).
 constexpr int kShopTapsPerVisit = 8;
 constexpr int kShopLook = 20;
+// Looks at a shop waiting for its video's answer before the bot goes on without it.
+constexpr int kVideoWaitLimit = 900;
 
 bool Visible(const engine::Transform* node) { return node && node->GameObject().ActiveInHierarchy(); }
 
@@ -40,7 +42,7 @@ void Bot::PlayShop() {
     const std::vector<std::string>& history = ui.ShownHistory();
     const auto last = std::find(history.rbegin(), history.rend(), ShopUI::NAME);
     const size_t show = static_cast<size_t>(history.rend() - last);
-    if (show != shopVisit_.show) shopVisit_ = {show, 0, false, false, false};
+    if (show != shopVisit_.show) shopVisit_ = ShopVisit{show};
     engine::SceneObject* view = engine_.World().Find(kShopView);
     if (!view) return;
     const engine::Transform& shop = view->GetTransform();
@@ -94,7 +96,8 @@ void Bot::PlayShop() {
     if (shopVisit_.awaitingVideo) {
         const engine::Transform* ad = shop.Find("Content/SkinGroup/Btn/BtnBuyAD");
         const auto* button = ad ? ad->GameObject().GetComponent<engine::Selectable>() : nullptr;
-        if (button && !button->interactable) return;
+        // A video that never answers must not hold the bot: it gives up after a while.
+        if (button && !button->interactable && ++shopVisit_.waited < kVideoWaitLimit) return;
         shopVisit_.awaitingVideo = false;
     }
     // Switch on: the selected skin's button, else select a badge that shows owned but off.
