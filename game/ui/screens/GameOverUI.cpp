@@ -25,6 +25,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/screens/FlyCoinUI.h"
+#include "game/ui/screens/ScreenVideo.h"
 
 using Extend::Event::MakeCallback;
 using Extend::Formatter::StringFormatter;
@@ -68,10 +69,7 @@ void GameOverUI::SetButtons(bool enabled) {
 }
 
 void GameOverUI::OnShow(const UIParas& paras) {
-    if (GameADManager* ads = GameADManager::instance(); ads && !subscribed_) {
-        ads->AddAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
-        subscribed_ = true;
-    }
+    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, true);
     SetButtons(true);
     isFull = false;
     canOpenBox = true;
@@ -201,9 +199,7 @@ void GameOverUI::OpenGiftUI() {
 
 void GameOverUI::OnClose() {
     waitingVideo_ = false;
-    if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
-        ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
-    subscribed_ = false;
+    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, false);
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
 }
 
@@ -212,8 +208,7 @@ GameOverUI::~GameOverUI() {
     if (!engine::Engine::TryCurrent()) return;
     Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
     engine::DOKill(*this);
-    if (GameADManager* ads = GameADManager::instance(); ads && subscribed_)
-        ads->RemoveAwardVideoFailed(MakeCallback<&GameOverUI::OnAwardVideoFailed>(this));
+    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, false);
 }
 
 void GameOverUI::OnDestory() {

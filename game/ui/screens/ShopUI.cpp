@@ -32,6 +32,7 @@
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintManager.h"
 #include "game/ui/screens/RewardPopups.h"
+#include "game/ui/screens/ScreenVideo.h"
 
 using Config::EShopType;
 using Config::ShopData;
@@ -130,7 +131,7 @@ ShopUI::ShopUI() : curShopType(EShopType::Coin) {}
 
 ShopUI::~ShopUI() {
     if (listening_) MessageCenter::RemoveListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
-    if (GameADManager* ads = GameADManager::instance()) ads->RemoveAwardVideoFailed(MakeCallback<&ShopUI::OnVideoFailed>(this));
+    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, false);
     // Nothing scheduled may call back into a screen that is gone.
     Scheduler::Instance().RemoveTimer(MakeCallback<&ShopUI::CloseAnimationDone>(this));
     if (engine::SceneObject* preview = Gobj_PreviewIcon.Get(); preview && engine::Engine::TryCurrent())
@@ -165,7 +166,7 @@ void ShopUI::OnShow(const UIParas&) {
         MessageCenter::AddListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
         listening_ = true;
     }
-    if (GameADManager* ads = GameADManager::instance()) ads->AddAwardVideoFailed(MakeCallback<&ShopUI::OnVideoFailed>(this));
+    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, true);
     waitingVideo_.clear();
     SetVideoButtons(true);
     if (ShopSkinCamera* rig = ShopSkinCamera::Instance()) {
@@ -187,7 +188,7 @@ void ShopUI::OnClose() {
         MessageCenter::RemoveListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
         listening_ = false;
     }
-    if (GameADManager* ads = GameADManager::instance()) ads->RemoveAwardVideoFailed(MakeCallback<&ShopUI::OnVideoFailed>(this));
+    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, false);
     waitingVideo_.clear();
     // A preview still sliding ends now, so the rig holds the selected model at the next show.
     if (engine::SceneObject* preview = Gobj_PreviewIcon.Get()) {
@@ -395,8 +396,7 @@ void ShopUI::AskVideo(const std::string& key) {
     if (WaitingVideo()) return;
     waitingVideo_ = key;
     SetVideoButtons(false);
-    if (GameADManager* ads = GameADManager::instance()) ads->PlayAwardVideo(key, MakeCallback<&ShopUI::OnVideo>(this));
-    else OnVideoFailed(key);
+    ScreenVideo::Play<&ShopUI::OnVideo, &ShopUI::OnVideoFailed>(this, key.c_str());
 }
 
 void ShopUI::OnVideoFailed(const std::string&) {

@@ -147,6 +147,7 @@ private:
     void CloseAnimationDone();
 
     bool listening_ = false;
+    bool videoSubscribed_ = false;  // to the ad facade's failure, while showing
     UICallback closeCallback_;
     std::string waitingVideo_;  // the ad scene key asked for, empty when none
 };
