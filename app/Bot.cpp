@@ -43,7 +43,8 @@ void Bot::Survey() {
     spots_.clear();
     groups_.clear();
     engine::World& world = engine_.World();
-    // Walked in place, not listed: the survey runs in the level's first frame of play.
+    // Walked in place, not listed: nothing is allocated even when a level starts without a
+    // screen before it and the survey falls in its first frame of play.
     world.ForEachObjectOfType<GateGroup>([&](GateGroup& group) { groups_.emplace_back(&group); });
     world.ForEachObjectOfType<AgeUnit>([&](AgeUnit& unit) {
         const bool raising = CommonFunction::IsCalculatePositive(unit.unitInfo.CalculateType);
@@ -160,11 +161,22 @@ UITapper::Result Bot::TapButton(const std::string& path) {
     return tapper_.Tap(path);
 }
 
+void Bot::SurveyNewLevel() {
+    const LevelController* level = LevelController::Instance();
+    const uint64_t levelId = level ? level->InstanceId() : 0;
+    if (!level || surveyedLevel_ == levelId) return;
+    Survey();
+    surveyedLevel_ = levelId;
+}
+
 void Bot::EndFrame() {
     engine::Input& input = engine_.Input();
     tapper_.Advance();
     if (tapper_.Busy()) return;
     if (!LevelRunning()) {
+        // A player looks the road over while the level waits behind the menu and the start
+        // bonus; the survey walks every object, so it stays out of the frames of play.
+        SurveyNewLevel();
         if (fingerDown_) {
             input.InjectTouchUp(finger_);
             fingerDown_ = false;
@@ -188,12 +200,7 @@ void Bot::EndFrame() {
     }
     const glm::vec3 pos = root->GameObject().GetTransform().Position();
     const float half = moveControl->RoadHalfWidth();
-    const LevelController* level = LevelController::Instance();
-    const uint64_t levelId = level ? level->InstanceId() : 0;
-    if (surveyedLevel_ != levelId) {
-        Survey();
-        surveyedLevel_ = levelId;
-    }
+    SurveyNewLevel();
     targetX_ = AvoidHazards(std::clamp(ChooseTargetX(pos.x, pos.z), -half, half), pos.x, pos.z, half);
     const float dx = targetX_ - pos.x;
     if (std::abs(dx) < kLaneTolerance) return;

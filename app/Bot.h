@@ -27,7 +27,7 @@ public:
     // With `tour` the bot first visits, from the menu, each feature screen once per run.
     Bot(engine::Engine& engine, bool poor = false, bool tour = false)
         : engine_(engine), poor_(poor), tour_(tour), tapper_(engine), random_(engine.Options().seed ^ 0xB07B07ull) {
-        // Room for a level's survey made up front: it runs in a frame of play.
+        // Room for a level's survey made up front: it may run in a frame of play.
         spots_.reserve(1024);
         groups_.reserve(64);
     }
@@ -70,6 +70,8 @@ private:
         enum Kind { Gate, Goal, Hazard } kind;
     };
     void Survey();
+    // Surveys the level on the first frame its controller is seen (once per controller).
+    void SurveyNewLevel();
     bool SpotLive(const Spot& spot) const;
     float ChooseTargetX(float runnerX, float runnerZ) const;
     float GateTargetX(float runnerX, float runnerZ, float& gateZ) const;

@@ -2,7 +2,9 @@
 // units, gates, pickups, enemies, skills, effects) and the bot steering:
 //  - BM_WholeLevel/<scene>: every frame from the level's start to its settlement, each one
 //    timed and its heap allocations counted: median and worst frame time, allocations per
-//    frame, the most in one frame and the frames that allocated;
+//    frame, the most in one frame and the frames that allocated. The level is played
+//    ERA_BENCH_REPEATS times (7) and each frame keeps its least time; ERA_BENCH_COLD=1
+//    starts every frame with cold caches (see CacheEvictor);
 //  - BM_FarContent/<copies>: the first level with copies of its road (surface and content)
 //    placed far down the road, where the runner never gets in these frames, and no bot (it surveys the
 //    whole road): the frame cost must follow what is live near the runner, not what exists.
@@ -102,55 +104,124 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
 //     --toggle-collect='*ProfiledFrame*' build-perf/bench/level_frame --benchmark_filter=BM_WholeLevel/1
 [[gnu::noinline]] void ProfiledFrame(engine::Engine& engine) { engine.StepFrames(1); }
 
+// What a stretch of frames measured: each frame's time, and the heap allocations.
+struct FrameRecord {
+    std::vector<double> micros;
+    long long allocations = 0, mostInAFrame = 0, framesThatAllocate = 0;
+};
+
+// ERA_BENCH_COLD=1 writes over a buffer larger than the caches before each frame, so every
+// frame starts as cold as the first frame after a level start or an era change does. It tells
+// a frame that does more work from one that touches memory nothing touched for a while.
+class CacheEvictor {
+public:
+    CacheEvictor() {
+        if (const char* cold = std::getenv("ERA_BENCH_COLD"); cold && *cold && *cold != '0') buffer_.resize(64u << 20);
+    }
+    void Evict() {
+        for (size_t i = 0; i < buffer_.size(); i += 64) buffer_[i] = static_cast<char>(buffer_[i] + 1);
+        benchmark::DoNotOptimize(buffer_.data());
+    }
+
+private:
+    std::vector<char> buffer_;
+};
+
 // Times and counts frames while the level runs, at most `limit` of them.
-void MeasureFrames(benchmark::State& state, Session& s, int64_t limit) {
+FrameRecord RecordFrames(Session& s, int64_t limit) {
     const char* profiled = std::getenv("ERA_BENCH_PROFILE_FRAME");
     const long long profiledFrame = profiled ? std::atoll(profiled) : -1;
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(limit));
-    long long allocations = 0, mostInAFrame = 0, framesThatAllocate = 0;
-    for (auto _ : state) {
-        for (int64_t i = 0; i < limit && s.LevelRunning(); ++i) {
-            const long long before = bench_support::Allocations();
-            const auto start = std::chrono::steady_clock::now();
-            if (static_cast<long long>(micros.size()) == profiledFrame) ProfiledFrame(*s.engine);
-            else s.engine->StepFrames(1);
-            const auto stop = std::chrono::steady_clock::now();
-            const long long made = bench_support::Allocations() - before;
-            // The frame that hands the finished level over to the next load is not play.
-            if (!s.LevelRunning()) break;
-            micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-            allocations += made;
-            mostInAFrame = std::max(mostInAFrame, made);
-            if (made) ++framesThatAllocate;
-        }
+    CacheEvictor caches;
+    FrameRecord r;
+    r.micros.reserve(static_cast<size_t>(limit));
+    for (int64_t i = 0; i < limit && s.LevelRunning(); ++i) {
+        caches.Evict();
+        const long long before = bench_support::Allocations();
+        const auto start = std::chrono::steady_clock::now();
+        if (static_cast<long long>(r.micros.size()) == profiledFrame) ProfiledFrame(*s.engine);
+        else s.engine->StepFrames(1);
+        const auto stop = std::chrono::steady_clock::now();
+        const long long made = bench_support::Allocations() - before;
+        // The frame that hands the finished level over to the next load is not play.
+        if (!s.LevelRunning()) break;
+        r.micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+        r.allocations += made;
+        r.mostInAFrame = std::max(r.mostInAFrame, made);
+        if (made) ++r.framesThatAllocate;
     }
-    if (micros.empty()) {
-        state.SkipWithError("no frame of play");
-        return;
-    }
-    const auto frames = static_cast<double>(micros.size());
+    return r;
+}
+
+// Median and worst of one series of frame times, with the worst frame's index.
+void ReportTimes(benchmark::State& state, const std::vector<double>& micros, const std::string& suffix) {
     std::vector<double> sorted = micros;
     std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    state.counters["median_us" + suffix] = median;
+    state.counters["worst_us" + suffix] = sorted.back();
+    state.counters["worst_over_median" + suffix] = sorted.back() / median;
+    state.counters["worst_frame" + suffix] =
+        static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+}
+
+void ReportRecord(benchmark::State& state, const FrameRecord& r) {
+    const auto frames = static_cast<double>(r.micros.size());
     state.counters["frames"] = frames;
-    state.counters["median_us"] = sorted[sorted.size() / 2];
-    state.counters["worst_us"] = sorted.back();
-    state.counters["worst_frame"] = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
-    state.counters["frames_that_allocate"] = static_cast<double>(framesThatAllocate);
+    state.counters["allocs_per_frame"] = static_cast<double>(r.allocations) / frames;
+    state.counters["most_allocs_in_a_frame"] = static_cast<double>(r.mostInAFrame);
+    state.counters["frames_that_allocate"] = static_cast<double>(r.framesThatAllocate);
+}
+
+// Runs of a level repeat the same frames (the game and the bot are deterministic), so a
+// frame's least time over the runs is its own cost without what the machine's other work
+// added to one run; the single run's figures stay beside it ("_one_run").
+int Repeats() {
+    const char* text = std::getenv("ERA_BENCH_REPEATS");
+    const int n = text ? std::atoi(text) : 7;
+    return std::clamp(n, 1, 100);
 }
 
 void BM_WholeLevel(benchmark::State& state) {
-    Session s;
-    const auto start = std::chrono::steady_clock::now();
-    if (!StartLevel(s, static_cast<int>(state.range(0)), true, state)) return;
-    // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
-    const double bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    MeasureFrames(state, s, 150 * 60);
+    const int scene = static_cast<int>(state.range(0));
+    const int repeats = Repeats();
+    FrameRecord first;
+    std::vector<double> least;
+    double bootMs = 0.0;
+    for (auto _ : state) {
+        for (int run = 0; run < repeats; ++run) {
+            Session s;
+            const auto start = std::chrono::steady_clock::now();
+            if (!StartLevel(s, scene, true, state)) return;
+            // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
+            if (run == 0)
+                bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            FrameRecord r = RecordFrames(s, 150 * 60);
+            if (r.micros.empty()) {
+                state.SkipWithError("no frame of play");
+                return;
+            }
+            if (run == 0) {
+                least = r.micros;
+                first = std::move(r);
+                continue;
+            }
+            if (r.micros.size() != least.size()) {
+                state.SkipWithError("a second run of the level played other frames: the run is not deterministic");
+                return;
+            }
+            for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], r.micros[i]);
+            first.allocations = std::max(first.allocations, r.allocations);
+            first.mostInAFrame = std::max(first.mostInAFrame, r.mostInAFrame);
+            first.framesThatAllocate = std::max(first.framesThatAllocate, r.framesThatAllocate);
+        }
+    }
+    ReportRecord(state, first);
+    ReportTimes(state, least, "");
+    ReportTimes(state, first.micros, "_one_run");
+    state.counters["runs"] = repeats;
     state.counters["boot_ms"] = bootMs;
 }
-BENCHMARK(BM_WholeLevel)->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FarContent(benchmark::State& state) {
     Session s;
@@ -168,7 +239,14 @@ void BM_FarContent(benchmark::State& state) {
         }
     }
     s.engine->StepFrames(2);  // the copies start
-    MeasureFrames(state, s, 600);
+    FrameRecord r;
+    for (auto _ : state) r = RecordFrames(s, 600);
+    if (r.micros.empty()) {
+        state.SkipWithError("no frame of play");
+        return;
+    }
+    ReportRecord(state, r);
+    ReportTimes(state, r.micros, "");
     state.counters["copies"] = copies;
 }
 BENCHMARK(BM_FarContent)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);

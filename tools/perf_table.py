@@ -5,6 +5,7 @@ performance table (figure, goal, measured, met) described by tools/perf_rows.txt
 usage: perf_table.py BUILD_DIR [--rows FILE] [--repeat N]
 """
 import argparse
+import fnmatch
 import json
 import os
 import re
@@ -18,28 +19,45 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+# Extra runs of a benchmark program under other settings, each read as a program of its own:
+# (name in the rows, program, benchmark filter, environment).
+VARIANTS = [
+    # Every frame starting with cold caches, as a level's first frame and an era change do.
+    ("level_frame_cold", "level_frame", "BM_WholeLevel/[123]/",
+     {"ERA_BENCH_COLD": "1", "ERA_BENCH_REPEATS": "2"}),
+]
+
+
+def run_program(path, scratch, key, extra_args=(), env=None):
+    """{benchmark name: {counter: value}} of one run of a benchmark program."""
+    out = os.path.join(scratch, key + ".json")
+    print(f"  {key} ...", file=sys.stderr, flush=True)
+    subprocess.run([path, "--benchmark_format=console", f"--benchmark_out={out}",
+                    "--benchmark_out_format=json", *extra_args], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env={**os.environ, **(env or {})})
+    with open(out) as f:
+        data = json.load(f)
+    table = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            print(f"  {key}: {b['name']}: {b.get('error_message')}", file=sys.stderr)
+        name = re.sub(r"/(iterations|min_time):[^/]*", "", b["name"])
+        table[name] = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+    return table
+
+
 def run_benchmarks(build, scratch):
     """{program: {benchmark name: {counter: value}}} for every program in BUILD/bench."""
     values = {}
     bench_dir = os.path.join(build, "bench")
     for program in sorted(os.listdir(bench_dir)):
         path = os.path.join(bench_dir, program)
-        if not (os.path.isfile(path) and os.access(path, os.X_OK)):
-            continue
-        out = os.path.join(scratch, program + ".json")
-        print(f"  {program} ...", file=sys.stderr, flush=True)
-        subprocess.run([path, "--benchmark_format=console", f"--benchmark_out={out}",
-                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        with open(out) as f:
-            data = json.load(f)
-        table = values.setdefault(program, {})
-        for b in data["benchmarks"]:
-            if b.get("error_occurred"):
-                print(f"  {program}: {b['name']}: {b.get('error_message')}", file=sys.stderr)
-            name = re.sub(r"/(iterations|min_time):[^/]*", "", b["name"])
-            entry = {k: v for k, v in b.items() if isinstance(v, (int, float))}
-            table[name] = entry
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            values[program] = run_program(path, scratch, program)
+    for key, program, pattern, env in VARIANTS:
+        values[key] = run_program(os.path.join(bench_dir, program), scratch, key,
+                                  [f"--benchmark_filter={pattern}"], env)
     return values
 
 
@@ -94,16 +112,26 @@ def read_rows(path):
 
 
 def evaluate(expression, values):
+    """The value of a row's expression; a "*" in a benchmark name stands for every benchmark
+    it matches, as a list of values (for max and min)."""
     def lookup(match):
         keys = match.group(1).split("/")
         program, counter = keys[0], keys[-1]
         name = "/".join(keys[1:-1])
         try:
-            return repr(float(values[program][name][counter]))
+            if "*" not in name:
+                return repr(float(values[program][name][counter]))
+            found = [repr(float(entry[counter])) for bench, entry in sorted(values[program].items())
+                     if fnmatch.fnmatchcase(bench, name)]
+            if not found:
+                raise KeyError(name)
+            return ", ".join(found)
         except KeyError:
             raise LookupError(match.group(1))
     text = re.sub(r"\{([^}]+)\}", lookup, expression)
-    return float(eval(text, {"__builtins__": {}}, {"max": max, "min": min}))
+    # max and min of one value too: a pattern may match a single benchmark.
+    functions = {"max": lambda *v: max(v), "min": lambda *v: min(v)}
+    return float(eval(text, {"__builtins__": {}}, functions))
 
 
 def met(goal, value):
