@@ -44,6 +44,9 @@ public:
     using Describe = std::function<void(ComponentType&)>;
     bool Add(std::string name, std::type_index type, Describe describe);
 
+    // Resolves every registered type now; lookups after it only read, so other threads may
+    // make them (a scene parsed off the main thread).
+    void ResolveAll() { Resolve(); }
     const ComponentType* Find(const std::string& name);
     const ComponentType* Find(std::type_index type);
     std::vector<std::string> Names();

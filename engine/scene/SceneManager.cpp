@@ -2,14 +2,30 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/object/Registry.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+namespace detail {
+// A scene file parsed on a worker thread. The parse reads only its text and the component
+// registry, which is fully resolved before the first one starts.
+struct SceneParse {
+    struct Result {
+        Template parsed;
+        std::vector<std::string> errors;
+    };
+    std::future<Result> result;  // waits for the worker when dropped
+
+    Result Take() { return result.get(); }
+};
+}  // namespace detail
 
 SceneManager::SceneManager(World& world, Resources& resources) : world_(world), resources_(resources) {}
 
@@ -71,19 +87,25 @@ int SceneManager::BuildIndexOf(const std::string& name) const {
 
 Scene* SceneManager::ActiveScene() const { return world_.ActiveScene(); }
 
-bool SceneManager::Prepare(int buildIndex, Template& out, std::vector<std::string>& errors) {
+std::shared_ptr<const std::string> SceneManager::ReadScene(int buildIndex, std::string& file,
+                                                           std::vector<std::string>& errors) {
     if (buildIndex < 0 || buildIndex >= SceneCount()) {
         errors.push_back("scene build index " + std::to_string(buildIndex) + " is not in build.json (" +
                          std::to_string(SceneCount()) + " scenes)");
-        return false;
+        return nullptr;
     }
     const std::string path = "Scenes/" + SceneName(buildIndex);
+    file = path + ".json";
     auto text = resources_.LoadText(path, ".json");
-    if (!text) {
-        errors.push_back(path + ".json: missing from the content folder");
-        return false;
-    }
-    out = Template::Parse(*text, path + ".json", errors);
+    if (!text) errors.push_back(file + ": missing from the content folder");
+    return text;
+}
+
+bool SceneManager::Prepare(int buildIndex, Template& out, std::vector<std::string>& errors) {
+    std::string file;
+    auto text = ReadScene(buildIndex, file, errors);
+    if (!text) return false;
+    out = Template::Parse(*text, file, errors);
     return !out.Empty();
 }
 
@@ -128,7 +150,7 @@ bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) 
     const auto at = std::find(operations_.begin(), operations_.end(), operation);
     if (!operation || at == operations_.end()) return false;
     operations_.erase(at);
-    operation->parsed_ = Template();
+    operation->parse_.reset();
     operation->error = "cancelled";
     operation->isDone = true;
     return true;
@@ -141,21 +163,33 @@ void SceneManager::Advance() {
         std::vector<std::string> errors;
         if (op.stage_ == 0) {
             op.stage_ = 1;
-            if (!Prepare(op.buildIndex_, op.parsed_, errors)) {
-                op.error = errors.empty() ? "scene load failed" : errors.front();
-            } else {
+            std::string file;
+            if (auto text = ReadScene(op.buildIndex_, file, errors)) {
+                // Parsing a level takes milliseconds; the frames go on meanwhile.
+                ComponentRegistry::Instance().ResolveAll();
+                op.parse_ = std::make_shared<detail::SceneParse>();
+                op.parse_->result = std::async(std::launch::async, [text, file] {
+                    detail::SceneParse::Result r;
+                    r.parsed = Template::Parse(*text, file, r.errors);
+                    return r;
+                });
                 op.progress = 0.9f;
                 continue;
             }
+            op.error = errors.empty() ? "scene load failed" : errors.front();
         } else if (!op.allowSceneActivation || i > 0) {
             continue;
-        } else if (!Activate(op.buildIndex_, op.mode_, op.parsed_, errors)) {
-            op.error = errors.empty() ? "scene activation failed" : errors.front();
+        } else {
+            detail::SceneParse::Result parse = op.parse_->Take();
+            op.parse_.reset();
+            errors = std::move(parse.errors);
+            if (parse.parsed.Empty()) op.error = errors.empty() ? "scene load failed" : errors.front();
+            else if (!Activate(op.buildIndex_, op.mode_, parse.parsed, errors))
+                op.error = errors.empty() ? "scene activation failed" : errors.front();
         }
         for (const auto& e : errors) Log::Error(e);
         op.isDone = true;
         if (op.error.empty()) op.progress = 1.0f;
-        op.parsed_ = Template();
         auto keep = operations_[i];
         operations_.erase(operations_.begin() + static_cast<std::ptrdiff_t>(i));
         --i;

@@ -14,6 +14,10 @@ class Scene;
 
 enum class LoadSceneMode { Single, Additive };
 
+namespace detail {
+struct SceneParse;
+}
+
 // An asynchronous scene load the game can poll. It holds at progress 0.9
 // until activation is allowed.
 class AsyncOperation {
@@ -30,12 +34,14 @@ private:
     int buildIndex_ = 0;
     LoadSceneMode mode_ = LoadSceneMode::Single;
     int stage_ = 0;
-    Template parsed_;
+    // The file read, parsed off the main thread; activation waits for it.
+    std::shared_ptr<detail::SceneParse> parse_;
 };
 
 // The build list (content/build.json) and scene loading by build index.
 // Asynchronous loads advance one stage per frame, so a headless run is
-// reproducible: read and check, then ready (0.9), then activation.
+// reproducible: read (0.9, the parse goes on on a worker thread), then activation,
+// which waits for the parse when it has not finished. Parse errors show at activation.
 class SceneManager {
 public:
     SceneManager(World& world, Resources& resources);
@@ -62,6 +68,8 @@ public:
     bool CheckScene(int buildIndex, std::vector<std::string>& errors);
 
 private:
+    // The scene's file text; null, with an error, when the index or the file is bad.
+    std::shared_ptr<const std::string> ReadScene(int buildIndex, std::string& file, std::vector<std::string>& errors);
     bool Prepare(int buildIndex, Template& out, std::vector<std::string>& errors);
     bool Activate(int buildIndex, LoadSceneMode mode, const Template& tmpl, std::vector<std::string>& errors);
 

@@ -373,6 +373,35 @@ TEST_F(ObjectModel, ACancelledLoadStopsHoldingTheQueue) {
     EXPECT_FALSE(eng->Scenes().HasPendingLoads());
 }
 
+// The parse runs off the main thread, so a broken file is found when the load activates: the
+// held load looks like any other until then, and its failure leaves the old scene in place.
+TEST_F(ObjectModel, AHeldLoadOfABrokenSceneFailsAtActivationAndKeepsTheOldScene) {
+    eng.Content().Write("build.json", R"({"scenes": ["A", "B"]})");
+    eng.Content().Write("Scenes/A.json", R"({"objects": [{"id": 1, "name": "inA"}]})");
+    eng.Content().Write("Scenes/B.json", R"({"objects": [{"id": 1, "name": "inB", "components": [{"type": "NoSuchType"}]}]})");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+    ASSERT_TRUE(eng->LoadSceneNow(0));
+    LogCapture log;
+    auto op = eng->Scenes().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    bool completed = false;
+    op->completed = [&](AsyncOperation&) { completed = true; };
+    for (int i = 0; i < 3; ++i) eng->Step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    op->allowSceneActivation = true;
+    eng->Step(1 / 60.0f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(completed);
+    EXPECT_NE(op->error.find("NoSuchType"), std::string::npos) << op->error;
+    EXPECT_NE(op->error.find("Scenes/B.json"), std::string::npos) << op->error;
+    EXPECT_TRUE(log.Contains("NoSuchType"));
+    EXPECT_NE(W().Find("inA"), nullptr);
+    EXPECT_EQ(W().Find("inB"), nullptr);
+    EXPECT_FALSE(eng->Scenes().HasPendingLoads());
+}
+
 TEST_F(ObjectModel, SceneLoadErrorsAreReportedNotFatal) {
     eng.Content().Write("build.json", R"({"scenes": ["A", "Missing"]})");
     eng.Content().Write("Scenes/A.json", R"({"objects": []})");
