@@ -84,6 +84,7 @@ private:
     bool started_ = false;
     bool queuedForStart_ = false;
     bool listed_ = false;  // in the world's list of activated components
+    uint32_t listIndex_ = 0;  // its place there
     uint8_t hooks_ = kAllFrameHooks;
     uint8_t liveHooks_ = 0;     // the per-frame lists it is in (or joining)
     uint8_t joiningHooks_ = 0;  // those of liveHooks_ it waits in the world's joining list for

@@ -105,7 +105,7 @@ void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Tran
         RegisterTree(*r, target);
         // Room for the components of every object in the world (about two each) to be listed:
         // components made now and shown only in play join the update list without growing it.
-        updateList_.reserve(2 * objects_.size());
+        ReserveListed(2 * objects_.size());
         if (parent) {
             // Joined objects are in the world now, so the parent change updates no root list.
             r->transform_.SetParent(parent, worldPositionStays);
@@ -394,7 +394,9 @@ void World::QueueStart(Component& c) {
 void World::List(Component& c) {
     if (c.listed_) return;
     c.listed_ = true;
-    pendingList_.push_back(&c);
+    c.listIndex_ = static_cast<uint32_t>(listed_.size());
+    if (listed_.size() == listed_.capacity()) ReserveListed(2 * listed_.size() + 16);
+    listed_.push_back(&c);
 }
 
 void World::OnComponentAdded(Component& c) {
@@ -528,18 +530,10 @@ std::string World::LayerToName(int layer) const {
 
 // ---------------------------------------------------------------- frame phases
 
-void World::MergePending() {
-    if (listHasHoles_) {
-        std::erase_if(updateList_, HasNoComponent<Listed>);
-        listHasHoles_ = false;
-    }
-    if (pendingList_.empty()) return;
-    std::erase(pendingList_, nullptr);
-    std::sort(pendingList_.begin(), pendingList_.end(), Order{});
-    const size_t mid = updateList_.size();
-    for (Component* c : pendingList_) updateList_.push_back(ListedOf(*c));
-    MergeTail(updateList_, mid, mergeScratch_);
-    pendingList_.clear();
+void World::ReserveListed(size_t count) {
+    if (count <= listed_.capacity()) return;
+    listed_.reserve(count);
+    broadcast_.reserve(count);
 }
 
 bool World::Unlist(std::vector<Listed>& list, Component& c) {
@@ -566,7 +560,10 @@ void World::ReserveFrameHooks(Component& c) {
     const uint8_t hooks = c.hooks_;
     if (c.roomHooks_ || !hooks) return;
     c.roomHooks_ = hooks;
-    if (++joinRoom_ > joining_.capacity()) joining_.reserve(std::max(joinRoom_, 2 * joining_.capacity()));
+    if (++joinRoom_ > joining_.capacity()) {
+        joining_.reserve(std::max(joinRoom_, 2 * joining_.capacity()));
+        mergeScratch_.reserve(joining_.capacity());  // a merge copies at most the joining entries
+    }
     for (size_t h = 0; h < hookLists_.size(); ++h) {
         if (!(hooks & (1u << h))) continue;
         std::vector<Listed>& list = hookLists_[h];
@@ -644,7 +641,6 @@ void World::WalkHook(size_t hookIndex, Call call) {
 }
 
 void World::RunStarts() {
-    MergePending();
     if (startQueue_.empty()) return;
     std::swap(startQueue_, startBatch_);
     std::erase(startBatch_, nullptr);
@@ -673,16 +669,27 @@ void World::LateUpdate() {
     WalkHook(HookIndex(kHookLateUpdate), [](Component& c) { c.LateUpdate(); });
 }
 
+template <class Call>
+void World::Broadcast(Call call) {
+    // In execution order; a component destroyed by an earlier call is no longer found by id.
+    // A nested broadcast (a callback pausing again) sorts its own copy past this one's.
+    const size_t base = broadcast_.size();
+    for (Component* c : listed_) broadcast_.push_back(ListedOf(*c));
+    std::sort(broadcast_.begin() + static_cast<std::ptrdiff_t>(base), broadcast_.end());
+    const size_t end = broadcast_.size();
+    for (size_t i = base; i < end; ++i)
+        if (FindById(broadcast_[i].id) == broadcast_[i].component) call(*broadcast_[i].component);
+    broadcast_.resize(base);
+}
+
 void World::BroadcastPause(bool paused) {
-    MergePending();
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i].component; c && !c->IsDestroying()) c->OnApplicationPause(paused);
+    Broadcast([paused](Component& c) {
+        if (!c.IsDestroying()) c.OnApplicationPause(paused);
+    });
 }
 
 void World::BroadcastQuit() {
-    MergePending();
-    for (size_t i = 0; i < updateList_.size(); ++i)
-        if (Component* c = updateList_[i].component; c) c->OnApplicationQuit();
+    Broadcast([](Component& c) { c.OnApplicationQuit(); });
 }
 
 // ---------------------------------------------------------------- destruction
@@ -723,12 +730,10 @@ void World::Forget(Component& c) {
     if (c.roomHooks_) --joinRoom_;
     c.roomHooks_ = 0;
     if (c.listed_) {
-        if (Unlist(updateList_, c)) listHasHoles_ = true;
-        if (auto p = std::find(pendingList_.begin(), pendingList_.end(), &c); p != pendingList_.end()) {
-            // Not sorted yet, so order does not matter.
-            *p = pendingList_.back();
-            pendingList_.pop_back();
-        }
+        Component* last = listed_.back();
+        listed_[c.listIndex_] = last;
+        last->listIndex_ = c.listIndex_;
+        listed_.pop_back();
         c.listed_ = false;
     }
     if (c.queuedForStart_) {
@@ -798,8 +803,7 @@ void World::Clear() {
         DestroyNow(o.transform_.Root()->GameObject());
     }
     destroyQueue_.clear();
-    updateList_.clear();
-    pendingList_.clear();
+    listed_.clear();
     startQueue_.clear();
     for (auto& list : hookLists_) list.clear();
     joining_.clear();

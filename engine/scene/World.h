@@ -111,7 +111,7 @@ public:
     void Clear();
 
     size_t ObjectCount() const { return objects_.size(); }
-    size_t UpdateListSize() const { return updateList_.size() + pendingList_.size(); }
+    size_t UpdateListSize() const { return listed_.size(); }
     // The components the walk of one per-frame callback calls (or will, from its next walk).
     size_t FrameHookListSize(FrameHook hook) const;
 
@@ -133,6 +133,10 @@ private:
     static Listed ListedOf(Component& c) { return {c.ExecutionOrder(), c.InstanceId(), &c}; }
     // Nulls c's entry; false when it has none.
     static bool Unlist(std::vector<Listed>& list, Component& c);
+    // Room for `count` listed components, and for the broadcasts' sorted copy of them.
+    void ReserveListed(size_t count);
+    template <class Call>
+    void Broadcast(Call call);
 
     SceneObject* NewDetached(std::string name);
     std::vector<SceneObject*> Build(const Template& tmpl, std::vector<std::string>& errors);
@@ -152,7 +156,6 @@ private:
     void Activate(Component& c);
     void QueueStart(Component& c);
     void List(Component& c);
-    void MergePending();
     // The per-frame lists: a component is in the list of each callback it implements while
     // it is started and enabled on an active object.
     // `inWalk`: a join may count in the walk under way (see Component::SetFrameHooks).
@@ -197,13 +200,14 @@ private:
     Scene* active_ = nullptr;
     std::vector<std::string> layerNames_;
 
-    std::vector<Listed> updateList_;       // sorted; destroyed entries become null
-    std::vector<Component*> pendingList_;  // joins updateList_ at the next frame start
+    // Every component activated once and not destroyed, in no order (the pause and quit
+    // broadcasts sort a copy): listing and forgetting cost the same however many there are.
+    std::vector<Component*> listed_;
+    std::vector<Listed> broadcast_;  // the sorted copy, kept as large as listed_
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Object>> destroyBatch_;
-    bool listHasHoles_ = false;
 
     // For each FrameHook bit (FixedUpdate, Update, LateUpdate), the live components implementing
     // it, sorted by Order; a component that leaves becomes null until the next merge. Components

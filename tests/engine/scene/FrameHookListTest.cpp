@@ -225,3 +225,40 @@ TEST_F(FrameHookLists, AnIdleComponentIsNotWalkedUntilWoken) {
     w->SetEnabled(true);
     EXPECT_EQ(Frame(), (std::vector<std::string>{"idle.LateUpdate"}));
 }
+
+namespace {
+// Records the pause broadcast; `onPause` runs inside it.
+class Pauser : public Component {
+public:
+    std::function<void()> onPause;
+    void OnApplicationPause(bool paused) override {
+        Calls().push_back(GameObject().Name() + (paused ? ".Pause" : ".Resume"));
+        if (onPause) std::exchange(onPause, nullptr)();
+    }
+};
+}  // namespace
+
+// The pause broadcast reaches every activated component once, in creation order, whatever
+// order the list was left in by components forgotten before; one destroyed by an earlier
+// call is skipped, and a component that never became active is not told.
+TEST_F(FrameHookLists, ThePauseBroadcastReachesTheActivatedInOrder) {
+    std::vector<Pauser*> pausers;
+    for (const char* name : {"p0", "gone", "p1", "p2", "p3"}) pausers.push_back(W().CreateObject(name)->AddComponent<Pauser>());
+    SceneObject* never = W().CreateObject("never");
+    never->SetActive(false);
+    never->AddComponent<Pauser>();
+    Frame();
+    // Forgetting "gone" moves the last entry into its place.
+    W().Destroy(&pausers[1]->GameObject());
+    Frame();
+    Pauser* p1 = pausers[2];
+    Pauser* p2 = pausers[3];
+    p1->onPause = [&] { W().Destroy(&p2->GameObject()); };
+    Calls().clear();
+    eng->NotifyPause(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p0.Pause", "p1.Pause", "p3.Pause"}));
+    Frame();
+    Calls().clear();
+    eng->NotifyPause(false);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p0.Resume", "p1.Resume", "p3.Resume"}));
+}
