@@ -2,20 +2,21 @@
 // Replaces the global allocation functions with counting ones, so a benchmark can
 // prove that a hot path allocates nothing. Include it from exactly one file of a
 // benchmark program (each bench/*.cpp is its own program).
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace bench_support {
 
-inline std::atomic<long long> g_allocations{0};
+// Per thread: a frame's allocations are those of the thread running it, not those of a
+// worker (a scene parsed in the background) that happens to run meanwhile.
+inline thread_local long long t_allocations = 0;
 
-// Allocations so far in this process.
-inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+// Allocations so far on this thread.
+inline long long Allocations() { return t_allocations; }
 
 // Out of line, so the compiler does not pair a new-expression with free() and warn.
 [[gnu::noinline]] inline void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return std::malloc(size == 0 ? 1 : size);
 }
 [[gnu::noinline]] inline void CountedFree(void* p) noexcept { std::free(p); }
