@@ -14,7 +14,7 @@ namespace app {
 namespace {
 constexpr const char* kRoulette = "MiddleCanvas/RouletteUI/";
 constexpr const char* kBoxes = "MiddleCanvas/BoxUI/";
-constexpr int kLook = 20;     // frames a player takes to read the screen again
+constexpr int kRewardsLook = 20;     // frames a player takes to read the screen again
 constexpr int kBoxLook = 15;  // frames between two boxes
 
 bool Shown(engine::SceneObject* view, const std::string& path) {
@@ -28,10 +28,10 @@ void Bot::PlayRoulette() {
     // A spin button without the video mark is the free spin. While the wheel turns neither
     // button reacts; once it has paid out, close.
     if (view && !Shown(view, "Panel/Spin/Ad") && TapWhenReady(std::string(kRoulette) + "Panel/Spin")) {
-        lookFrames_ = kLook;
+        lookFrames_ = kRewardsLook;
         return;
     }
-    if (TapWhenReady(std::string(kRoulette) + "Panel/Close")) lookFrames_ = kLook;
+    if (TapWhenReady(std::string(kRoulette) + "Panel/Close")) lookFrames_ = kRewardsLook;
 }
 
 void Bot::PlayBoxes() {
@@ -56,13 +56,13 @@ void Bot::PlayBoxes() {
     if (Shown(view, "Content/Btn/BtnOne") && triedVideo_ == 0 && Chance(50)) {
         if (TapWhenReady(std::string(kBoxes) + "Content/Btn/" + (Chance(50) ? "BtnThree" : "BtnOne"))) {
             ++triedVideo_;
-            lookFrames_ = kLook;
+            lookFrames_ = kRewardsLook;
         }
         return;
     }
     for (const char* close : {"Content/Btn/BtnClose", "Content/Btn/BtnCloseEnd", "Content/BG/BGClose"}) {
         if (!Shown(view, close)) continue;
-        if (TapWhenReady(std::string(kBoxes) + close)) lookFrames_ = kLook;
+        if (TapWhenReady(std::string(kBoxes) + close)) lookFrames_ = kRewardsLook;
         return;
     }
 }

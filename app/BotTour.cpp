@@ -14,7 +14,7 @@
 namespace app {
 
 namespace {
-constexpr int kLook = 20;  // frames between two taps on one screen
+constexpr int kTourLook = 20;  // frames between two taps on one screen
 // Frames the tour waits for a screen to open before it gives up on it (a branch or build
 // without that screen) and goes on.
 constexpr int kTourGiveUp = 90;
@@ -121,13 +121,13 @@ void Bot::PlaySignIn() {
     // Claim today's reward, doubled by a video now and then; after a failed video (the buttons
     // come back) the plain claim. Nothing to claim: close.
     if (!Shown(engine_, std::string(kSignIn) + "BtnOne")) {
-        if (TapWhenReady(std::string(kSignIn) + "BtnClose")) lookFrames_ = kLook;
+        if (TapWhenReady(std::string(kSignIn) + "BtnClose")) lookFrames_ = kTourLook;
         return;
     }
     const bool video = triedVideo_ == 0 && Chance(50);
     if (!TapWhenReady(std::string(kSignIn) + (video ? "BtnMultip" : "BtnOne"))) return;
     if (video) ++triedVideo_;
-    lookFrames_ = kLook;
+    lookFrames_ = kTourLook;
 }
 
 void Bot::PlaySetting() {
@@ -142,7 +142,7 @@ void Bot::PlaySetting() {
         return;
     }
     ++screenStep_;
-    lookFrames_ = kLook;
+    lookFrames_ = kTourLook;
 }
 
 void Bot::PlayShare() {
@@ -151,7 +151,7 @@ void Bot::PlayShare() {
     const std::string path = std::string(kShare) + (screenStep_ == 0 ? "sure" : "close");
     if (!TapWhenReady(path)) return;
     ++screenStep_;
-    lookFrames_ = screenStep_ == 1 ? kLook * 2 : kLook;
+    lookFrames_ = screenStep_ == 1 ? kTourLook * 2 : kTourLook;
 }
 
 }  // namespace app

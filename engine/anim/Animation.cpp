@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<Animation>("Animation", [](FieldList<Animation>& f) {
+const bool kRegisteredAnimation = RegisterComponent<Animation>("Animation", [](FieldList<Animation>& f) {
     f.Field("clips", &Animation::clips)
         .Field("clip", &Animation::clip)
         .Field("playAutomatically", &Animation::playAutomatically)

@@ -16,7 +16,7 @@ constexpr EnumEntry<AnimatorParameterType> kParameterTypes[] = {
     {"Trigger", AnimatorParameterType::Trigger},
 };
 
-const bool kRegistered = RegisterComponent<Animator>("Animator", [](FieldList<Animator>& f) {
+const bool kRegisteredAnimator = RegisterComponent<Animator>("Animator", [](FieldList<Animator>& f) {
     f.Field("speed", &Animator::speed)
         .Field("states", &Animator::states)
         .Field("defaultState", &Animator::defaultState)

@@ -22,7 +22,7 @@ void ParticleSystem::EmissionModule::DescribeFields(FieldList<EmissionModule>& f
 }
 
 namespace {
-const bool kRegistered = RegisterComponent<ParticleSystem>("ParticleSystem", [](FieldList<ParticleSystem>& f) {
+const bool kRegisteredParticleSystem = RegisterComponent<ParticleSystem>("ParticleSystem", [](FieldList<ParticleSystem>& f) {
     f.Field("main", &ParticleSystem::main).Field("emission", &ParticleSystem::emission);
 });
 }  // namespace

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<TrailRenderer>("TrailRenderer", [](FieldList<TrailRenderer>& f) {
+const bool kRegisteredTrailRenderer = RegisterComponent<TrailRenderer>("TrailRenderer", [](FieldList<TrailRenderer>& f) {
     f.Field("time", &TrailRenderer::time)
         .Field("startWidth", &TrailRenderer::startWidth)
         .Field("endWidth", &TrailRenderer::endWidth)

@@ -22,7 +22,7 @@ struct AudioSourceFields {
 };
 
 namespace {
-const bool kRegistered = RegisterComponent<AudioSource>("AudioSource", &AudioSourceFields::Describe);
+const bool kRegisteredAudioSource = RegisterComponent<AudioSource>("AudioSource", &AudioSourceFields::Describe);
 
 double Now() { return CurrentTime().unscaledTime; }
 }  // namespace

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -11,5 +14,10 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
+
+// A channel 0..1 as a byte 0..255, rounded (out-of-range values clamp).
+inline uint8_t ChannelToByte(float channel) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace engine

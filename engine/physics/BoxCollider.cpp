@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<BoxCollider>("BoxCollider", [](FieldList<BoxCollider>& f) {
+const bool kRegisteredBoxCollider = RegisterComponent<BoxCollider>("BoxCollider", [](FieldList<BoxCollider>& f) {
     f.Inherit<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
 });
 

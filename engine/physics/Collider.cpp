@@ -11,7 +11,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredCollider =
     RegisterComponent<Collider>("Collider", [](FieldList<Collider>& f) { f.Field("isTrigger", &Collider::isTrigger); });
 }  // namespace
 

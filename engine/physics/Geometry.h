@@ -44,6 +44,7 @@ struct WorldShape {
 Aabb TransformBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size);
 // The largest scale factor of a transform matrix (spheres stay round).
 float MaxScale(const glm::mat4& m);
+inline bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
 struct Contact {
     bool touching = false;         // overlapping, or apart by no more than the tolerance

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,7 +34,6 @@ int32_t CellOf(float z) {
     return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f)));
 }
 
-bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
 }  // namespace
 
@@ -548,7 +548,7 @@ bool PhysicsSystem::Resolve(Candidate& cand) {
         cand.relativeVelocity = VelocityOf(ba) - VelocityOf(bb);
     }
     const auto moving = [](const Rigidbody* b) {
-        return b && (b->isKinematic ? NonZero(b->displacement_) : !b->sleeping_);
+        return b && (b->isKinematic ? physics::NonZero(b->displacement_) : !b->sleeping_);
     };
     if ((!moving(ba) && !moving(bb)) || ct.depth <= kSlop) return false;
 
@@ -582,7 +582,7 @@ void PhysicsSystem::EndBodies(float dt) {
         if (b->position_ != b->start_) t.SetPosition(b->position_);
         if (b->hasRotationTarget_) {
             t.SetRotation(b->rotationTarget_);
-        } else if (!b->isKinematic && !b->sleeping_ && NonZero(b->angularVelocity_)) {
+        } else if (!b->isKinematic && !b->sleeping_ && physics::NonZero(b->angularVelocity_)) {
             const glm::quat q = t.Rotation();
             const glm::vec3 w = b->angularVelocity_;
             t.SetRotation(glm::normalize(q + glm::quat(0.0f, w.x, w.y, w.z) * q * (0.5f * dt)));

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ struct FieldCodec<RigidbodyConstraints> {
 };
 
 namespace {
-const bool kRegistered = RegisterComponent<Rigidbody>("Rigidbody", [](FieldList<Rigidbody>& f) {
+const bool kRegisteredRigidbody = RegisterComponent<Rigidbody>("Rigidbody", [](FieldList<Rigidbody>& f) {
     f.Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
@@ -103,7 +104,6 @@ const bool kRegistered = RegisterComponent<Rigidbody>("Rigidbody", [](FieldList<
         .Field("sleepThreshold", &Rigidbody::sleepThreshold);
 });
 
-bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -141,17 +141,17 @@ float Rigidbody::EffectiveMass() const { return mass > 0.0f && std::isfinite(mas
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!Finite(v)) return;
     velocity_ = v;
-    if (NonZero(v)) WakeUp();
+    if (physics::NonZero(v)) WakeUp();
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     if (!Finite(w)) return;
     angularVelocity_ = w;
-    if (NonZero(w)) WakeUp();
+    if (physics::NonZero(w)) WakeUp();
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (isKinematic || !Finite(force) || !NonZero(force)) return;
+    if (isKinematic || !Finite(force) || !physics::NonZero(force)) return;
     switch (mode) {
         case ForceMode::Force: force_ += force; break;
         case ForceMode::Acceleration: acceleration_ += force; break;

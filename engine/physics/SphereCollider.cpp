@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<SphereCollider>("SphereCollider", [](FieldList<SphereCollider>& f) {
+const bool kRegisteredSphereCollider = RegisterComponent<SphereCollider>("SphereCollider", [](FieldList<SphereCollider>& f) {
     f.Inherit<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
 });
 }  // namespace

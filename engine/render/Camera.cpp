@@ -20,7 +20,7 @@ constexpr EnumEntry<CameraClearFlags> kClearFlags[] = {
     {"Nothing", CameraClearFlags::Nothing},
 };
 
-const bool kRegistered = RegisterComponent<Camera>("Camera", [](FieldList<Camera>& f) {
+const bool kRegisteredCamera = RegisterComponent<Camera>("Camera", [](FieldList<Camera>& f) {
     f.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)

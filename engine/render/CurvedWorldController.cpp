@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<CurvedWorldController>(
+const bool kRegisteredCurvedWorldController = RegisterComponent<CurvedWorldController>(
     "CurvedWorldController", [](FieldList<CurvedWorldController>& f) {
         f.Field("bendPivot", &CurvedWorldController::bendPivot)
             .Field("bendVertical", &CurvedWorldController::bendVertical)

@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredMeshFilter =
     RegisterComponent<MeshFilter>("MeshFilter", [](FieldList<MeshFilter>& f) { f.Field("mesh", &MeshFilter::mesh); });
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<MeshRenderer>(
+const bool kRegisteredMeshRenderer = RegisterComponent<MeshRenderer>(
     "MeshRenderer", [](FieldList<MeshRenderer>& f) { f.Inherit<Renderer>(); });
 }  // namespace
 

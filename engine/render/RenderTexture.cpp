@@ -1,4 +1,5 @@
 #include "engine/render/RenderTexture.h"
+#include "engine/core/Color.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +8,6 @@ namespace engine {
 
 namespace {
 int ClampSide(int side) { return std::clamp(side, 0, RenderTexture::kMaxSide); }
-uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height)
@@ -39,6 +37,6 @@ void RenderTexture::Fill(const Color& color) {
     }
 }
 
-RenderTexture::Rgb RenderTexture::ToRgb(const Color& color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b)}; }
+RenderTexture::Rgb RenderTexture::ToRgb(const Color& color) { return {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b)}; }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-const bool kRegistered = RegisterComponent<Renderer>(
+const bool kRegisteredRenderer = RegisterComponent<Renderer>(
     "Renderer", [](FieldList<Renderer>& f) { f.Field("material", &Renderer::sharedMaterial); });
 }  // namespace
 

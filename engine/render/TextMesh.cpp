@@ -16,7 +16,7 @@ constexpr EnumEntry<TextAnchor> kAnchors[] = {
 constexpr EnumEntry<TextAlignment> kAlignments[] = {
     {"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}};
 
-const bool kRegistered = RegisterComponent<TextMesh>("TextMesh", [](FieldList<TextMesh>& f) {
+const bool kRegisteredTextMesh = RegisterComponent<TextMesh>("TextMesh", [](FieldList<TextMesh>& f) {
     f.Inherit<Renderer>()
         .Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)

@@ -15,7 +15,7 @@ constexpr EnumEntry<TweenAnimationType> kTypes[] = {
     {"Scale", TweenAnimationType::Scale},       {"Fade", TweenAnimationType::Fade},
 };
 
-const bool kRegistered = RegisterComponent<TweenAnimation>("TweenAnimation", [](FieldList<TweenAnimation>& f) {
+const bool kRegisteredTweenAnimation = RegisterComponent<TweenAnimation>("TweenAnimation", [](FieldList<TweenAnimation>& f) {
     f.Field("animationType", &TweenAnimation::animationType)
         .Field("endValue", &TweenAnimation::endValue)
         .Field("duration", &TweenAnimation::duration)

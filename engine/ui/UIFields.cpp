@@ -53,7 +53,7 @@ void SelectableFields(FieldList<T>& f) {
         .Field("colors", static_cast<ColorBlock T::*>(&T::colors));
 }
 
-const bool kRegistered = [] {
+const bool kRegisteredUIFields = [] {
     RegisterComponent<RectTransform>("RectTransform", [](FieldList<RectTransform>& f) {
         f.Field("anchorMin", &RectTransform::anchorMin)
             .Field("anchorMax", &RectTransform::anchorMax)

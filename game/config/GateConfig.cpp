@@ -12,7 +12,7 @@
 #include "game/gameplay/Gate.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GateConfig>("GateConfig", [](engine::FieldList<GateConfig>& f) {
+const bool kRegisteredGateConfig = engine::RegisterComponent<GateConfig>("GateConfig", [](engine::FieldList<GateConfig>& f) {
     f.Field("GateList", &GateConfig::GateList).Field("GateDatas", &GateConfig::GateDatas);
 });
 }  // namespace

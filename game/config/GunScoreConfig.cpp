@@ -4,7 +4,7 @@
 #include "game/weapons/WeaponNode.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GunScoreConfig>(
+const bool kRegisteredGunScoreConfig = engine::RegisterComponent<GunScoreConfig>(
     "GunScoreConfig", [](engine::FieldList<GunScoreConfig>& f) { f.Field("WeaponObjList", &GunScoreConfig::WeaponObjList); });
 }  // namespace
 

@@ -104,5 +104,5 @@ void Main::FlushStore() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Main>("Main");
+const bool kRegisteredMain = engine::RegisterComponent<Main>("Main");
 }  // namespace

@@ -101,5 +101,5 @@ void EffectManager::RecycleEffect(size_t index) {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<EffectManager>("EffectManager");
+const bool kRegisteredEffectManager = engine::RegisterComponent<EffectManager>("EffectManager");
 }  // namespace

@@ -6,7 +6,7 @@
 #include "game/feedback/SoundManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<LevelMusic>("LevelMusic", [](engine::FieldList<LevelMusic>& f) {
+const bool kRegisteredLevelMusic = engine::RegisterComponent<LevelMusic>("LevelMusic", [](engine::FieldList<LevelMusic>& f) {
     f.Field("MenuMusic", &LevelMusic::MenuMusic).Field("RunMusic", &LevelMusic::RunMusic);
 });
 

@@ -108,5 +108,5 @@ void SoundManager::PlayMusic(const Clip& clip) {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager");
+const bool kRegisteredSoundManager = engine::RegisterComponent<SoundManager>("SoundManager");
 }  // namespace

@@ -60,5 +60,5 @@ void VibratorTool::SaveVibatorState() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<VibratorTool>("VibratorTool");
+const bool kRegisteredVibratorTool = engine::RegisterComponent<VibratorTool>("VibratorTool");
 }  // namespace

@@ -31,7 +31,7 @@ void CameraFollow::LateUpdate() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<CameraFollow>("CameraFollow", [](engine::FieldList<CameraFollow>& f) {
+const bool kRegisteredCameraFollow = engine::RegisterComponent<CameraFollow>("CameraFollow", [](engine::FieldList<CameraFollow>& f) {
     f.Inherit<LevelUnit>().Field("xFollow", &CameraFollow::xFollow);
 });
 }  // namespace

@@ -23,6 +23,6 @@ void DisableOutSightRig::FixedUpdate() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<DisableOutSightRig>(
+const bool kRegisteredDisableOutSightRig = engine::RegisterComponent<DisableOutSightRig>(
     "DisableOutSightRig", [](engine::FieldList<DisableOutSightRig>& f) { f.Field("Rigid", &DisableOutSightRig::Rigid); });
 }  // namespace

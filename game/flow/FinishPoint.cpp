@@ -23,6 +23,6 @@ void FinishPoint::OnTriggerEnter(engine::Collider& other) {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<FinishPoint>(
+const bool kRegisteredFinishPoint = engine::RegisterComponent<FinishPoint>(
     "FinishPoint", [](engine::FieldList<FinishPoint>& f) { f.Inherit<LevelUnit>(); });
 }  // namespace

@@ -24,6 +24,6 @@ void InitCurvedController::OnLevelInit() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<InitCurvedController>(
+const bool kRegisteredInitCurvedController = engine::RegisterComponent<InitCurvedController>(
     "InitCurvedController", [](engine::FieldList<InitCurvedController>& f) { f.Inherit<LevelUnit>(); });
 }  // namespace

@@ -24,7 +24,7 @@ using Extend::Event::MessageID;
 
 namespace {
 
-const bool kRegistered = engine::RegisterComponent<LevelController>(
+const bool kRegisteredLevelController = engine::RegisterComponent<LevelController>(
     "LevelController", [](engine::FieldList<LevelController>& f) { f.Field("WeaponLv", &LevelController::WeaponLv); },
     engine::ComponentOptions{LevelController::kExecutionOrder});
 

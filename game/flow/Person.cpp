@@ -31,6 +31,6 @@ void Person::Hide() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Person>(
+const bool kRegisteredPerson = engine::RegisterComponent<Person>(
     "Person", [](engine::FieldList<Person>& f) { f.Field("BeAttackSound", &Person::BeAttackSound); });
 }  // namespace

@@ -5,7 +5,7 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<AcceleratedSpeedUnitComponent>(
+const bool kRegisteredAcceleratedSpeedUnitComponent = engine::RegisterComponent<AcceleratedSpeedUnitComponent>(
     "AcceleratedSpeedUnitComponent", [](engine::FieldList<AcceleratedSpeedUnitComponent>& f) {
         f.Field("speedParam", &AcceleratedSpeedUnitComponent::speedParam)
             .Field("effectTime", &AcceleratedSpeedUnitComponent::effectTime);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const bool kRegistered = engine::RegisterComponent<AgeUnit>("AgeUnit", [](engine::FieldList<AgeUnit>& f) {
+const bool kRegisteredAgeUnit = engine::RegisterComponent<AgeUnit>("AgeUnit", [](engine::FieldList<AgeUnit>& f) {
     f.Field("unitInfo", &AgeUnit::unitInfo).Field("obj_default", &AgeUnit::obj_default);
 });
 

@@ -6,7 +6,7 @@
 #include "game/gameplay/Coin.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<AgeUnitGroup>(
+const bool kRegisteredAgeUnitGroup = engine::RegisterComponent<AgeUnitGroup>(
     "AgeUnitGroup", [](engine::FieldList<AgeUnitGroup>& f) { f.Field("scoreList", &AgeUnitGroup::scoreList); });
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<BonusEndComponent>("BonusEndComponent");
+const bool kRegisteredBonusEndComponent = engine::RegisterComponent<BonusEndComponent>("BonusEndComponent");
 
 std::string TimeText(double seconds) {
     char buffer[32];

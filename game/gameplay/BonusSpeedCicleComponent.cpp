@@ -24,7 +24,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<BonusSpeedCicleComponent>(
+const bool kRegisteredBonusSpeedCicleComponent = engine::RegisterComponent<BonusSpeedCicleComponent>(
     "BonusSpeedCicleComponent", [](engine::FieldList<BonusSpeedCicleComponent>& f) {
         f.Field("Multiple", &BonusSpeedCicleComponent::Multiple)
             .Field("speedParam", &BonusSpeedCicleComponent::speedParam)

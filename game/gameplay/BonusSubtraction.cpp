@@ -17,7 +17,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<BonusSubtraction>(
+const bool kRegisteredBonusSubtraction = engine::RegisterComponent<BonusSubtraction>(
     "BonusSubtraction", [](engine::FieldList<BonusSubtraction>& f) {
         f.Field("Number", &BonusSubtraction::Number)
             .Field("Multiple", &BonusSubtraction::Multiple)

@@ -14,7 +14,7 @@
 #include "game/flow/LevelController.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Coin>("Coin", [](engine::FieldList<Coin>& f) {
+const bool kRegisteredCoin = engine::RegisterComponent<Coin>("Coin", [](engine::FieldList<Coin>& f) {
     f.Field("addCoin", &Coin::addCoin).Field("magnetOffect", &Coin::magnetOffect).Field("flySpeed", &Coin::flySpeed);
 });
 }  // namespace

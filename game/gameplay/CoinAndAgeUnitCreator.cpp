@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredCoinAndAgeUnitCreator =
     engine::RegisterComponent<CoinAndAgeUnitCreator>("CoinAndAgeUnitCreator", [](engine::FieldList<CoinAndAgeUnitCreator>& f) {
         f.Field("obj_item", &CoinAndAgeUnitCreator::obj_item)
             .Field("byCreated", &CoinAndAgeUnitCreator::byCreated)

@@ -18,7 +18,7 @@
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Enemy>("Enemy", [](engine::FieldList<Enemy>& f) {
+const bool kRegisteredEnemy = engine::RegisterComponent<Enemy>("Enemy", [](engine::FieldList<Enemy>& f) {
     f.Field("BoxCollider", &Enemy::BoxCollider)
         .Field("Animator", &Enemy::Animator)
         .Field("EnemyClothes", &Enemy::EnemyClothes)

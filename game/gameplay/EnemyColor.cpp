@@ -8,7 +8,7 @@
 #include "game/core/CommonFunction.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<EnemyColor>("EnemyColor", [](engine::FieldList<EnemyColor>& f) {
+const bool kRegisteredEnemyColor = engine::RegisterComponent<EnemyColor>("EnemyColor", [](engine::FieldList<EnemyColor>& f) {
     f.Field("Renderers", &EnemyColor::Renderers).Field("RandomColors", &EnemyColor::RandomColors);
 });
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredEnemyCutBodyNew =
     engine::RegisterComponent<EnemyCutBodyNew>("EnemyCutBodyNew", [](engine::FieldList<EnemyCutBodyNew>&) {});
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "game/core/CommonFunction.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Gate>("Gate", [](engine::FieldList<Gate>& f) {
+const bool kRegisteredGate = engine::RegisterComponent<Gate>("Gate", [](engine::FieldList<Gate>& f) {
     f.Field("GateInfo", &Gate::GateInfo)
         .Field("EnterSound", &Gate::EnterSound)
         .Field("Txt_Num", &Gate::Txt_Num)

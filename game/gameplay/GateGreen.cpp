@@ -7,7 +7,7 @@
 #include "game/feedback/VibratorTool.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GateGreen>(
+const bool kRegisteredGateGreen = engine::RegisterComponent<GateGreen>(
     "GateGreen", [](engine::FieldList<GateGreen>& f) { f.Field("EnterSound", &GateGreen::EnterSound); });
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GateGroup>(
+const bool kRegisteredGateGroup = engine::RegisterComponent<GateGroup>(
     "GateGroup", [](engine::FieldList<GateGroup>& f) { f.Field("Gates", &GateGroup::Gates); });
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<InvincibleComponent>(
+const bool kRegisteredInvincibleComponent = engine::RegisterComponent<InvincibleComponent>(
     "InvincibleComponent",
     [](engine::FieldList<InvincibleComponent>& f) { f.Field("effectTime", &InvincibleComponent::effectTime); });
 }  // namespace

@@ -5,7 +5,7 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<MagnetComponent>("MagnetComponent", [](engine::FieldList<MagnetComponent>& f) {
+const bool kRegisteredMagnetComponent = engine::RegisterComponent<MagnetComponent>("MagnetComponent", [](engine::FieldList<MagnetComponent>& f) {
     f.Field("radius", &MagnetComponent::radius).Field("effectTime", &MagnetComponent::effectTime);
 });
 }  // namespace

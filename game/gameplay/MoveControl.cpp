@@ -158,7 +158,7 @@ void MoveControl::OnYearUseup() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<MoveControl>("MoveControl", [](engine::FieldList<MoveControl>& f) {
+const bool kRegisteredMoveControl = engine::RegisterComponent<MoveControl>("MoveControl", [](engine::FieldList<MoveControl>& f) {
     f.Field("MoveSpeed", &MoveControl::MoveSpeed)
         .Field("RoadWidth", &MoveControl::RoadWidth)
         .Field("MoveWidthSpeed", &MoveControl::MoveWidthSpeed)

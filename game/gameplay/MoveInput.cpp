@@ -83,6 +83,6 @@ void MoveInput::Update() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<MoveInput>(
+const bool kRegisteredMoveInput = engine::RegisterComponent<MoveInput>(
     "MoveInput", [](engine::FieldList<MoveInput>& f) { f.Field("InputRatio", &MoveInput::InputRatio); });
 }  // namespace

@@ -9,7 +9,7 @@
 #include "game/flow/LevelController.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<ObstacleComponent>(
+const bool kRegisteredObstacleComponent = engine::RegisterComponent<ObstacleComponent>(
     "ObstacleComponent", [](engine::FieldList<ObstacleComponent>& f) { f.Field("unitInfo", &ObstacleComponent::unitInfo); });
 }  // namespace
 

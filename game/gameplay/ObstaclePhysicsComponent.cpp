@@ -14,7 +14,7 @@
 
 namespace {
 
-const bool kRegistered = engine::RegisterComponent<ObstaclePhysicsComponent>(
+const bool kRegisteredObstaclePhysicsComponent = engine::RegisterComponent<ObstaclePhysicsComponent>(
     "ObstaclePhysicsComponent",
     [](engine::FieldList<ObstaclePhysicsComponent>& f) { f.Field("speedParam", &ObstaclePhysicsComponent::speedParam); });
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const bool kRegistered =
+const bool kRegisteredPatrolComponent =
     engine::RegisterComponent<PatrolComponent>("PatrolComponent", [](engine::FieldList<PatrolComponent>& f) {
         f.Field("roadWidth", &PatrolComponent::roadWidth)
             .Field("duration", &PatrolComponent::duration)

@@ -8,7 +8,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<RoadUnitGroup>(
+const bool kRegisteredRoadUnitGroup = engine::RegisterComponent<RoadUnitGroup>(
     "RoadUnitGroup", [](engine::FieldList<RoadUnitGroup>& f) { f.Field("data", &RoadUnitGroup::data); });
 }  // namespace
 

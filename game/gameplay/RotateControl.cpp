@@ -57,7 +57,7 @@ void RotateControl::FrameUpdate(float deltaTime) {
 }
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredRotateControl =
     engine::RegisterComponent<RotateControl>("RotateControl", [](engine::FieldList<RotateControl>& f) {
         f.Field("MaxRotation", &RotateControl::MaxRotation)
             .Field("RecoverSpeed", &RotateControl::RecoverSpeed)

@@ -3,6 +3,6 @@
 #include "engine/object/FieldCodec.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<ScreenUnitGroup>(
+const bool kRegisteredScreenUnitGroup = engine::RegisterComponent<ScreenUnitGroup>(
     "ScreenUnitGroup", [](engine::FieldList<ScreenUnitGroup>& f) { f.Inherit<RoadUnitGroup>(); });
 }  // namespace

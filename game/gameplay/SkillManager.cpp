@@ -16,7 +16,7 @@
 
 namespace {
 
-const bool kRegistered = engine::RegisterComponent<SkillManager>("SkillManager");
+const bool kRegisteredSkillManager = engine::RegisterComponent<SkillManager>("SkillManager");
 
 // The runner, when there is one; never creates one.
 WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }

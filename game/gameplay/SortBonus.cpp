@@ -6,7 +6,7 @@
 #include "engine/object/Transform.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<SortBonus>(
+const bool kRegisteredSortBonus = engine::RegisterComponent<SortBonus>(
     "SortBonus", [](engine::FieldList<SortBonus>& f) { f.Field("Interval", &SortBonus::Interval); });
 
 void LineUp(engine::Transform& parent, const glm::vec3& axis, float interval) {

@@ -5,7 +5,7 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<SpeedUnitComponent>(
+const bool kRegisteredSpeedUnitComponent = engine::RegisterComponent<SpeedUnitComponent>(
     "SpeedUnitComponent", [](engine::FieldList<SpeedUnitComponent>& f) {
         f.Field("speedParam", &SpeedUnitComponent::speedParam).Field("effectTime", &SpeedUnitComponent::effectTime);
     });

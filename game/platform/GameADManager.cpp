@@ -14,7 +14,7 @@
 
 namespace {
 
-engine::Ref<GameADManager> registered;
+engine::Ref<GameADManager> registeredAds;
 
 // Interstitials wait for this long after start and after the last one (or a rewarded video).
 constexpr double kInterstitialStart = 30.0;
@@ -38,12 +38,12 @@ const char* ToString(AwardVideoResult result) {
     return "?";
 }
 
-GameADManager* GameADManager::instance() { return platform_detail::OnMain(registered); }
+GameADManager* GameADManager::instance() { return platform_detail::OnMain(registeredAds); }
 
 double GameADManager::GameClock() { return engine::CurrentTime().time; }
 
 void GameADManager::Awake() {
-    if (!registered.IsAlive()) registered = this;
+    if (!registeredAds.IsAlive()) registeredAds = this;
 }
 
 void GameADManager::OnDestroy() {
@@ -201,5 +201,5 @@ void GameADManager::ShowHint(std::string_view text) {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GameADManager>("GameADManager");
+const bool kRegisteredGameADManager = engine::RegisterComponent<GameADManager>("GameADManager");
 }  // namespace

@@ -99,5 +99,5 @@ void GameAnalyticManager::GuideStep(const std::string& guideKey, int step) {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<GameAnalyticManager>("GameAnalyticManager");
+const bool kRegisteredGameAnalyticManager = engine::RegisterComponent<GameAnalyticManager>("GameAnalyticManager");
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-engine::Ref<InlandSdkTools> registered;
+engine::Ref<InlandSdkTools> registeredInland;
 
 template <class T>
 constexpr engine::JavaType ResultType() {
@@ -36,22 +36,22 @@ InlandSdkTools::InlandSdkTools() {
 }
 
 InlandSdkTools* InlandSdkTools::instance() {
-    if (InlandSdkTools* r = registered.Get(); r && !r->IsDestroying()) return r;
+    if (InlandSdkTools* r = registeredInland.Get(); r && !r->IsDestroying()) return r;
     engine::Engine* running = engine::Engine::TryCurrent();
     if (!running) return nullptr;
     engine::World& world = running->World();
-    registered = world.FindObjectOfType<InlandSdkTools>();
-    if (InlandSdkTools* found = registered.Get()) return found;
+    registeredInland = world.FindObjectOfType<InlandSdkTools>();
+    if (InlandSdkTools* found = registeredInland.Get()) return found;
     engine::SceneObject* main = world.Find("Main");
     engine::SceneObject* holder = world.CreateObject(std::string(ObjectName), main ? &main->GetTransform() : nullptr);
     if (!main) world.KeepAcrossLoads(*holder);
     InlandSdkTools* created = holder->AddComponent<InlandSdkTools>();
-    registered = created;
+    registeredInland = created;
     return created;
 }
 
 void InlandSdkTools::Awake() {
-    if (!registered.IsAlive()) registered = this;
+    if (!registeredInland.IsAlive()) registeredInland = this;
 }
 
 void InlandSdkTools::IniAnroid() {
@@ -259,5 +259,5 @@ void InlandSdkTools::sensitiveWordsCheckNickNameCallBackFailed(const std::string
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<InlandSdkTools>("InlandSdkTools");
+const bool kRegisteredInlandSdkTools = engine::RegisterComponent<InlandSdkTools>("InlandSdkTools");
 }  // namespace

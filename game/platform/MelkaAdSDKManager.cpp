@@ -6,13 +6,13 @@
 using platform_detail::CallSdk;
 
 namespace {
-engine::Ref<MelkaAdSDKManager> registered;
+engine::Ref<MelkaAdSDKManager> registeredMelka;
 }  // namespace
 
-MelkaAdSDKManager* MelkaAdSDKManager::instance() { return platform_detail::OnMain(registered); }
+MelkaAdSDKManager* MelkaAdSDKManager::instance() { return platform_detail::OnMain(registeredMelka); }
 
 void MelkaAdSDKManager::Awake() {
-    if (!registered.IsAlive()) registered = this;
+    if (!registeredMelka.IsAlive()) registeredMelka = this;
 }
 
 bool MelkaAdSDKManager::IncludeAD() {
@@ -74,5 +74,5 @@ void MelkaAdSDKManager::SelfShowBanner() {
 }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<MelkaAdSDKManager>("MelkaAdSDKManager");
+const bool kRegisteredMelkaAdSDKManager = engine::RegisterComponent<MelkaAdSDKManager>("MelkaAdSDKManager");
 }  // namespace

@@ -7,7 +7,7 @@
 #include "game/ui/framework/UIButton.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<BoxItem>("BoxItem", [](engine::FieldList<BoxItem>& f) {
+const bool kRegisteredBoxItem = engine::RegisterComponent<BoxItem>("BoxItem", [](engine::FieldList<BoxItem>& f) {
     f.Field("BtnChoose", &BoxItem::BtnChoose)
         .Field("ObjRedPackage", &BoxItem::ObjRedPackage)
         .Field("ObjAward", &BoxItem::ObjAward)

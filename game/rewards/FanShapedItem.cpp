@@ -15,7 +15,7 @@
 #include "game/core/CommonFunction.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<FanShapedItem>("FanShapedItem", [](engine::FieldList<FanShapedItem>& f) {
+const bool kRegisteredFanShapedItem = engine::RegisterComponent<FanShapedItem>("FanShapedItem", [](engine::FieldList<FanShapedItem>& f) {
     f.Field("CvsG_Item", &FanShapedItem::CvsG_Item)
         .Field("Img_Circle", &FanShapedItem::Img_Circle)
         .Field("Img_Icon", &FanShapedItem::Img_Icon)

@@ -25,7 +25,7 @@ void DescribeNeedle(engine::FieldList<T>& f) {
         .Field("_pointer", pointer)
         .Field("_pointerRadius", radius);
 }
-const bool kRegistered = engine::RegisterComponent<LotteryRotate>(
+const bool kRegisteredLotteryRotate = engine::RegisterComponent<LotteryRotate>(
     "LotteryRotate", [](engine::FieldList<LotteryRotate>& f) { DescribeNeedle(f); });
 const bool kRegisteredLottery =
     engine::RegisterComponent<Lottery>("Lottery", [](engine::FieldList<Lottery>& f) { DescribeNeedle(f); });

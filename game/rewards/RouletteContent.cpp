@@ -22,7 +22,7 @@
 #include "game/skins/SkinManager.h"
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredRouletteContent =
     engine::RegisterComponent<RouletteContent>("RouletteContent", [](engine::FieldList<RouletteContent>& f) {
         f.Field("_config", &RouletteContent::_config)
             .Field("_fanItem", &RouletteContent::_fanItem)

@@ -12,7 +12,7 @@
 #include "engine/routine/RoutineRunner.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<ScreenShotTool>("ScreenShotTool");
+const bool kRegisteredScreenShotTool = engine::RegisterComponent<ScreenShotTool>("ScreenShotTool");
 }  // namespace
 
 void ScreenShotTool::Initialize() {

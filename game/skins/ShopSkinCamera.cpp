@@ -15,7 +15,7 @@
 #include "game/core/StringFormatter.h"
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredShopSkinCamera =
     engine::RegisterComponent<ShopSkinCamera>("ShopSkinCamera", [](engine::FieldList<ShopSkinCamera>& f) {
         f.Field("ModelParent", &ShopSkinCamera::ModelParent)
             .Field("ShowAngle", &ShopSkinCamera::ShowAngle)

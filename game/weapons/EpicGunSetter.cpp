@@ -12,7 +12,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredEpicGunSetter =
     engine::RegisterComponent<EpicGunSetter>("EpicGunSetter", [](engine::FieldList<EpicGunSetter>& f) {
         f.Field("NorObj", &EpicGunSetter::NorObj).Field("EpicObj", &EpicGunSetter::EpicObj).Field("SkinID", &EpicGunSetter::SkinID);
     });

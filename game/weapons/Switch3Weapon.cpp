@@ -7,7 +7,7 @@
 #include "game/weapons/WeaponParentNode.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<Switch3Weapon>(
+const bool kRegisteredSwitch3Weapon = engine::RegisterComponent<Switch3Weapon>(
     "Switch3Weapon", [](engine::FieldList<Switch3Weapon>& f) { f.Field("ThreeParent", &Switch3Weapon::ThreeParent); });
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "game/flow/Person.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<WeaponNode>(
+const bool kRegisteredWeaponNode = engine::RegisterComponent<WeaponNode>(
     "WeaponNode", [](engine::FieldList<WeaponNode>& f) { f.Field("Person", &WeaponNode::Person); });
 
 void SetLocalX(engine::Transform& t, float x) {

@@ -17,7 +17,7 @@
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<WeaponParentNode>(
+const bool kRegisteredWeaponParentNode = engine::RegisterComponent<WeaponParentNode>(
     "WeaponParentNode", [](engine::FieldList<WeaponParentNode>& f) { f.Field("Config", &WeaponParentNode::Config); });
 
 std::string_view NameOf(const WeaponNode* node) {

@@ -12,7 +12,7 @@
 #include "game/weapons/WeaponUnit.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<WeaponRoot>("WeaponRoot", [](engine::FieldList<WeaponRoot>& f) {
+const bool kRegisteredWeaponRoot = engine::RegisterComponent<WeaponRoot>("WeaponRoot", [](engine::FieldList<WeaponRoot>& f) {
     f.Field("TransRoot", &WeaponRoot::TransRoot).Field("OriginalPos", &WeaponRoot::OriginalPos);
 });
 

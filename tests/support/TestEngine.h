@@ -8,6 +8,9 @@
 
 namespace testing_support {
 
+// One frame at the engine's default rate, for tests that step time by hand.
+inline constexpr float kFrame = 1.0f / 60.0f;
+
 // A fresh temporary folder, removed when the object goes.
 class TempDir {
 public:

@@ -1,4 +1,5 @@
 #include "engine/render/backend/SceneView.h"
+#include "engine/core/Color.h"
 
 #include <algorithm>
 #include <array>
@@ -33,10 +34,9 @@ constexpr uint32_t kSkyHorizon = 0xFFD8E8F4u;
 // Label text smaller than this many pixels per em is not drawn (it could not be read).
 constexpr float kMinLabelPixels = 3.0f;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 uint32_t ToArgb(const Color& c, float shade = 1.0f) {
-    return PackArgb(ToByte(c.r * shade), ToByte(c.g * shade), ToByte(c.b * shade), ToByte(c.a));
+    return PackArgb(ChannelToByte(c.r * shade), ChannelToByte(c.g * shade), ChannelToByte(c.b * shade), ChannelToByte(c.a));
 }
 
 // Sizes text is rasterised at: a label between two steps uses the nearer, and is stretched.

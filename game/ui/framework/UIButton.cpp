@@ -8,7 +8,7 @@
 #include "game/feedback/SoundManager.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<UIButton>("UIButton", [](engine::FieldList<UIButton>& f) {
+const bool kRegisteredUIButton = engine::RegisterComponent<UIButton>("UIButton", [](engine::FieldList<UIButton>& f) {
     f.Inherit<engine::Button>().Field("_btnSound", &UIButton::_btnSound).Field("_cdTimer", &UIButton::_cdTimer);
 });
 }  // namespace

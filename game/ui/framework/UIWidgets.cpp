@@ -9,7 +9,7 @@
 #include "game/feedback/SoundManager.h"
 
 namespace {
-const bool kRegistered = [] {
+const bool kRegisteredUIWidgets = [] {
     engine::RegisterComponent<UIClickSound>("UIClickSound");
     engine::RegisterComponent<Empty4Raycast>("Empty4Raycast", [](engine::FieldList<Empty4Raycast>& f) {
         f.Field("raycastTarget", static_cast<bool Empty4Raycast::*>(&Empty4Raycast::raycastTarget));

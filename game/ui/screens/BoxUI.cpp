@@ -25,7 +25,7 @@
 #include "game/ui/screens/ScreenVideo.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<BoxUI>("BoxUI", BoxUIBase::kBindings);
+const bool kRegisteredBoxUI = UIFramework::Internal::RegisterUIClass<BoxUI>("BoxUI", BoxUIBase::kBindings);
 
 // Room between the boxes of the three-by-three grid, in canvas units.
 constexpr float kBoxSpacing = 24.0f;

@@ -12,7 +12,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<CoinUI>("CoinUI", CoinUIBase::kBindings);
+const bool kRegisteredCoinUI = UIFramework::Internal::RegisterUIClass<CoinUI>("CoinUI", CoinUIBase::kBindings);
 }
 
 void CoinUIBase::OnInitialize(engine::Transform& uiRoot) {

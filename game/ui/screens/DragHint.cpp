@@ -14,7 +14,7 @@
 using Extend::PlayerPrefsValues::PrefsBool;
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<DragHint>(
+const bool kRegisteredDragHint = engine::RegisterComponent<DragHint>(
     "DragHint", [](engine::FieldList<DragHint>& f) { f.Field("MinDragPixels", &DragHint::MinDragPixels); });
 const bool kScreenRegistered =
     UIFramework::Internal::RegisterUIClass<DragHintUI>(DragHintUI::NAME, DragHintUI::kBindings);

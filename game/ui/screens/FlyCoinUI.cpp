@@ -18,7 +18,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<FlyCoinUI>("FlyCoinUI", FlyCoinUIBase::kBindings);
+const bool kRegisteredFlyCoinUI = UIFramework::Internal::RegisterUIClass<FlyCoinUI>("FlyCoinUI", FlyCoinUIBase::kBindings);
 
 // Moves `node` to a world position, then puts its local depth back to 0.
 void PlaceAt(engine::Transform& node, const glm::vec3& world) {

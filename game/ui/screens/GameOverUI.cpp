@@ -31,7 +31,7 @@ using Extend::Event::MakeCallback;
 using Extend::Formatter::StringFormatter;
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<GameOverUI>("GameOverUI", GameOverUIBase::kBindings);
+const bool kRegisteredGameOverUI = UIFramework::Internal::RegisterUIClass<GameOverUI>("GameOverUI", GameOverUIBase::kBindings);
 
 void Analytics(const std::string& key, const std::string& value) {
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Settlement", key, value);

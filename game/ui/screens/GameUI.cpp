@@ -24,7 +24,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<GameUI>("GameUI", GameUIBase::kBindings);
+const bool kRegisteredGameUI = UIFramework::Internal::RegisterUIClass<GameUI>("GameUI", GameUIBase::kBindings);
 }  // namespace
 
 void GameUIBase::OnInitialize(engine::Transform& uiRoot) {

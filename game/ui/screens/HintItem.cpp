@@ -10,14 +10,14 @@
 #include "engine/ui/Text.h"
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<HintItem>("HintItem", [](engine::FieldList<HintItem>& f) {
+const bool kRegisteredHintItem = engine::RegisterComponent<HintItem>("HintItem", [](engine::FieldList<HintItem>& f) {
     f.Field("Img_BG", &HintItem::Img_BG)
         .Field("Txt_info", &HintItem::Txt_info)
         .Field("Img_ItemIcon", &HintItem::Img_ItemIcon)
         .Field("Txt_info2", &HintItem::Txt_info2);
 });
 
-double Now() { return engine::Engine::Current().Time().time; }
+double ItemNow() { return engine::Engine::Current().Time().time; }
 
 template <class G>
 bool Shown(const engine::Ref<G>& g) {
@@ -55,7 +55,7 @@ void HintItem::SetInfo(const std::string& info, const std::string& iconName, con
     if (engine::Text* t = Txt_info.Get()) t->GetTransform().SetLocalPosition({-0.5f * width, 0.0f, 0.0f});
     if (engine::Image* bg = Img_BG.Get()) bg->color = engine::Color::White().WithAlpha(0.0f);
     hideCallBack = std::move(callback);
-    currentTime = Now();
+    currentTime = ItemNow();
     isUsed = true;
     isEnd = false;
     StartAnimation();
@@ -100,5 +100,5 @@ void HintItem::EndAnimation(std::function<void(HintItem&)> callback) {
 }
 
 void HintItem::FixedUpdate() {
-    if (isUsed && Now() - currentTime >= MAX_DISPLAY_TIME) EndAnimation(hideCallBack);
+    if (isUsed && ItemNow() - currentTime >= MAX_DISPLAY_TIME) EndAnimation(hideCallBack);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr float kMinLoadingTime = 1.0f;
-float Now() { return static_cast<float>(engine::Engine::Current().Time().time); }
+float HintNow() { return static_cast<float>(engine::Engine::Current().Time().time); }
 }  // namespace
 
 void HintManager::ShowHint(const std::string& info) {
@@ -18,12 +18,12 @@ void HintManager::ShowHint(const std::string& info) {
 }
 
 void HintManager::ShowLoading() {
-    _showLoadingTime = Now();
+    _showLoadingTime = HintNow();
     UIManager::Instance().ShowGameUI("LoadingUI");
 }
 
 void HintManager::CloseLoading(std::function<void()> closeCallback) {
-    const float elapsed = Now() - _showLoadingTime;
+    const float elapsed = HintNow() - _showLoadingTime;
     pendingClose_ = std::move(closeCallback);
     if (elapsed > kMinLoadingTime) {
         LoadingClosed();

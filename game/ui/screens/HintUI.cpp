@@ -12,7 +12,7 @@
 #include "game/ui/screens/HintItem.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<HintUI>("HintUI", HintUIBase::kBindings);
+const bool kRegisteredHintUI = UIFramework::Internal::RegisterUIClass<HintUI>("HintUI", HintUIBase::kBindings);
 constexpr float kRowHeight = 70.0f;
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "game/ui/framework/UIManager_GetUIClass.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<LoadingUI>("LoadingUI", LoadingUIBase::kBindings);
+const bool kRegisteredLoadingUI = UIFramework::Internal::RegisterUIClass<LoadingUI>("LoadingUI", LoadingUIBase::kBindings);
 const bool kRegisteredIcon = engine::RegisterComponent<RandomLoadIcon>(
     "RandomLoadIcon", [](engine::FieldList<RandomLoadIcon>& f) {
         f.Field("Img_Icon", &RandomLoadIcon::Img_Icon).Field("IconSprites", &RandomLoadIcon::IconSprites);

@@ -23,7 +23,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<MenuUI>("MenuUI", MenuUIBase::kBindings);
+const bool kRegisteredMenuUI = UIFramework::Internal::RegisterUIClass<MenuUI>("MenuUI", MenuUIBase::kBindings);
 
 template <class Screen>
 void OnClick(engine::Button* button, Screen* screen, void (Screen::*handler)()) {

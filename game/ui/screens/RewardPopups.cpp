@@ -27,7 +27,7 @@
 using UIFramework::Internal::RegisterUIClass;
 
 namespace {
-const bool kRegistered = RegisterUIClass<StartGameAwardUI>("StartGameAwardUI", StartGameAwardUIBase::kBindings) &&
+const bool kRegisteredRewardPopups = RegisterUIClass<StartGameAwardUI>("StartGameAwardUI", StartGameAwardUIBase::kBindings) &&
                          RegisterUIClass<GiftOpenUI>("GiftOpenUI", GiftOpenUIBase::kBindings) &&
                          RegisterUIClass<RewardUI>("RewardUI", RewardUIBase::kBindings) &&
                          RegisterUIClass<ExtraBonusUI>("ExtraBonusUI", ExtraBonusUIBase::kBindings) &&

@@ -19,7 +19,7 @@
 #include "game/ui/screens/ScreenVideo.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<RouletteUI>("RouletteUI", RouletteUIBase::kBindings);
+const bool kRegisteredRouletteUI = UIFramework::Internal::RegisterUIClass<RouletteUI>("RouletteUI", RouletteUIBase::kBindings);
 
 void Analytics(const char* key) {
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Roulette", key, "1");

@@ -15,7 +15,7 @@
 #include "game/ui/screens/VideoShareUI.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<SettingUI>("SettingUI", SettingUIBase::kBindings);
+const bool kRegisteredSettingUI = UIFramework::Internal::RegisterUIClass<SettingUI>("SettingUI", SettingUIBase::kBindings);
 
 void ShowPair(UIButton* on, UIButton* off, bool state) {
     if (on) on->GameObject().SetActive(!state);

@@ -41,7 +41,7 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredShopUI =
     UIFramework::Internal::RegisterUIClass<ShopUI>("ShopUI", ShopUIBase::kBindings) &&
     engine::RegisterComponent<SkinItem>("SkinItem", [](engine::FieldList<SkinItem>& f) {
         f.Field("BtnChoose", &SkinItem::BtnChoose).Field("ImgBG", &SkinItem::ImgBG).Field("ImgIcon", &SkinItem::ImgIcon);

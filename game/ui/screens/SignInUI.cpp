@@ -17,7 +17,7 @@
 #include "game/ui/screens/ScreenVideo.h"
 
 namespace {
-const bool kRegistered =
+const bool kRegisteredSignInUI =
     UIFramework::Internal::RegisterUIClass<SignInUI>("SignInUI", SignInUIBase::kBindings) &&
     engine::RegisterComponent<SignInItem>("SignInItem", [](engine::FieldList<SignInItem>& f) {
         f.Field("TxtNum", &SignInItem::TxtNum)

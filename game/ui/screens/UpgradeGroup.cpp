@@ -27,7 +27,7 @@ constexpr engine::EnumEntry<EUpgradeGroupType> kGroupTypes[] = {{"Weapon", EUpgr
 std::span<const engine::EnumEntry<EUpgradeGroupType>> EnumEntries(EUpgradeGroupType) { return kGroupTypes; }
 
 namespace {
-const bool kRegistered = engine::RegisterComponent<UpgradeGroup>("UpgradeGroup", [](engine::FieldList<UpgradeGroup>& f) {
+const bool kRegisteredUpgradeGroup = engine::RegisterComponent<UpgradeGroup>("UpgradeGroup", [](engine::FieldList<UpgradeGroup>& f) {
     f.Field("Btn_Upgrade", &UpgradeGroup::Btn_Upgrade)
         .Field("Cvgp_Gray", &UpgradeGroup::Cvgp_Gray)
         .Field("Txt_Lv", &UpgradeGroup::Txt_Lv)

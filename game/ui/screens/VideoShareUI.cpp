@@ -20,7 +20,7 @@
 #include "game/ui/screens/HintManager.h"
 
 namespace {
-const bool kRegistered = UIFramework::Internal::RegisterUIClass<VideoShareUI>("VideoShareUI", VideoShareUIBase::kBindings);
+const bool kRegisteredVideoShareUI = UIFramework::Internal::RegisterUIClass<VideoShareUI>("VideoShareUI", VideoShareUIBase::kBindings);
 constexpr float kCloseGrowTime = 0.2f;
 }  // namespace
 

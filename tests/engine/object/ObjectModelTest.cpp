@@ -50,7 +50,7 @@ private:
 // Asks to be created and updated before the others.
 class EarlyProbe : public Probe {};
 
-const bool kRegistered = [] {
+const bool kRegisteredObjectModelTest = [] {
     RegisterComponent<Probe>("Probe", [](FieldList<Probe>& f) {
         f.Field("Value", &Probe::Value)
             .Field("Label", &Probe::Label)

@@ -53,7 +53,7 @@ public:
     int steps = 0;
 };
 
-const bool kRegistered = [] {
+const bool kRegisteredFrameHookListTest = [] {
     RegisterComponent<NoCallbacks>("FrameHookTestNoCallbacks");
     RegisterComponent<Walker>("FrameHookTestWalker");
     return true;

@@ -11,10 +11,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "game/core/Const.h"
+#include "support/TestEngine.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing_support::kFrame;
 
 class CoinTest : public road_test::RoadContentFixture {
 protected:

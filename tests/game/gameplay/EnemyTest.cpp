@@ -24,13 +24,14 @@
 #include "game/gameplay/EnemyColor.h"
 #include "game/gameplay/EnemyCutBodyNew.h"
 #include "game/gameplay/PatrolComponent.h"
+#include "support/TestEngine.h"
 
 namespace {
 
 using level_test::Lines;
 using T = ECalculateType;
 using U = ETimeUnitType;
-constexpr float kFrame = 1.0f / 60.0f;
+using testing_support::kFrame;
 
 // Adds what the enemy reports to the level observer's record.
 class EnemyObserver : public level_test::RecordingObserver {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing_support::kFrame;
 constexpr float kRoadWidth = 4.0f;
 
 // A patrolling figure: the walker on its own object, its animator on a body below it.

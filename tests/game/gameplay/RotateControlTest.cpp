@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing_support::kFrame;
 
 class RotateControlTest : public ::testing::Test {
 protected:

@@ -65,7 +65,7 @@ struct TestMissing : Recorder<UIBase> {
 };
 
 using UIFramework::Internal::RegisterUIClass;
-const bool kRegistered = RegisterUIClass<TestPanel>("TestPanel") && RegisterUIClass<TestPopup>("TestPopup") &&
+const bool kRegisteredUIManagerTest = RegisterUIClass<TestPanel>("TestPanel") && RegisterUIClass<TestPopup>("TestPopup") &&
                          RegisterUIClass<TestThin>("TestThin") && RegisterUIClass<TestTop>("TestTop") &&
                          RegisterUIClass<TestBottom>("TestBottom") && RegisterUIClass<TestMissing>("TestMissing");
 

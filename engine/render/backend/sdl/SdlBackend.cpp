@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Canvas2D.h"
@@ -27,8 +28,7 @@ constexpr float kPi = 3.14159265358979f;
 // Raw-image textures not drawn for this many frames are freed.
 constexpr int kRawTextureAge = 120;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(const Color& c) { return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)}; }
 
 // ---------------------------------------------------------------------------------------
 // Rich-text spans of one line: "<color=#RRGGBB[AA]>" opens a colour, "</color>" returns to

@@ -9,16 +9,16 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 32;
-constexpr int kH = 24;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr int kSurfaceW = 32;
+constexpr int kSurfaceH = 24;
+constexpr uint32_t kRedPixel = 0xFFFF0000u;
+constexpr uint32_t kBluePixel = 0xFF0000FFu;
 
 class RasterizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pixels.assign(kW * kH, 0xFF000000u);
-        raster.SetTarget({pixels.data(), kW, kH, kW});
+        pixels.assign(kSurfaceW * kSurfaceH, 0xFF000000u);
+        raster.SetTarget({pixels.data(), kSurfaceW, kSurfaceH, kSurfaceW});
         raster.ClearDepth();
     }
     int Count(uint32_t colour) const {
@@ -40,9 +40,9 @@ protected:
 }  // namespace
 
 TEST_F(RasterizerTest, TwoTrianglesSharingAnEdgeCoverEachPixelOnce) {
-    Quad(-1, -1, 1, 1, 1.0f, kRed);
-    EXPECT_EQ(Count(kRed), kW * kH);
-    EXPECT_EQ(raster.PixelsWritten(), static_cast<uint64_t>(kW * kH)) << "no pixel drawn twice on the diagonal";
+    Quad(-1, -1, 1, 1, 1.0f, kRedPixel);
+    EXPECT_EQ(Count(kRedPixel), kSurfaceW * kSurfaceH);
+    EXPECT_EQ(raster.PixelsWritten(), static_cast<uint64_t>(kSurfaceW * kSurfaceH)) << "no pixel drawn twice on the diagonal";
 }
 
 TEST_F(RasterizerTest, TheNearerSurfaceWinsWhateverTheOrder) {
@@ -50,42 +50,42 @@ TEST_F(RasterizerTest, TheNearerSurfaceWinsWhateverTheOrder) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
         SetUp();
         if (nearFirst) {
-            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRed);
-            Quad(-1, -1, 1, 1, 5.0f, kBlue);
+            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRedPixel);
+            Quad(-1, -1, 1, 1, 5.0f, kBluePixel);
         } else {
-            Quad(-1, -1, 1, 1, 5.0f, kBlue);
-            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRed);
+            Quad(-1, -1, 1, 1, 5.0f, kBluePixel);
+            Quad(-0.5f, -0.5f, 0.5f, 0.5f, 2.0f, kRedPixel);
         }
-        EXPECT_EQ(pixels[(kH / 2) * kW + kW / 2], kRed);
-        EXPECT_EQ(pixels[1 * kW + 1], kBlue);
-        EXPECT_EQ(Count(kRed), kW * kH / 4);
+        EXPECT_EQ(pixels[(kSurfaceH / 2) * kSurfaceW + kSurfaceW / 2], kRedPixel);
+        EXPECT_EQ(pixels[1 * kSurfaceW + 1], kBluePixel);
+        EXPECT_EQ(Count(kRedPixel), kSurfaceW * kSurfaceH / 4);
     }
 }
 
 TEST_F(RasterizerTest, TrianglesAreClippedToTheNearPlaneAndTheView) {
     // One corner behind the camera (w < 0): the part in front is still drawn, nothing wraps.
-    raster.FillTriangle({-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}, {0, 10, -20, -5}, kRed);
-    const int drawn = Count(kRed);
+    raster.FillTriangle({-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}, {0, 10, -20, -5}, kRedPixel);
+    const int drawn = Count(kRedPixel);
     EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, kW * kH);
-    for (int x = 0; x < kW; ++x) EXPECT_EQ(pixels[(kH - 1) * kW + x], kRed) << "the bottom row lies in front";
+    EXPECT_LT(drawn, kSurfaceW * kSurfaceH);
+    for (int x = 0; x < kSurfaceW; ++x) EXPECT_EQ(pixels[(kSurfaceH - 1) * kSurfaceW + x], kRedPixel) << "the bottom row lies in front";
     // Wholly behind, wholly beyond the far plane, wholly off to a side: nothing.
     SetUp();
-    raster.FillTriangle({-1, -1, -3, -1}, {1, -1, -3, -1}, {0, 1, -3, -1}, kRed);
-    raster.FillTriangle({-1, -1, 3, 1}, {1, -1, 3, 1}, {0, 1, 3, 1}, kRed);
-    raster.FillTriangle({2, -1, 0, 1}, {3, -1, 0, 1}, {2.5f, 1, 0, 1}, kRed);
-    EXPECT_EQ(Count(kRed), 0);
+    raster.FillTriangle({-1, -1, -3, -1}, {1, -1, -3, -1}, {0, 1, -3, -1}, kRedPixel);
+    raster.FillTriangle({-1, -1, 3, 1}, {1, -1, 3, 1}, {0, 1, 3, 1}, kRedPixel);
+    raster.FillTriangle({2, -1, 0, 1}, {3, -1, 0, 1}, {2.5f, 1, 0, 1}, kRedPixel);
+    EXPECT_EQ(Count(kRedPixel), 0);
     // Huge but finite coordinates (a road running to the horizon) stay exact.
-    raster.FillTriangle({-1e6f, -1, 0, 1}, {1e6f, -1, 0, 1}, {0, 1e6f, 0, 1}, kBlue);
-    EXPECT_EQ(Count(kBlue), kW * kH);
+    raster.FillTriangle({-1e6f, -1, 0, 1}, {1e6f, -1, 0, 1}, {0, 1e6f, 0, 1}, kBluePixel);
+    EXPECT_EQ(Count(kBluePixel), kSurfaceW * kSurfaceH);
 }
 
 TEST_F(RasterizerTest, BlendedAndTexturedTrianglesMixOverWhatIsThereWithoutWritingDepth) {
     // Half red over black.
     raster.FillTriangle({-1, -1, 0.5f, 1}, {3, -1, 0.5f, 1}, {-1, 3, 0.5f, 1}, 0x80FF0000u, true);
-    const uint32_t p = pixels[(kH / 2) * kW + kW / 2];
+    const uint32_t p = pixels[(kSurfaceH / 2) * kSurfaceW + kSurfaceW / 2];
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 2);
-    EXPECT_EQ(raster.DepthAt(kW / 2, kH / 2), 0.0f) << "blending leaves depth alone";
+    EXPECT_EQ(raster.DepthAt(kSurfaceW / 2, kSurfaceH / 2), 0.0f) << "blending leaves depth alone";
 
     SetUp();
     AlphaImage image;
@@ -93,8 +93,8 @@ TEST_F(RasterizerTest, BlendedAndTexturedTrianglesMixOverWhatIsThereWithoutWriti
     image.height = 1;
     image.alpha = {255, 0};  // left half covered
     auto v = [](float x, float y, float u, float t) { return Rasterizer::TexVertex{{x, y, 0.5f, 1}, {u, t}}; };
-    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, 1, 1, 0), v(1, -1, 1, 1), image, kBlue);
-    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, -1, 1, 1), v(-1, -1, 0, 1), image, kBlue);
-    EXPECT_EQ(pixels[(kH / 2) * kW + 2], kBlue);
-    EXPECT_EQ(pixels[(kH / 2) * kW + kW - 3], 0xFF000000u);
+    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, 1, 1, 0), v(1, -1, 1, 1), image, kBluePixel);
+    raster.TextureTriangle(v(-1, 1, 0, 0), v(1, -1, 1, 1), v(-1, -1, 0, 1), image, kBluePixel);
+    EXPECT_EQ(pixels[(kSurfaceH / 2) * kSurfaceW + 2], kBluePixel);
+    EXPECT_EQ(pixels[(kSurfaceH / 2) * kSurfaceW + kSurfaceW - 3], 0xFF000000u);
 }

@@ -11,8 +11,8 @@ using namespace engine;
 using render_test::OffscreenRender;
 
 namespace {
-constexpr int kW = OffscreenRender::kWidth;
-constexpr int kH = OffscreenRender::kHeight;
+constexpr int kViewW = OffscreenRender::kWidth;
+constexpr int kViewH = OffscreenRender::kHeight;
 }  // namespace
 
 TEST_F(OffscreenRender, ARedCubeInFrontOfABlueWallIsRedAtTheCentreAndBlueAtTheEdge) {
@@ -26,9 +26,9 @@ TEST_F(OffscreenRender, ARedCubeInFrontOfABlueWallIsRedAtTheCentreAndBlueAtTheEd
         shapes[0] = wallFirst ? wall() : cube();
         shapes[1] = wallFirst ? cube() : wall();
         const RenderTexture& img = Frame();
-        EXPECT_TRUE(Reddish(img.GetPixel(kW / 2, kH / 2))) << "centre";
-        EXPECT_TRUE(Bluish(img.GetPixel(2, kH / 2))) << "left edge";
-        EXPECT_TRUE(Bluish(img.GetPixel(kW / 2, kH - 3))) << "top edge";
+        EXPECT_TRUE(Reddish(img.GetPixel(kViewW / 2, kViewH / 2))) << "centre";
+        EXPECT_TRUE(Bluish(img.GetPixel(2, kViewH / 2))) << "left edge";
+        EXPECT_TRUE(Bluish(img.GetPixel(kViewW / 2, kViewH - 3))) << "top edge";
         for (SceneObject* o : shapes) World().Destroy(o);
         eng->Step(1 / 60.f);
     }
@@ -57,7 +57,7 @@ TEST_F(OffscreenRender, QuadsShowOnlyTheirFrontFace) {
         q->GetTransform().SetEulerAngles({0, c.yaw, 0});
         if (std::string(c.name).find("mirrored") != std::string::npos) q->GetTransform().SetLocalScale({-2, 2, 1});
         const RenderTexture& img = Frame();
-        EXPECT_EQ(img.GetPixel(kW / 2, kH / 2).g > 100, c.visible);
+        EXPECT_EQ(img.GetPixel(kViewW / 2, kViewH / 2).g > 100, c.visible);
         World().Destroy(q);
         eng->Step(1 / 60.f);
     }
@@ -90,7 +90,7 @@ TEST_F(OffscreenRender, ACurvedRoadBendsWhileItsControllerIsEnabled) {
     // The road's middle on a row far up the picture: straight it is the screen's middle.
     auto roadMiddle = [&](int row) {
         int first = -1, last = -1;
-        for (int x = 0; x < kW; ++x)
+        for (int x = 0; x < kViewW; ++x)
             if (screen.GetPixel(x, row).r > 60) {
                 if (first < 0) first = x;
                 last = x;
@@ -99,7 +99,7 @@ TEST_F(OffscreenRender, ACurvedRoadBendsWhileItsControllerIsEnabled) {
     };
     auto farRow = [&] {
         int top = -1;
-        for (int y = 0; y < kH; ++y)
+        for (int y = 0; y < kViewH; ++y)
             if (roadMiddle(y) >= 0) top = y;
         return top - 4;
     };
@@ -107,15 +107,15 @@ TEST_F(OffscreenRender, ACurvedRoadBendsWhileItsControllerIsEnabled) {
     ctl->SetEnabled(false);
     Frame();
     const int row = farRow();
-    ASSERT_GT(row, kH / 2);
-    EXPECT_NEAR(roadMiddle(row), kW / 2.0f, 2.0f) << "disabled: straight";
+    ASSERT_GT(row, kViewH / 2);
+    EXPECT_NEAR(roadMiddle(row), kViewW / 2.0f, 2.0f) << "disabled: straight";
 
     ctl->SetEnabled(true);
     Frame();
     const int bentRow = farRow();
-    EXPECT_GT(roadMiddle(bentRow), kW / 2.0f + 10.0f) << "enabled: the far road swings to the right";
+    EXPECT_GT(roadMiddle(bentRow), kViewW / 2.0f + 10.0f) << "enabled: the far road swings to the right";
     // A smooth curve, not one straight slant: the middle of the road drifts more and more.
-    const int nearRow = kH / 4;
+    const int nearRow = kViewH / 4;
     const float m0 = roadMiddle(nearRow), m1 = roadMiddle((nearRow + bentRow) / 2), m2 = roadMiddle(bentRow);
     ASSERT_GE(m0, 0.0f);
     EXPECT_GT(m2 - m1, m1 - m0);
@@ -134,17 +134,17 @@ TEST_F(OffscreenRender, LabelsAreDrawnInTheWorldAndHiddenBehindWhatIsInFront) {
     label->anchor = TextAnchor::MiddleCenter;
     label->alignment = TextAlignment::Center;
     Frame();
-    const int lit = CountDifferent(kW / 4, kH / 2 - 30, 3 * kW / 4, kH / 2 + 30, background);
+    const int lit = CountDifferent(kViewW / 4, kViewH / 2 - 30, 3 * kViewW / 4, kViewH / 2 + 30, background);
     EXPECT_GT(lit, 100) << "the label's pixels are not background";
-    EXPECT_EQ(CountDifferent(0, 0, kW, kH / 2 - 40, background), 0) << "nothing far below the label";
+    EXPECT_EQ(CountDifferent(0, 0, kViewW, kViewH / 2 - 40, background), 0) << "nothing far below the label";
 
     AddShape(PrimitiveType::Cube, {0, 0, -2}, {6, 6, 0.5f}, {0, 0, 1, 1}, "Blocker");
     Frame();
-    EXPECT_EQ(CountDifferent(kW / 4, kH / 2 - 30, 3 * kW / 4, kH / 2 + 30, RenderTexture::Rgb{0, 0, 0}), 60 * kW / 2)
+    EXPECT_EQ(CountDifferent(kViewW / 4, kViewH / 2 - 30, 3 * kViewW / 4, kViewH / 2 + 30, RenderTexture::Rgb{0, 0, 0}), 60 * kViewW / 2)
         << "all blue: the label behind the blocker does not show";
     bool yellow = false;
-    for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
-        for (int x = kW / 4; x < 3 * kW / 4; ++x) yellow = yellow || screen.GetPixel(x, y).r > 100;
+    for (int y = kViewH / 2 - 30; y < kViewH / 2 + 30; ++y)
+        for (int x = kViewW / 4; x < 3 * kViewW / 4; ++x) yellow = yellow || screen.GetPixel(x, y).r > 100;
     EXPECT_FALSE(yellow);
 }
 
@@ -159,11 +159,11 @@ TEST_F(OffscreenRender, PlayingEffectsAndTrailsAreVisible) {
     eng->Step(1 / 60.f);
     ps->Stop();
     Frame();
-    EXPECT_EQ(CountDifferent(0, 0, kW, kH, background), 0) << "stopped: nothing";
+    EXPECT_EQ(CountDifferent(0, 0, kViewW, kViewH, background), 0) << "stopped: nothing";
     ps->Play();
     eng->Step(1 / 60.f);
     Frame();
-    EXPECT_GT(CountDifferent(kW / 4, kH / 4, 3 * kW / 4, 3 * kH / 4, background), 50) << "a burst around the effect";
+    EXPECT_GT(CountDifferent(kViewW / 4, kViewH / 4, 3 * kViewW / 4, 3 * kViewH / 4, background), 50) << "a burst around the effect";
 
     ps->Stop();
     SceneObject* mover = World().CreateObject("Trail");
@@ -176,7 +176,7 @@ TEST_F(OffscreenRender, PlayingEffectsAndTrailsAreVisible) {
     }
     ASSERT_GE(trail->PositionCount(), 2);
     Frame();
-    EXPECT_GT(screen.GetPixel(kW / 2, kH / 2).g, 100) << "the strip crosses the middle";
+    EXPECT_GT(screen.GetPixel(kViewW / 2, kViewH / 2).g, 100) << "the strip crosses the middle";
 }
 
 TEST_F(OffscreenRender, ACameraWithATargetTextureDrawsIntoItAndTheScreenReadsBackAsRgb) {
@@ -191,9 +191,9 @@ TEST_F(OffscreenRender, ACameraWithATargetTextureDrawsIntoItAndTheScreenReadsBac
     AddShape(PrimitiveType::Cube, {100, 0, 0}, {1, 1, 1}, {1, 0, 0, 1}, "Preview");
 
     const RenderTexture& img = Frame();
-    EXPECT_EQ(img.Width(), kW);
-    EXPECT_EQ(img.Height(), kH);
-    EXPECT_EQ(img.Pixels().size(), static_cast<size_t>(kW * kH * 3)) << "24-bit RGB";
+    EXPECT_EQ(img.Width(), kViewW);
+    EXPECT_EQ(img.Height(), kViewH);
+    EXPECT_EQ(img.Pixels().size(), static_cast<size_t>(kViewW * kViewH * 3)) << "24-bit RGB";
     EXPECT_EQ(img.GetPixel(5, 5), (RenderTexture::Rgb{0, 0, 255})) << "the screen camera's background";
     const RenderTexture& target = *cam->targetTexture;
     EXPECT_TRUE(Reddish(target.GetPixel(32, 24))) << "the preview cube in the middle of the target";
