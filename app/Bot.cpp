@@ -39,6 +39,12 @@ constexpr float kGoalLookAhead = 14.0f;
 constexpr float kHazardLookAhead = 9.0f;
 }  // namespace
 
+namespace {
+// How far a surveyed spot may stand from its surveyed z when it is looked at (a knocked
+// wall, a pickup bobbing): the window over the sorted spots is this much wider each way.
+constexpr float kSurveyMargin = 2.0f;
+}  // namespace
+
 void Bot::Survey() {
     spots_.clear();
     groups_.clear();
@@ -46,36 +52,61 @@ void Bot::Survey() {
     // Walked in place, not listed: nothing is allocated even when a level starts without a
     // screen before it and the survey falls in its first frame of play.
     world.ForEachObjectOfType<GateGroup>([&](GateGroup& group) { groups_.emplace_back(&group); });
+    auto add = [&](engine::Component& part, float halfWidth, Spot::Kind kind, Spot::Source source) {
+        spots_.push_back({&part, part.GetTransform().Position().z, halfWidth, kind, source});
+    };
     world.ForEachObjectOfType<AgeUnit>([&](AgeUnit& unit) {
         const bool raising = CommonFunction::IsCalculatePositive(unit.unitInfo.CalculateType);
-        spots_.push_back({&unit.GameObject(), 0.5f, raising ? Spot::Goal : Spot::Hazard});
+        add(unit, 0.5f, raising ? Spot::Goal : Spot::Hazard, Spot::Pickup);
     });
-    world.ForEachObjectOfType<Coin>([&](Coin& coin) { spots_.push_back({&coin.GameObject(), 0.5f, Spot::Goal}); });
+    world.ForEachObjectOfType<Coin>([&](Coin& coin) { add(coin, 0.5f, Spot::Goal, Spot::CoinSpot); });
     world.ForEachObjectOfType<ObstacleComponent>([&](ObstacleComponent& wall) {
-        spots_.push_back({&wall.GameObject(), 0.5f * wall.GetTransform().LossyScale().x, Spot::Hazard});
+        add(wall, 0.5f * wall.GetTransform().LossyScale().x, Spot::Hazard, Spot::Wall);
     });
     world.ForEachObjectOfType<Enemy>([&](Enemy& enemy) {
-        if (!enemy.GameObject().GetComponent<PatrolComponent>()) spots_.push_back({&enemy.GameObject(), 0.45f, Spot::Hazard});
+        if (!enemy.GameObject().GetComponent<PatrolComponent>()) add(enemy, 0.45f, Spot::Hazard, Spot::Guard);
     });
+    // Stable: spots at one z keep the survey's order, so the choices do not depend on the sort.
+    std::stable_sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.z < b.z; });
+}
+
+std::pair<size_t, size_t> Bot::SpotsBetween(float fromZ, float toZ) const {
+    auto below = [](const Spot& spot, float z) { return spot.z < z; };
+    const auto first = std::lower_bound(spots_.begin(), spots_.end(), fromZ - kSurveyMargin, below);
+    const auto last = std::lower_bound(first, spots_.end(), toZ + kSurveyMargin, below);
+    return {static_cast<size_t>(first - spots_.begin()), static_cast<size_t>(last - spots_.begin())};
 }
 
 bool Bot::SpotLive(const Spot& spot) const {
-    const engine::SceneObject* o = spot.object.Get();
-    if (!o || !o->ActiveInHierarchy()) return false;
-    if (const auto* unit = o->GetComponent<AgeUnit>()) return !unit->isTriggered;
-    if (const auto* coin = o->GetComponent<Coin>()) return !coin->isTriggered && !coin->isFollow;
-    if (const auto* enemy = o->GetComponent<Enemy>()) return !enemy->IsHit();
+    const engine::Component* part = spot.part.Get();
+    if (!part || !part->GameObject().ActiveInHierarchy()) return false;
+    switch (spot.source) {
+        case Spot::Pickup: return !static_cast<const AgeUnit*>(part)->isTriggered;
+        case Spot::CoinSpot: {
+            const auto* coin = static_cast<const Coin*>(part);
+            return !coin->isTriggered && !coin->isFollow;
+        }
+        case Spot::Guard: return !static_cast<const Enemy*>(part)->IsHit();
+        case Spot::Wall: return true;
+    }
     return true;
 }
 
 float Bot::AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfRoad) const {
+    // The live hazards beside the runner, gathered once: the lane scan below asks about each
+    // lane against these few, not against the whole road.
+    blockers_.clear();
+    const auto [first, last] = SpotsBetween(runnerZ - kPassedMargin, runnerZ + kHazardLookAhead);
+    for (size_t i = first; i < last; ++i) {
+        const Spot& spot = spots_[i];
+        if (spot.kind != Spot::Hazard || !SpotLive(spot)) continue;
+        const glm::vec3 p = spot.part->GetTransform().Position();
+        if (p.z < runnerZ - kPassedMargin || p.z > runnerZ + kHazardLookAhead) continue;
+        blockers_.push_back({p.x, spot.halfWidth});
+    }
     auto blocked = [&](float x) {
-        for (const Spot& spot : spots_) {
-            if (spot.kind != Spot::Hazard || !SpotLive(spot)) continue;
-            const glm::vec3 p = spot.object->GetTransform().Position();
-            if (p.z < runnerZ - kPassedMargin || p.z > runnerZ + kHazardLookAhead) continue;
-            if (std::abs(p.x - x) < spot.halfWidth + kRunnerHalfWidth + kClearance) return true;
-        }
+        for (const Blocker& b : blockers_)
+            if (std::abs(b.x - x) < b.halfWidth + kRunnerHalfWidth + kClearance) return true;
         return false;
     };
     if (!blocked(wantedX)) return wantedX;
@@ -100,9 +131,11 @@ float Bot::ChooseTargetX(float runnerX, float runnerZ) const {
     // No gate near: the nearest raising pickup or coin ahead, else the middle of the road.
     float goalX = 0.0f;
     float goalZ = std::numeric_limits<float>::max();
-    for (const Spot& spot : spots_) {
+    const auto [first, last] = SpotsBetween(runnerZ + kPassedMargin, runnerZ + kGoalLookAhead);
+    for (size_t i = first; i < last; ++i) {
+        const Spot& spot = spots_[i];
         if (spot.kind != Spot::Goal || !SpotLive(spot)) continue;
-        const glm::vec3 p = spot.object->GetTransform().Position();
+        const glm::vec3 p = spot.part->GetTransform().Position();
         if (p.z < runnerZ + kPassedMargin || p.z > runnerZ + kGoalLookAhead) continue;
         if (p.z < goalZ) {
             goalZ = p.z;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <string>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
@@ -29,6 +30,7 @@ public:
         : engine_(engine), poor_(poor), tour_(tour), tapper_(engine), random_(engine.Options().seed ^ 0xB07B07ull) {
         // Room for a level's survey made up front: it may run in a frame of play.
         spots_.reserve(1024);
+        blockers_.reserve(1024);
         groups_.reserve(64);
     }
 
@@ -63,16 +65,26 @@ private:
     void PlaySignIn();   // app/BotTour.cpp
     void PlaySetting();  // app/BotTour.cpp
     void PlayShare();    // app/BotTour.cpp
-    // Something on the road ahead: a place to reach or a place to keep clear of.
+    // Something on the road ahead: a place to reach or a place to keep clear of. Each is a
+    // component the survey found: a pickup, a coin, a wall or a standing enemy, none of which
+    // moves along the road while it is live, so the spots stay sorted by their surveyed z.
     struct Spot {
-        engine::Ref<engine::SceneObject> object;
+        engine::Ref<engine::Component> part;
+        float z;  // along the road, at the survey
         float halfWidth;
-        enum Kind { Gate, Goal, Hazard } kind;
+        enum Kind { Goal, Hazard } kind;
+        enum Source { Pickup, CoinSpot, Wall, Guard } source;
+    };
+    // A live hazard near the runner, this frame.
+    struct Blocker {
+        float x, halfWidth;
     };
     void Survey();
     // Surveys the level on the first frame its controller is seen (once per controller).
     void SurveyNewLevel();
     bool SpotLive(const Spot& spot) const;
+    // The spots surveyed within [fromZ, toZ], widened by a margin for where they stand now.
+    std::pair<size_t, size_t> SpotsBetween(float fromZ, float toZ) const;
     float ChooseTargetX(float runnerX, float runnerZ) const;
     float GateTargetX(float runnerX, float runnerZ, float& gateZ) const;
     float AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfRoad) const;
@@ -83,7 +95,8 @@ private:
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
     float targetX_ = 0.0f;
-    std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level
+    std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level, by z
+    mutable std::vector<Blocker> blockers_;  // AvoidHazards' list of this frame
     std::vector<engine::Ref<GateGroup>> groups_;
     // The level controller surveyed, by instance id: a new level's controller may be made where
     // the last one was, so its address does not tell a new level from the old.

@@ -209,5 +209,7 @@ TEST(BotRun, OpensTheBoxesAndTakesTheFreeSpinThenPlaysOn) {
         if (e["cause"] == "roulette") rouletteLedger += e["amount"].get<int>();
     }
     EXPECT_EQ(boxLedger, boxCoins);
-    if (spin["award"]["type"] == "coin") EXPECT_EQ(rouletteLedger, spin["award"]["num"].get<int>());
+    if (spin["award"]["type"] == "coin") {
+        EXPECT_EQ(rouletteLedger, spin["award"]["num"].get<int>());
+    }
 }

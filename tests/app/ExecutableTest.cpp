@@ -87,7 +87,9 @@ TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
     std::vector<std::string> keys;
     for (const auto& ad : report["adRequests"]) {
         keys.push_back(ad["key"].get<std::string>());
-        if (keys.back() == "gameover") EXPECT_EQ(ad["result"], "rewarded");
+        if (keys.back() == "gameover") {
+            EXPECT_EQ(ad["result"], "rewarded");
+        }
     }
     EXPECT_NE(std::find(keys.begin(), keys.end(), "gameover"), keys.end());
     std::vector<std::string> interstitials;
