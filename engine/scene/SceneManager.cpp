@@ -165,10 +165,11 @@ void SceneManager::Advance() {
             op.stage_ = 1;
             std::string file;
             if (auto text = ReadScene(op.buildIndex_, file, errors)) {
-                // Parsing a level takes milliseconds; the frames go on meanwhile.
+                // Parsing a level takes milliseconds; the frames go on meanwhile. Where no
+                // thread can be started, the parse runs when the activation asks for it.
                 ComponentRegistry::Instance().ResolveAll();
                 op.parse_ = std::make_shared<detail::SceneParse>();
-                op.parse_->result = std::async(std::launch::async, [text, file] {
+                op.parse_->result = std::async(std::launch::async | std::launch::deferred, [text, file] {
                     detail::SceneParse::Result r;
                     r.parsed = Template::Parse(*text, file, r.errors);
                     return r;
