@@ -96,6 +96,9 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return false;
     }
+    // The next level's scene is parsed on a worker from the start on; at 60 frames a second that
+    // is over within the first frame, while here it would run beside the first thousand.
+    engine.Scenes().WaitForParses();
     return true;
 }
 

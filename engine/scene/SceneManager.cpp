@@ -146,6 +146,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return op;
 }
 
+void SceneManager::WaitForParses() const {
+    for (const auto& op : operations_)
+        if (op->parse_ && op->parse_->result.valid()) op->parse_->result.wait();
+}
+
 bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) {
     const auto at = std::find(operations_.begin(), operations_.end(), operation);
     if (!operation || at == operations_.end()) return false;

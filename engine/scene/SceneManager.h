@@ -59,6 +59,10 @@ public:
     // Called by the frame loop once per frame.
     void Advance();
     bool HasPendingLoads() const { return !operations_.empty(); }
+    // Waits until the file parses under way on worker threads have finished (a benchmark that
+    // times frames, which at 60 frames a second would not overlap them); the loads advance
+    // as before.
+    void WaitForParses() const;
     // Drops a pending load (a scene read before the content changed): it ends with the error
     // "cancelled", its completion is not called, and the loads after it no longer wait for it.
     // False when the operation is not pending here.
