@@ -8,6 +8,7 @@
 //  - BM_FarContent/<copies>: the first level with copies of its road (surface and content)
 //    placed far down the road, where the runner never gets in these frames, and no bot (it surveys the
 //    whole road): the frame cost must follow what is live near the runner, not what exists.
+//    Each figure is also the least of ERA_BENCH_REPEATS runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,11 +161,15 @@ void ReportTimes(benchmark::State& state, const std::vector<double>& micros, con
     std::vector<double> sorted = micros;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
-    state.counters["median_us" + suffix] = median;
-    state.counters["worst_us" + suffix] = sorted.back();
-    state.counters["worst_over_median" + suffix] = sorted.back() / median;
-    state.counters["worst_frame" + suffix] =
-        static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+    auto counter = [&](const char* name) -> benchmark::Counter& {
+        std::string key(name);
+        key += suffix;
+        return state.counters[key];
+    };
+    counter("median_us") = median;
+    counter("worst_us") = sorted.back();
+    counter("worst_over_median") = sorted.back() / median;
+    counter("worst_frame") = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
 }
 
 void ReportRecord(benchmark::State& state, const FrameRecord& r) {
@@ -184,40 +189,52 @@ int Repeats() {
     return std::clamp(n, 1, 100);
 }
 
+// Plays `repeats` fresh runs of what `play` sets up and measures, and keeps each frame's least
+// time; the first run's record stands for the single run. False (the error given) when a run
+// fails or plays another number of frames than the first.
+template <class Play>
+bool LeastOverRuns(benchmark::State& state, int repeats, Play play, FrameRecord& first, std::vector<double>& least) {
+    for (int run = 0; run < repeats; ++run) {
+        Session s;
+        FrameRecord r;
+        if (!play(s, run, r)) return false;
+        if (r.micros.empty()) {
+            state.SkipWithError("no frame of play");
+            return false;
+        }
+        if (run == 0) {
+            least = r.micros;
+            first = std::move(r);
+            continue;
+        }
+        if (r.micros.size() != least.size()) {
+            state.SkipWithError("a second run played other frames: the run is not deterministic");
+            return false;
+        }
+        for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], r.micros[i]);
+        first.allocations = std::max(first.allocations, r.allocations);
+        first.mostInAFrame = std::max(first.mostInAFrame, r.mostInAFrame);
+        first.framesThatAllocate = std::max(first.framesThatAllocate, r.framesThatAllocate);
+    }
+    return true;
+}
+
 void BM_WholeLevel(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     const int repeats = Repeats();
     FrameRecord first;
     std::vector<double> least;
     double bootMs = 0.0;
-    for (auto _ : state) {
-        for (int run = 0; run < repeats; ++run) {
-            Session s;
-            const auto start = std::chrono::steady_clock::now();
-            if (!StartLevel(s, scene, true, state)) return;
-            // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
-            if (run == 0)
-                bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            FrameRecord r = RecordFrames(s, 150 * 60);
-            if (r.micros.empty()) {
-                state.SkipWithError("no frame of play");
-                return;
-            }
-            if (run == 0) {
-                least = r.micros;
-                first = std::move(r);
-                continue;
-            }
-            if (r.micros.size() != least.size()) {
-                state.SkipWithError("a second run of the level played other frames: the run is not deterministic");
-                return;
-            }
-            for (size_t i = 0; i < least.size(); ++i) least[i] = std::min(least[i], r.micros[i]);
-            first.allocations = std::max(first.allocations, r.allocations);
-            first.mostInAFrame = std::max(first.mostInAFrame, r.mostInAFrame);
-            first.framesThatAllocate = std::max(first.framesThatAllocate, r.framesThatAllocate);
-        }
-    }
+    auto play = [&](Session& s, int run, FrameRecord& r) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!StartLevel(s, scene, true, state)) return false;
+        // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
+        if (run == 0) bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        r = RecordFrames(s, 150 * 60);
+        return true;
+    };
+    for (auto _ : state)
+        if (!LeastOverRuns(state, repeats, play, first, least)) return;
     ReportRecord(state, first);
     ReportTimes(state, least, "");
     ReportTimes(state, first.micros, "_one_run");
@@ -227,29 +244,31 @@ void BM_WholeLevel(benchmark::State& state) {
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FarContent(benchmark::State& state) {
-    Session s;
-    if (!StartLevel(s, 1, false, state)) return;
-    engine::World& world = s.engine->World();
-    std::vector<engine::SceneObject*> road;
-    for (engine::SceneObject* root : world.ActiveScene()->Roots())
-        if (IsRoadContent(*root)) road.push_back(root);
     const auto copies = static_cast<int>(state.range(0));
-    for (int k = 1; k < copies; ++k) {
-        for (engine::SceneObject* original : road) {
-            engine::SceneObject* copy = world.Instantiate(*original);
-            if (!copy) continue;
-            copy->GetTransform().SetPosition(original->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 1000.0f * k));
+    auto play = [&](Session& s, int, FrameRecord& r) {
+        if (!StartLevel(s, 1, false, state)) return false;
+        engine::World& world = s.engine->World();
+        std::vector<engine::SceneObject*> road;
+        for (engine::SceneObject* root : world.ActiveScene()->Roots())
+            if (IsRoadContent(*root)) road.push_back(root);
+        for (int k = 1; k < copies; ++k) {
+            for (engine::SceneObject* original : road) {
+                engine::SceneObject* copy = world.Instantiate(*original);
+                if (!copy) continue;
+                copy->GetTransform().SetPosition(original->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 1000.0f * k));
+            }
         }
-    }
-    s.engine->StepFrames(2);  // the copies start
-    FrameRecord r;
-    for (auto _ : state) r = RecordFrames(s, 600);
-    if (r.micros.empty()) {
-        state.SkipWithError("no frame of play");
-        return;
-    }
-    ReportRecord(state, r);
-    ReportTimes(state, r.micros, "");
+        s.engine->StepFrames(2);  // the copies start
+        r = RecordFrames(s, 600);
+        return true;
+    };
+    FrameRecord first;
+    std::vector<double> least;
+    for (auto _ : state)
+        if (!LeastOverRuns(state, Repeats(), play, first, least)) return;
+    ReportRecord(state, first);
+    ReportTimes(state, least, "");
+    ReportTimes(state, first.micros, "_one_run");
     state.counters["copies"] = copies;
 }
 BENCHMARK(BM_FarContent)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
