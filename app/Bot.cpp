@@ -37,9 +37,6 @@ constexpr float kClearance = 0.15f;
 constexpr float kGateLookAhead = 16.0f;
 constexpr float kGoalLookAhead = 14.0f;
 constexpr float kHazardLookAhead = 9.0f;
-}  // namespace
-
-namespace {
 // How far a surveyed spot may stand from its surveyed z when it is looked at (a knocked
 // wall, a pickup bobbing): the window over the sorted spots is this much wider each way.
 constexpr float kSurveyMargin = 2.0f;

@@ -1,5 +1,5 @@
 // Sections: creation; hierarchy and activation; finding; scenes and layers; frame phases (the
-// update list and the per-callback lists); destruction.
+// broadcast list and the per-callback lists); destruction.
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -104,7 +104,7 @@ void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Tran
     for (SceneObject* r : roots) {
         RegisterTree(*r, target);
         // Room for the components of every object in the world (about two each) to be listed:
-        // components made now and shown only in play join the update list without growing it.
+        // components made now and shown only in play join the broadcast list without growing it.
         ReserveListed(2 * objects_.size());
         if (parent) {
             // Joined objects are in the world now, so the parent change updates no root list.

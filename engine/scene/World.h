@@ -111,7 +111,6 @@ public:
     void Clear();
 
     size_t ObjectCount() const { return objects_.size(); }
-    size_t UpdateListSize() const { return listed_.size(); }
     // The components the walk of one per-frame callback calls (or will, from its next walk).
     size_t FrameHookListSize(FrameHook hook) const;
 
