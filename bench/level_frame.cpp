@@ -103,9 +103,11 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
     return true;
 }
 
-// One frame, out of line so that a profiler can collect this frame alone, e.g. the worst one:
-//   ERA_BENCH_PROFILE_FRAME=<worst_frame> valgrind --tool=callgrind --collect-atstart=no
-//     --toggle-collect='*ProfiledFrame*' build-perf/bench/level_frame --benchmark_filter=BM_WholeLevel/1
+// One frame, out of line so that a profiler can collect this frame alone, e.g. the worst one
+// (one run, or the profile sums that frame over every run):
+//   ERA_BENCH_REPEATS=1 ERA_BENCH_PROFILE_FRAME=<worst_frame> valgrind --tool=callgrind
+//     --collect-atstart=no --toggle-collect='*ProfiledFrame*' build-perf/bench/level_frame
+//     --benchmark_filter=BM_WholeLevel/1/
 [[gnu::noinline]] void ProfiledFrame(engine::Engine& engine) { engine.StepFrames(1); }
 
 // What a stretch of frames measured: each frame's time, and the heap allocations.
