@@ -22,8 +22,6 @@ struct SceneParse {
         std::vector<std::string> errors;
     };
     std::future<Result> result;  // waits for the worker when dropped
-
-    Result Take() { return result.get(); }
 };
 }  // namespace detail
 
@@ -186,7 +184,7 @@ void SceneManager::Advance() {
         } else if (!op.allowSceneActivation || i > 0) {
             continue;
         } else {
-            detail::SceneParse::Result parse = op.parse_->Take();
+            detail::SceneParse::Result parse = op.parse_->result.get();
             op.parse_.reset();
             errors = std::move(parse.errors);
             if (parse.parsed.Empty()) op.error = errors.empty() ? "scene load failed" : errors.front();
