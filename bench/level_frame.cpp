@@ -4,7 +4,9 @@
 //    timed and its heap allocations counted: median and worst frame time, allocations per
 //    frame, the most in one frame and the frames that allocated. The level is played
 //    ERA_BENCH_REPEATS times (7) and each frame keeps its least time; ERA_BENCH_COLD=1
-//    starts every frame with cold caches (see CacheEvictor);
+//    starts every frame with cold caches (see CacheEvictor); ERA_BENCH_PACE_US=16667 runs
+//    the frames at the game's pace instead of back to back (see FramePacer);
+//    ERA_BENCH_TOP=N prints the N slowest frames;
 //  - BM_FarContent/<copies>: the first level with copies of its road (surface and content)
 //    placed far down the road, where the runner never gets in these frames, and no bot (it surveys the
 //    whole road): the frame cost must follow what is live near the runner, not what exists.
@@ -13,10 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Bot.h"
@@ -133,14 +137,41 @@ private:
     std::vector<char> buffer_;
 };
 
+// ERA_BENCH_PACE_US=P starts a frame every P microseconds, as the game's frame loop does
+// (16667 at 60 frames a second), and times the frame alone. Back to back, every frame finds
+// the caches as the previous frame left them; at the game's pace the machine runs other work
+// in between, and a frame finds far less of its memory still cached. The worst frame against
+// the median at that pace is the spike a player meets.
+class FramePacer {
+public:
+    FramePacer() {
+        if (const char* text = std::getenv("ERA_BENCH_PACE_US"); text && std::atoi(text) > 0)
+            period_ = std::chrono::microseconds(std::atoi(text));
+    }
+    void WaitForNextFrame() {
+        if (period_.count() == 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        // A schedule, like a display's: a late frame does not shift the ones after it.
+        next_ = next_.time_since_epoch().count() == 0 ? now + period_ : next_ + period_;
+        if (next_ < now) next_ = now;
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    std::chrono::microseconds period_{0};
+    std::chrono::steady_clock::time_point next_{};
+};
+
 // Times and counts frames while the level runs, at most `limit` of them.
 FrameRecord RecordFrames(Session& s, int64_t limit) {
     const char* profiled = std::getenv("ERA_BENCH_PROFILE_FRAME");
     const long long profiledFrame = profiled ? std::atoll(profiled) : -1;
     CacheEvictor caches;
+    FramePacer pacer;
     FrameRecord r;
     r.micros.reserve(static_cast<size_t>(limit));
     for (int64_t i = 0; i < limit && s.LevelRunning(); ++i) {
+        pacer.WaitForNextFrame();
         caches.Evict();
         const long long before = bench_support::Allocations();
         const auto start = std::chrono::steady_clock::now();
@@ -172,6 +203,20 @@ void ReportTimes(benchmark::State& state, const std::vector<double>& micros, con
     counter("worst_us") = sorted.back();
     counter("worst_over_median") = sorted.back() / median;
     counter("worst_frame") = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+}
+
+// ERA_BENCH_TOP=N prints the N slowest frames of a level (index and least time) to stderr,
+// to find the frames worth profiling.
+void PrintSlowest(const std::string& name, const std::vector<double>& micros) {
+    const char* text = std::getenv("ERA_BENCH_TOP");
+    const size_t top = std::min<size_t>(text ? static_cast<size_t>(std::max(0, std::atoi(text))) : 0, micros.size());
+    if (top == 0) return;
+    std::vector<size_t> order(micros.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
+                      [&](size_t a, size_t b) { return micros[a] > micros[b]; });
+    std::fprintf(stderr, "%s: slowest frames\n", name.c_str());
+    for (size_t i = 0; i < top; ++i) std::fprintf(stderr, "  frame %zu: %.1f us\n", order[i], micros[order[i]]);
 }
 
 void ReportRecord(benchmark::State& state, const FrameRecord& r) {
@@ -240,6 +285,7 @@ void BM_WholeLevel(benchmark::State& state) {
     ReportRecord(state, first);
     ReportTimes(state, least, "");
     ReportTimes(state, first.micros, "_one_run");
+    PrintSlowest("level " + std::to_string(scene), least);
     state.counters["runs"] = repeats;
     state.counters["boot_ms"] = bootMs;
 }

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Log.h"
@@ -31,7 +32,10 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     // Components may still reach the engine while they are destroyed.
     world_->Clear();
+    // No answer kept from before (or during) the systems' destruction is handed out after it.
+    ++systemsVersion_;
     systems_.clear();
+    ++systemsVersion_;
     scenes_.reset();
     world_.reset();
     g_current = previous_;
@@ -44,6 +48,16 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::TryCurrent() { return g_current; }
+
+std::size_t detail::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Engine::RememberSystem(std::size_t slot, void* system) const {
+    if (slot >= foundSystems_.size()) foundSystems_.resize(slot + 1);
+    foundSystems_[slot] = FoundSystem{system, systemsVersion_};
+}
 
 void Engine::Step(float deltaSeconds) {
     time_.unscaledDeltaTime = deltaSeconds;

@@ -38,6 +38,16 @@ public:
     virtual void EndFrame() {}
 };
 
+namespace detail {
+std::size_t NextSystemSlot();
+// A number of its own for each type systems are looked up by.
+template <class T>
+std::size_t SystemSlot() {
+    static const std::size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 // The running engine: owns the frame loop and every platform service.
 // One engine is current at a time (the game reaches it through Current()).
 class Engine {
@@ -66,16 +76,25 @@ public:
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         systems_.push_back(std::move(s));
+        ++systemsVersion_;
         return ref;
     }
     // How many systems there are (grows as systems are added): lets a look-up that found
     // nothing wait until another system arrives.
     std::size_t SystemCount() const { return systems_.size(); }
+    // The first system that is a T, or null. Components look their system up as they are
+    // enabled, disabled or play a tween, so an answer is kept per type until the systems
+    // change. Frame-loop thread only, like the systems themselves.
     template <class T>
     T* GetSystem() const {
+        const std::size_t slot = detail::SystemSlot<T>();
+        if (slot < foundSystems_.size() && foundSystems_[slot].version == systemsVersion_)
+            return static_cast<T*>(foundSystems_[slot].system);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        RememberSystem(slot, found);
+        return found;
     }
 
     // One frame with the given (unscaled) delta; the order is in docs/architecture.md.
@@ -108,6 +127,13 @@ private:
     void EachSystem(Hook hook) {
         for (size_t i = 0; i < systems_.size(); ++i) hook(*systems_[i]);
     }
+    void RememberSystem(std::size_t slot, void* system) const;
+
+    // A look-up's answer, valid while systemsVersion_ is the one it was found at.
+    struct FoundSystem {
+        void* system = nullptr;
+        uint64_t version = 0;
+    };
 
     EngineOptions options_;
     GameTime time_;
@@ -119,6 +145,8 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    uint64_t systemsVersion_ = 1;  // changes whenever systems_ does
+    mutable std::vector<FoundSystem> foundSystems_;  // by detail::SystemSlot
     std::vector<std::function<void()>> deferred_;
     std::vector<std::function<void()>> deferredRunning_;
     bool runningDeferred_ = false;

@@ -20,22 +20,34 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 # Extra runs of a benchmark program under other settings, each read as a program of its own:
-# (name in the rows, program, benchmark filter, environment).
+# (name in the rows, program, benchmark filter, environment). A list of filters runs one
+# process per filter, all at once: for runs that mostly wait.
 VARIANTS = [
     # Every frame starting with cold caches, as a level's first frame and an era change do.
     ("level_frame_cold", "level_frame", "BM_WholeLevel/[123]/",
      {"ERA_BENCH_COLD": "1", "ERA_BENCH_REPEATS": "2"}),
+    # The frames at the game's pace, 60 a second; a level takes about half a minute a run.
+    ("level_frame_paced", "level_frame", [f"BM_WholeLevel/{n}/" for n in range(1, 9)],
+     {"ERA_BENCH_PACE_US": "16667", "ERA_BENCH_REPEATS": "3"}),
 ]
 
 
-def run_program(path, scratch, key, extra_args=(), env=None):
-    """{benchmark name: {counter: value}} of one run of a benchmark program."""
+def start_program(path, scratch, key, extra_args=(), env=None):
+    """A running benchmark program and the file it writes its results to."""
     out = os.path.join(scratch, key + ".json")
     print(f"  {key} ...", file=sys.stderr, flush=True)
-    subprocess.run([path, "--benchmark_format=console", f"--benchmark_out={out}",
-                    "--benchmark_out_format=json", *extra_args], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   env={**os.environ, **(env or {})})
+    proc = subprocess.Popen([path, "--benchmark_format=console", f"--benchmark_out={out}",
+                             "--benchmark_out_format=json", *extra_args],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env={**os.environ, **(env or {})})
+    return proc, out, key
+
+
+def finish_program(started):
+    """{benchmark name: {counter: value}} of a program start_program started."""
+    proc, out, key = started
+    if proc.wait() != 0:
+        raise subprocess.CalledProcessError(proc.returncode, proc.args)
     with open(out) as f:
         data = json.load(f)
     table = {}
@@ -47,6 +59,11 @@ def run_program(path, scratch, key, extra_args=(), env=None):
     return table
 
 
+def run_program(path, scratch, key, extra_args=(), env=None):
+    """{benchmark name: {counter: value}} of one run of a benchmark program."""
+    return finish_program(start_program(path, scratch, key, extra_args, env))
+
+
 def run_benchmarks(build, scratch):
     """{program: {benchmark name: {counter: value}}} for every program in BUILD/bench."""
     values = {}
@@ -55,9 +72,15 @@ def run_benchmarks(build, scratch):
         path = os.path.join(bench_dir, program)
         if os.path.isfile(path) and os.access(path, os.X_OK):
             values[program] = run_program(path, scratch, program)
-    for key, program, pattern, env in VARIANTS:
-        values[key] = run_program(os.path.join(bench_dir, program), scratch, key,
-                                  [f"--benchmark_filter={pattern}"], env)
+    for key, program, patterns, env in VARIANTS:
+        path = os.path.join(bench_dir, program)
+        if isinstance(patterns, str):
+            patterns = [patterns]
+        started = [start_program(path, scratch, f"{key}.{i}", [f"--benchmark_filter={p}"], env)
+                   for i, p in enumerate(patterns)]
+        values[key] = {}
+        for run in started:
+            values[key].update(finish_program(run))
     return values
 
 

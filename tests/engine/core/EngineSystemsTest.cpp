@@ -49,3 +49,36 @@ TEST(EngineSystems, ASystemAddedDuringAPassJoinsItAndTheWalkStaysIntact) {
 }
 
 }  // namespace
+
+// Look-ups keep their answer per type: it must follow systems added later (a type not found
+// at first, a base type whose first match stays the first), another engine's systems, and
+// an interface that is reached by a cross-cast.
+struct Marker {
+    virtual ~Marker() = default;
+};
+struct MarkedRecorder : Recorder, Marker {
+    using Recorder::Recorder;
+};
+
+TEST(EngineSystems, ALookUpFollowsTheSystemsAddedAfterItAndEachEngineKeepsItsOwn) {
+    engine::EngineOptions options;
+    options.headless = true;
+    std::vector<std::string> log;
+    engine::Engine first(options);
+    EXPECT_EQ(first.GetSystem<Recorder>(), nullptr);
+    EXPECT_EQ(first.GetSystem<Marker>(), nullptr);
+    Recorder& plain = first.AddSystem<Recorder>(log, "plain");
+    EXPECT_EQ(first.GetSystem<Recorder>(), &plain) << "a type not found before is found once added";
+    EXPECT_EQ(first.GetSystem<Marker>(), nullptr);
+    MarkedRecorder& marked = first.AddSystem<MarkedRecorder>(log, "marked");
+    EXPECT_EQ(first.GetSystem<Recorder>(), &plain) << "the first match stays the answer";
+    EXPECT_EQ(first.GetSystem<MarkedRecorder>(), &marked);
+    EXPECT_EQ(first.GetSystem<Marker>(), static_cast<Marker*>(&marked)) << "an interface by cross-cast";
+    {
+        engine::Engine second(options);
+        EXPECT_EQ(second.GetSystem<Recorder>(), nullptr) << "another engine has systems of its own";
+        Recorder& own = second.AddSystem<Recorder>(log, "own");
+        EXPECT_EQ(second.GetSystem<Recorder>(), &own);
+    }
+    EXPECT_EQ(first.GetSystem<Recorder>(), &plain);
+}
