@@ -75,20 +75,22 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    // What activation and deactivation read, up to liveHooks_, shares the object's first
+    // cache line: an era change switches hundreds of components nothing touched for seconds.
     SceneObject* owner_ = nullptr;
-    const ComponentType* type_ = nullptr;
     int executionOrder_ = 0;
+    uint32_t listIndex_ = 0;  // its place in the world's list of activated components
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
     bool started_ = false;
     bool queuedForStart_ = false;
-    bool listed_ = false;  // in the world's list of activated components
-    uint32_t listIndex_ = 0;  // its place there
+    bool listed_ = false;  // in that list
     uint8_t hooks_ = kAllFrameHooks;
     uint8_t liveHooks_ = 0;     // the per-frame lists it is in (or joining)
     uint8_t joiningHooks_ = 0;  // those of liveHooks_ it waits in the world's joining list for
     uint8_t roomHooks_ = 0;     // the per-frame lists the world keeps room in for it (when in it)
+    const ComponentType* type_ = nullptr;
 };
 
 namespace detail {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Components go first: their destructors may still look at the object.

@@ -118,16 +118,19 @@ private:
             child->GameObject().CollectInChildren(out, includeInactive);
     }
 
+    // What an activation walk reads (the flags, the components, the transform's parent and
+    // children) comes first, within the object's first two cache lines: an era change walks
+    // hundreds of objects that nothing touched for seconds.
     World& world_;
-    Scene* scene_ = nullptr;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when the object joins the world
     bool inWorld_ = false;            // false while a template is being built apart from the world
-    Transform transform_;
+    int layer_ = 0;
+    Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 }  // namespace engine
