@@ -150,10 +150,10 @@ public:
     }
     void WaitForNextFrame() {
         if (period_.count() == 0) return;
+        // A schedule, like a display's, so the frame's own time is not added to the wait; a
+        // frame that ends after its successor was due lets that one start at once.
         const auto now = std::chrono::steady_clock::now();
-        // A schedule, like a display's: a late frame does not shift the ones after it.
-        next_ = next_.time_since_epoch().count() == 0 ? now + period_ : next_ + period_;
-        if (next_ < now) next_ = now;
+        next_ = next_.time_since_epoch().count() == 0 ? now + period_ : std::max(next_ + period_, now);
         std::this_thread::sleep_until(next_);
     }
 

@@ -75,8 +75,8 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
-    // What activation and deactivation read, up to liveHooks_, shares the object's first
-    // cache line: an era change switches hundreds of components nothing touched for seconds.
+    // What activation and deactivation read, up to liveHooks_, sits within the object's first
+    // 64 bytes: an era change switches hundreds of components nothing touched for seconds.
     SceneObject* owner_ = nullptr;
     int executionOrder_ = 0;
     uint32_t listIndex_ = 0;  // its place in the world's list of activated components

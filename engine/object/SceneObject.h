@@ -119,7 +119,7 @@ private:
     }
 
     // What an activation walk reads (the flags, the components, the transform's parent and
-    // children) comes first, within the object's first two cache lines: an era change walks
+    // children) comes first, within the object's first 128 bytes: an era change walks
     // hundreds of objects that nothing touched for seconds.
     World& world_;
     bool activeSelf_ = true;

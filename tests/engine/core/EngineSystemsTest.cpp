@@ -1,5 +1,5 @@
-// The frame loop's passes over the engine systems: a system added from inside a pass (as a
-// first tween adds the tween system) joins the pass and leaves the walk intact.
+// The engine systems: a system added from inside a frame-loop pass (as a first tween adds the
+// tween system) joins the pass and leaves the walk intact; look-ups by type follow the systems.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,8 +48,6 @@ TEST(EngineSystems, ASystemAddedDuringAPassJoinsItAndTheWalkStaysIntact) {
     EXPECT_EQ(log.size(), 2u * 17u) << "each system once per pass, nothing added again";
 }
 
-}  // namespace
-
 // Look-ups keep their answer per type: it must follow systems added later (a type not found
 // at first, a base type whose first match stays the first), another engine's systems, and
 // an interface that is reached by a cross-cast.
@@ -82,3 +80,5 @@ TEST(EngineSystems, ALookUpFollowsTheSystemsAddedAfterItAndEachEngineKeepsItsOwn
     }
     EXPECT_EQ(first.GetSystem<Recorder>(), &plain);
 }
+
+}  // namespace
