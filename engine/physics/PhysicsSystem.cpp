@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
-#include "engine/physics/Geometry.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -33,7 +33,6 @@ constexpr int32_t kMostCells = 256;  // a longer static collider is taken every 
 int32_t CellOf(float z) {
     return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f)));
 }
-
 
 }  // namespace
 
