@@ -65,6 +65,18 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
+
+// Fault injection for the kill tests (tools/reliability.py): with ERA_STOP_AT_FRAME=N the game
+// stops itself (SIGSTOP) once frame N has been stepped, after all that frame did and showed, so
+// that the test can kill it exactly there.
+int64_t StopAtFrameForKillTests() {
+    const char* value = std::getenv("ERA_STOP_AT_FRAME");
+    return value ? std::strtoll(value, nullptr, 10) : 0;
+}
+
+void StopIfAsked(int64_t frame, int64_t stopAt) {
+    if (stopAt > 0 && frame == stopAt) std::raise(SIGSTOP);
+}
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -224,10 +236,12 @@ int RunApplication(const AppOptions& commandLine) {
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
     auto last = wallStart;
     const auto& contentErrors = engine.Resources().ContentErrors();
+    const int64_t stopAtFrame = StopAtFrameForKillTests();
     for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested() && !stopSignal && contentErrors.empty();
          ++f) {
         if (!shown->Windowed() && !recorder) {
             engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
+            StopIfAsked(engine.Time().frameCount, stopAtFrame);
             continue;
         }
         float dt = 1.0f / static_cast<float>(engine.Time().targetFrameRate > 0 ? engine.Time().targetFrameRate : 60);
@@ -240,6 +254,7 @@ int RunApplication(const AppOptions& commandLine) {
         }
         // A recording keeps each frame's time; a replay steps with the recorded ones.
         engine.Step(recorder ? recorder->NextFrameTime(dt) : dt);
+        StopIfAsked(engine.Time().frameCount, stopAtFrame);
     }
     if (recorder && !replaying && shown->Closed()) recorder->NoteClose();
     const double wallMs =

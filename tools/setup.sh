@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   python3-matplotlib
+  faketime
 )
 
 missing=()
