@@ -1,7 +1,12 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -93,12 +98,30 @@ bool DateTime::Parse(const std::string& text, DateTime& out) {
     return false;
 }
 
+DateTime Clock::Supported(const DateTime& time) {
+    return std::clamp(time, DateTime::MinSupported, DateTime::MaxSupported);
+}
+
+DateTime Clock::Held(const DateTime& time) const {
+    const DateTime held = Supported(time);
+    if (held != time && !reportedOutOfRange_) {
+        reportedOutOfRange_ = true;
+        Log::Error("Clock", "the clock reads " + time.ToText() + ", outside the years " +
+                                std::to_string(DateTime::MinSupported.year) + " to " +
+                                std::to_string(DateTime::MaxSupported.year) + "; the game goes on at " + held.ToText());
+    }
+    return held;
+}
+
 DateTime Clock::Now() const {
-    if (fixed_) return *fixed_;
-    std::time_t now = std::time(nullptr);
+    if (fixed_) return Held(*fixed_);
+    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    // A time whose year does not fit the calendar's fields cannot be read: far in the future
+    // or the past, by the sign of the count.
+    if (!localtime_r(&now, &local)) return Held(now < 0 ? DateTime{0, 1, 1, 0, 0, 0} : DateTime{INT_MAX, 1, 1, 0, 0, 0});
+    return Held(DateTime{static_cast<int>(int64_t{local.tm_year} + 1900 > INT_MAX ? INT_MAX : local.tm_year + 1900),
+                         local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 void Clock::Advance(int64_t seconds) { fixed_ = Now().AddSeconds(seconds); }

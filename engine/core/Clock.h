@@ -23,13 +23,23 @@ struct DateTime {
     // Accepts "yyyy/M/d H:mm:ss" and "yyyy/M/d"; false on anything else or an impossible date.
     static bool Parse(const std::string& text, DateTime& out);
 
+    // The years 1 to 9999: every text of such a date reads back, and yyyymmdd fits an int.
+    static const DateTime MinSupported;
+    static const DateTime MaxSupported;
     bool IsValid() const;
     auto operator<=>(const DateTime&) const = default;
 };
 
+inline constexpr DateTime DateTime::MinSupported{1, 1, 1, 0, 0, 0};
+inline constexpr DateTime DateTime::MaxSupported{9999, 12, 31, 23, 59, 59};
+
 int DaysInMonth(int year, int month);
 
 // The local date-time as a service: the system clock unless a test sets it.
+//
+// A clock the player or the device set outside the supported years reads as the nearest end
+// of them (9999/12/31 23:59:59 or 1/1/1 0:00:00), said once in the log: every date the game
+// stores then reads back, and a day never comes round twice because its text cannot be read.
 class Clock {
 public:
     DateTime Now() const;
@@ -38,8 +48,14 @@ public:
     void UseSystemTime() { fixed_.reset(); }
     bool IsFixed() const { return fixed_.has_value(); }
 
+    // `time` held within the supported years.
+    static DateTime Supported(const DateTime& time);
+
 private:
+    DateTime Held(const DateTime& time) const;
+
     std::optional<DateTime> fixed_;
+    mutable bool reportedOutOfRange_ = false;
 };
 
 }  // namespace engine

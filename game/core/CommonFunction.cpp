@@ -1,6 +1,9 @@
 #include "game/core/CommonFunction.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <random>
 
@@ -49,7 +52,10 @@ float CommonFunction::NextFloat(engine::Random& random, float vMin, float vMax) 
     return static_cast<float>(lo) * 0.01f;
 }
 
-int CommonFunction::GetWeaponYear(int weaponlv) { return 2 * weaponlv - 2; }
+int CommonFunction::GetWeaponYear(int weaponlv) {
+    // In 64 bits, held to the int range: a level near the int limit must not wrap the year.
+    return static_cast<int>(std::clamp<int64_t>(2 * int64_t{weaponlv} - 2, INT_MIN, INT_MAX));
+}
 
 std::string_view CommonFunction::GetTimeUnitString(int timeUnitType) { return timeUnitType == 0 ? "年" : "月"; }
 

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -137,6 +139,101 @@ std::string FormatNumber(double value, bool integral, std::string_view format, c
     return LocalizeDecimalPoint(text, punct);
 }
 
+// A store entry read without knowing its type: an entry of another type reads as the given
+// default, so two different defaults tell the types apart.
+struct StoredEntry {
+    enum class Kind { None, Int, Float, Text };
+    Kind kind = Kind::None;
+    int i = 0;
+    float f = 0.0f;
+    std::string text;
+};
+
+StoredEntry ReadEntry(const engine::KeyValueStore& store, const std::string& key) {
+    StoredEntry entry;
+    if (!store.HasKey(key)) {
+        return entry;
+    }
+    if (const int a = store.GetInt(key, 0); a == store.GetInt(key, -1)) {
+        entry.kind = StoredEntry::Kind::Int;
+        entry.i = a;
+        return entry;
+    }
+    // Compared by bits: a stored NaN is still the same float both times.
+    if (const float a = store.GetFloat(key, 0.0f);
+        std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(store.GetFloat(key, 1.0f))) {
+        entry.kind = StoredEntry::Kind::Float;
+        entry.f = a;
+        return entry;
+    }
+    entry.kind = StoredEntry::Kind::Text;
+    entry.text = store.GetString(key);
+    return entry;
+}
+
+// The entry as a number: a text counts only when the whole of it is one ("1200", "1200.0").
+std::optional<double> EntryNumber(const StoredEntry& entry) {
+    switch (entry.kind) {
+    case StoredEntry::Kind::Int: return entry.i;
+    case StoredEntry::Kind::Float: return entry.f;
+    case StoredEntry::Kind::Text: {
+        double number = 0.0;
+        const char* end = entry.text.data() + entry.text.size();
+        const auto [ptr, ec] = std::from_chars(entry.text.data(), end, number);
+        if (ec != std::errc() || ptr != end) {
+            return std::nullopt;
+        }
+        return number;
+    }
+    case StoredEntry::Kind::None: break;
+    }
+    return std::nullopt;
+}
+
+std::string EntryText(const StoredEntry& entry) {
+    switch (entry.kind) {
+    case StoredEntry::Kind::Int: return std::to_string(entry.i);
+    case StoredEntry::Kind::Float: return ShortestText(entry.f);
+    default: return entry.text;
+    }
+}
+
+// What the report says the entry was; a long text is cut (the whole of it is kept aside).
+std::string DescribeEntry(const StoredEntry& entry) {
+    constexpr std::size_t kShown = 64;
+    switch (entry.kind) {
+    case StoredEntry::Kind::Int: return "the integer " + std::to_string(entry.i);
+    case StoredEntry::Kind::Float: return "the float " + ShortestText(entry.f);
+    default:
+        return "the text \"" + entry.text.substr(0, kShown) + (entry.text.size() > kShown ? "...\"" : "\"");
+    }
+}
+
+template <class T>
+std::string RangeText(T min, T max) {
+    std::ostringstream text;
+    text << min << ".." << max;
+    return text.str();
+}
+
+// Keeps the entry's text aside, stores `value` in its place and says so.
+template <class T>
+void ReplaceEntry(const std::string& key, const StoredEntry& entry, const std::string& expected, T value, bool adopted) {
+    engine::KeyValueStore& store = PrefsStore();
+    const std::string aside = KeepAside(key + ".bad", EntryText(entry));
+    std::ostringstream shown;
+    if constexpr (std::is_same_v<T, int>) {
+        store.SetInt(key, value);
+        shown << value;
+    } else {
+        store.SetFloat(key, value);
+        shown << ShortestText(value);
+    }
+    engine::Log::Error("playerprefs value with key [" + key + "] holds " + DescribeEntry(entry) + ", not " + expected +
+                       "; kept under [" + aside + "], " + (adopted ? "read as " : "replaced by the default ") +
+                       shown.str());
+}
+
 int RandomMask() {
     std::random_device device;
     std::uint32_t mask = 0;
@@ -203,10 +300,48 @@ bool ReadSwitch(const std::string& key, bool defaultOn) {
     return defaultOn;
 }
 
+int ReadCheckedInt(const std::string& key, int defaultValue, IntRange range) {
+    const StoredEntry entry = ReadEntry(PrefsStore(), key);
+    if (entry.kind == StoredEntry::Kind::None) {
+        return defaultValue;
+    }
+    if (entry.kind == StoredEntry::Kind::Int && entry.i >= range.min && entry.i <= range.max) {
+        return entry.i;
+    }
+    // A clean whole number in another type of entry is what an older writer meant; it is taken.
+    const std::optional<double> number = EntryNumber(entry);
+    const bool adopt = entry.kind != StoredEntry::Kind::Int && number && std::isfinite(*number) &&
+                       *number == std::trunc(*number) && *number >= range.min && *number <= range.max;
+    const int value = adopt ? static_cast<int>(*number) : defaultValue;
+    ReplaceEntry(key, entry, "an integer in " + RangeText(range.min, range.max), value, adopt);
+    return value;
+}
+
+float ReadCheckedFloat(const std::string& key, float defaultValue, FloatRange range) {
+    const StoredEntry entry = ReadEntry(PrefsStore(), key);
+    if (entry.kind == StoredEntry::Kind::None) {
+        return defaultValue;
+    }
+    const auto inRange = [&](double v) { return std::isfinite(v) && v >= range.min && v <= range.max; };
+    if (entry.kind == StoredEntry::Kind::Float && inRange(entry.f)) {
+        return entry.f;
+    }
+    const std::optional<double> number = EntryNumber(entry);
+    const bool adopt = entry.kind != StoredEntry::Kind::Float && number && inRange(static_cast<float>(*number));
+    const float value = adopt ? static_cast<float>(*number) : defaultValue;
+    ReplaceEntry(key, entry, "a finite float in " + RangeText(range.min, range.max), value, adopt);
+    return value;
+}
+
 // ---- PrefsInt ----
 
 PrefsInt::PrefsInt(std::string prefsKey, int defaultValue) : PrefsValue(RequireKey(std::move(prefsKey)), 0) {
     _value = PrefsStore().GetInt(_prefsKey, defaultValue);
+}
+
+PrefsInt::PrefsInt(std::string prefsKey, int defaultValue, IntRange range)
+    : PrefsValue(RequireKey(std::move(prefsKey)), 0) {
+    _value = ReadCheckedInt(_prefsKey, defaultValue, range);
 }
 
 void PrefsInt::SetValue(int value) {
@@ -253,6 +388,11 @@ int PrefsInt::operator-(int operand) const {
 
 PrefsFloat::PrefsFloat(std::string prefsKey, float defaultValue) : PrefsValue(RequireKey(std::move(prefsKey)), 0.0f) {
     _value = PrefsStore().GetFloat(_prefsKey, defaultValue);
+}
+
+PrefsFloat::PrefsFloat(std::string prefsKey, float defaultValue, FloatRange range)
+    : PrefsValue(RequireKey(std::move(prefsKey)), 0.0f) {
+    _value = ReadCheckedFloat(_prefsKey, defaultValue, range);
 }
 
 void PrefsFloat::SetValue(float value) {

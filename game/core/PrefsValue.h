@@ -41,6 +41,27 @@ std::string KeepAside(const std::string& base, const std::string& text);
 // goes on with the switch as a fresh install has it.
 bool ReadSwitch(const std::string& key, bool defaultOn);
 
+// The bounds a stored number must keep, both included.
+struct IntRange {
+    int min;
+    int max;
+};
+struct FloatRange {
+    float min;
+    float max;
+};
+
+// The whole number stored under `key`, checked: no entry reads as `defaultValue` (nothing is
+// written); an integer entry inside `range` is the value. Anything else is reported with its key
+// and its text, kept aside (KeepAside under key + ".bad") and replaced in the store: by the number
+// itself when the entry is a float or a text holding a finite whole number inside `range` (1200.0,
+// "1200"), the report saying it was adopted; otherwise by `defaultValue`.
+int ReadCheckedInt(const std::string& key, int defaultValue, IntRange range);
+// As ReadCheckedInt for a float entry: a finite float inside `range` is the value; an integer or
+// a text holding a finite number inside `range` is adopted and said so; anything else (NaN, an
+// infinity, a number outside `range`) is kept aside and replaced by `defaultValue`.
+float ReadCheckedFloat(const std::string& key, float defaultValue, FloatRange range);
+
 // One persisted value bound to one store key. The key is read once, at construction (which never
 // writes); from then on the in-memory value is authoritative and every SetValue writes it through
 // to the store, changed or not. Flushing the store to disk is the application's job.
@@ -72,6 +93,9 @@ class PrefsInt : public PrefsValue<int> {
 public:
     // Throws std::invalid_argument for an empty key.
     PrefsInt(std::string prefsKey, int defaultValue);
+    // Reads through ReadCheckedInt: a stored value outside `range` (or of another type) is
+    // reported, kept aside and replaced, so this is the one case where construction writes.
+    PrefsInt(std::string prefsKey, int defaultValue, IntRange range);
 
     void SetValue(int value) override;
     void ChangeValue(int delta);
@@ -94,6 +118,8 @@ class PrefsFloat final : public PrefsValue<float> {
 public:
     // Throws std::invalid_argument for an empty key.
     PrefsFloat(std::string prefsKey, float defaultValue);
+    // Reads through ReadCheckedFloat (see PrefsInt's range constructor).
+    PrefsFloat(std::string prefsKey, float defaultValue, FloatRange range);
 
     void SetValue(float value) override;
     void ChangeValue(float delta);

@@ -17,14 +17,16 @@
 #include "game/weapons/WeaponRoot.h"
 
 void LevelManager::Initialize() {
-    LevelID = std::make_unique<Extend::PlayerPrefsValues::PrefsInt>("LevelID", 1);
+    // A stored number outside 1..MaxLevelID (or of another type) is reported and kept aside.
+    LevelID = std::make_unique<Extend::PlayerPrefsValues::PrefsInt>("LevelID", 1,
+                                                                      Extend::PlayerPrefsValues::IntRange{1, MaxLevelID});
 }
 
 int LevelManager::GetLevelID() const { return LevelID ? LevelID->GetValue() : 1; }
 
 void LevelManager::AddLevelID() {
     if (!LevelID) Initialize();
-    LevelID->SetValue(LevelID->GetValue() + 1);
+    LevelID->SetValue(std::min(*LevelID + 1, MaxLevelID));
 }
 
 void LevelManager::LanuchGame() {

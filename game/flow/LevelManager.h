@@ -14,6 +14,8 @@
 class LevelManager : public Extend::Singleton<LevelManager> {
 public:
     static constexpr int FigureFrames = 5;  // frames between the figure and the first scene load
+    // The last level number: far beyond any player, and the menu's next numbers stay in range.
+    static constexpr int MaxLevelID = 1000000;
 
     void Initialize() override;
     // First launch: the loading screen with two progress holders (the figure's template, then

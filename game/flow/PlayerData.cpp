@@ -4,6 +4,7 @@
 #include "game/ui/screens/RewardPopups.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/ContentJson.h"
@@ -22,15 +23,20 @@ using Extend::Event::MessageID;
 engine::DateTime PlayerData::Now() { return engine::Engine::Current().Clock().Now(); }
 
 void PlayerData::Initialize() {
-    WeaponLv = std::make_unique<PrefsInt>("WeaponLv", Const::DefaultWeaponLv);
-    IncomeLv = std::make_unique<PrefsInt>("IncomeLv", Const::DefaultIncomeLv);
-    Coin = std::make_unique<PrefsInt>("Coin", 0);
-    GiftProgress = std::make_unique<PrefsFloat>("key_GiftProgress", 0.0f);
+    // A stored value outside its range (an edited file, an older version's bug) or of another
+    // type is reported and kept aside under "<key>.bad", and the game goes on with a sound value.
+    using Extend::PlayerPrefsValues::FloatRange;
+    using Extend::PlayerPrefsValues::IntRange;
+    const IntRange upgradeLevels{1, MaxUpgradeLv};
+    const IntRange counts{0, std::numeric_limits<int>::max()};
+    WeaponLv = std::make_unique<PrefsInt>("WeaponLv", Const::DefaultWeaponLv, upgradeLevels);
+    IncomeLv = std::make_unique<PrefsInt>("IncomeLv", Const::DefaultIncomeLv, upgradeLevels);
+    Coin = std::make_unique<PrefsInt>("Coin", 0, counts);
+    GiftProgress = std::make_unique<PrefsFloat>("key_GiftProgress", 0.0f, FloatRange{0.0f, 1.0f});
     Quillo = std::make_unique<PrefsBool>("key_followQuillo", false);
-    ShowRouletteDate = std::make_unique<PrefsInt>("ShowRouletteDate", 0);
-    OpenBoxCount = std::make_unique<PrefsInt>("key_OpenBoxCount", 0);
-    BoxBestCount = std::make_unique<PrefsInt>("key_BoxBestCount", 0);
-    for (PrefsInt* counter : {OpenBoxCount.get(), BoxBestCount.get()}) CheckBoxCounter(*counter);
+    ShowRouletteDate = std::make_unique<PrefsInt>("ShowRouletteDate", 0, IntRange{0, RouletteDateNumber(MaxDay)});
+    OpenBoxCount = std::make_unique<PrefsInt>("key_OpenBoxCount", 0, counts);
+    BoxBestCount = std::make_unique<PrefsInt>("key_BoxBestCount", 0, counts);
     InitSignin();
     FillStandIns();
 }
@@ -65,10 +71,13 @@ float PlayerData::GetIncomeMultiple() const { return static_cast<float>(IncomeLv
 void PlayerData::ChangeCoin(int num, bool needdelay) { ChangeCoin(num, needdelay, CoinCause::Other); }
 
 void PlayerData::ChangeCoin(int num, bool needdelay, std::string_view cause) {
-    // Summed in 64 bits: a large award on a large balance must clamp, not wrap.
+    // Summed in 64 bits: a large award on a large balance must clamp, not wrap. The cap stops
+    // awards, it never takes coins: a balance above it (kept from an older version) stays until
+    // it is spent below the cap.
     const int before = Coin->GetValue();
     const int64_t sum = int64_t{before} + num;
-    const int balance = static_cast<int>(std::clamp<int64_t>(sum, 0, Const::MAXINT));
+    const int64_t cap = std::max<int64_t>(before, Const::MAXINT);
+    const int balance = static_cast<int>(std::clamp<int64_t>(sum, 0, cap));
     Coin->SetValue(balance);
     const auto observers = coinObservers_;
     for (CoinObserver* o : observers) o->OnCoinChanged(balance - before, balance, cause);
@@ -82,15 +91,21 @@ void PlayerData::AddCoinObserver(CoinObserver& observer) {
 
 void PlayerData::RemoveCoinObserver(CoinObserver& observer) { std::erase(coinObservers_, &observer); }
 
+int PlayerData::NextUpgradeLevel(const PrefsInt& level) {
+    if (level.GetValue() >= MaxUpgradeLv)
+        engine::Log::Warning("PlayerData", "[" + level.PrefsKey() + "] is at its ceiling " + std::to_string(MaxUpgradeLv));
+    return std::min(level + 1, MaxUpgradeLv);
+}
+
 void PlayerData::UpgradeWeaponLv() {
-    WeaponLv->SetValue(WeaponLv->GetValue() + 1);
+    WeaponLv->SetValue(NextUpgradeLevel(*WeaponLv));
     const int level = WeaponLv->GetValue();
     MessageCenter::SendMessage(MessageID::UPDATE_WEAPON_LV, level);
     if (links_.analyticsEvent) links_.analyticsEvent("Upgrade", "Year", std::to_string(level));
 }
 
 void PlayerData::UpgradeIncomeLv() {
-    IncomeLv->SetValue(IncomeLv->GetValue() + 1);
+    IncomeLv->SetValue(NextUpgradeLevel(*IncomeLv));
     const int level = IncomeLv->GetValue();
     MessageCenter::SendMessage(MessageID::UPDATE_INCOME_LV, level);
     if (links_.analyticsEvent) links_.analyticsEvent("Upgrade", "Income", std::to_string(level));
@@ -101,7 +116,11 @@ void PlayerData::ChangeGiftProgress() {
     GiftProgress->SetValue(x > 0.9f ? 0.0f : x);
 }
 
-int PlayerData::RouletteDateNumber(const engine::DateTime& day) { return day.year * 10000 + day.month * 100 + day.day; }
+int PlayerData::RouletteDateNumber(const engine::DateTime& day) {
+    // A date outside the clock's range counts as the range's end: yyyymmdd then fits an int.
+    const engine::DateTime d = std::clamp(day, engine::DateTime::MinSupported, engine::DateTime::MaxSupported);
+    return d.year * 10000 + d.month * 100 + d.day;
+}
 
 bool PlayerData::CanShowRoulette() const {
     // Earlier versions stored only the day of the month (1 to 31); such a value still counts
@@ -113,23 +132,6 @@ bool PlayerData::CanShowRoulette() const {
 }
 
 void PlayerData::HasShowRoulette() { ShowRouletteDate->SetValue(RouletteDateNumber(Now())); }
-
-void PlayerData::CheckBoxCounter(PrefsInt& counter) {
-    engine::KeyValueStore& store = Extend::PlayerPrefsValues::PrefsStore();
-    const std::string& key = counter.PrefsKey();
-    if (!store.HasKey(key)) return;
-    // Another kind of entry reads as each default in turn; a count is never below 0.
-    const bool isInt = store.GetInt(key, 0) == store.GetInt(key, -1);
-    if (isInt && counter.GetValue() >= 0) return;
-    std::string text;
-    if (isInt) text = std::to_string(counter.GetValue());
-    else if (const std::string none = "\x01"; store.GetString(key, none) != none) text = store.GetString(key);
-    else text = std::to_string(store.GetFloat(key, 0.0f));
-    engine::Log::Error("playerprefs value with key [" + key + "] is not a count of boxes (" +
-                       (isInt ? "below 0" : "not a whole number") + "); kept under [" + key + ".bad], starting from 0");
-    store.SetString(key + ".bad", text);
-    counter.SetValue(0);
-}
 
 std::string PlayerData::ShareKeyFor(const engine::DateTime& day) const {
     return "key_share_data_" + day.ToShortDateText();
@@ -232,13 +234,24 @@ bool PlayerData::CanGetSign(const engine::DateTime& datetime) {
         engine::Log::Error("sign-in record: the date \"" + days.back() + "\" cannot be read");
         return false;
     }
-    return last < datetime;
+    // One claim a calendar day, compared as dates (a record may spell a day another way).
+    if (last.Date() == datetime.Date()) return false;
+    // A last claim after today: the clock was set back since. It counts as claimed before, or
+    // the calendar would wait for that date with no word to the player.
+    if (datetime.Date() < last.Date() && !futureClaimReported_) {
+        futureClaimReported_ = true;
+        engine::Log::Error("sign-in record: the last claim, " + days.back() + ", is after today (" + today +
+                           "); the clock was set back, today's claim is open");
+    }
+    return true;
 }
 
 void PlayerData::GetSignAward(int multip) {
     SignJD& record = SigninData();
-    const std::string today = Now().ToShortDateText();
-    if (!CanGetSign() || std::find(record.CurSignIn.begin(), record.CurSignIn.end(), today) != record.CurSignIn.end()) {
+    // The day of the claim, not of the screen: a screen opened before midnight claims the new day.
+    const engine::DateTime now = Now();
+    const std::string today = now.ToShortDateText();
+    if (!CanGetSign(now)) {
         if (links_.showHint) links_.showHint("已领取");
         return;
     }

@@ -69,6 +69,13 @@ public:
     static constexpr const char* key_Signin_bad = "key_Signin.bad";
     static constexpr const char* key_share_data = "key_share_data_{0}";
 
+    // The ceiling of both upgrade levels, far beyond any player: at it the starting year
+    // (2 x level - 2) and the income bonus (10 x level, exact in a float) stay in range, and
+    // buying every level up to it at the shipped top price (4400) costs less than the coin cap.
+    static constexpr int MaxUpgradeLv = 100000;
+    // The last day "ShowRouletteDate" can name (the clock's last day).
+    static constexpr engine::DateTime MaxDay = engine::DateTime::MaxSupported;
+
     void Initialize() override;
 
     float GetIncomeMultiple() const;
@@ -117,10 +124,11 @@ private:
     static engine::DateTime Now();
 
     void FillStandIns();
-    // A box counter whose entry is not a count is reported, kept aside and started from 0.
-    static void CheckBoxCounter(PrefsInt& counter);
+    // The level after `level`, held at MaxUpgradeLv.
+    static int NextUpgradeLevel(const PrefsInt& level);
 
     std::optional<SignJD> _SigninData;
+    bool futureClaimReported_ = false;  // a last claim after today is said once
     PlayerDataLinks links_;
     std::vector<CoinObserver*> coinObservers_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/config/ConfigTables.h"
 #include "game/core/CommonFunction.h"
+#include "game/core/Const.h"
 #include "game/rewards/FanShapedItem.h"
 #include "game/skins/SkinManager.h"
 
@@ -92,9 +94,43 @@ bool RouletteContent::FromJson(const std::string& text, std::vector<RouletteItem
 }
 
 void RouletteContent::KeepUnreadableText(const std::string& text, const std::string& why) {
+    // An older kept text with other content is not overwritten.
+    const std::string aside = Extend::PlayerPrefsValues::KeepAside(AwardListBadKey, text);
     engine::Log::Error(kTag, std::string("playerprefs value with key [") + AwardListKey + "] is not an award list (" +
-                                 why + "); kept under [" + AwardListBadKey + "], building a fresh list");
-    Extend::PlayerPrefsValues::PrefsStore().SetString(AwardListBadKey, text);
+                                 why + "); kept under [" + aside + "], building a fresh list");
+}
+
+bool RouletteContent::OfferableSkin(int id) {
+    if (id <= 0 || static_cast<uint32_t>(id) == Const::SKINID_SIGN) return false;
+    const Config::ShopData* row = SkinManager::Instance().GetSkinData(static_cast<uint32_t>(id));
+    return row && row->ShopType == static_cast<int>(Config::EShopType::Other);
+}
+
+std::string RouletteContent::CheckAwardList(const std::vector<RouletteItemInfo>& list) const {
+    const RouletteConfig* config = _config.Get();
+    if (!config || config->RouletteItems.empty()) return "there is no configuration it could come from";
+    const std::vector<RouletteItemInfo>& items = config->RouletteItems;
+    if (list.size() > items.size())
+        return "it holds " + std::to_string(list.size()) + " entries, the configuration makes at most " +
+               std::to_string(items.size());
+    std::map<int, size_t> freeSlots;  // configured entries of each weight not matched yet
+    for (const RouletteItemInfo& item : items) ++freeSlots[item.Weight];
+    const int fallbackCoins = items.back().Num;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const RouletteItemInfo& entry = list[i];
+        const std::string where = "list[" + std::to_string(i) + "]";
+        const auto slot = freeSlots.find(entry.Weight);
+        if (slot == freeSlots.end() || slot->second == 0)
+            return where + ".Weight is " + std::to_string(entry.Weight) +
+                   (slot == freeSlots.end() ? ", which no configured entry has" : ", more often than configured");
+        --slot->second;
+        if (std::find(items.begin(), items.end(), entry) != items.end()) continue;
+        if (entry.Type == EAwardType::Coin && entry.Num != fallbackCoins)
+            return where + " pays " + std::to_string(entry.Num) + " coins, which no configured entry pays";
+        if (entry.Type == EAwardType::Skin && !OfferableSkin(entry.Num))
+            return where + " names skin " + std::to_string(entry.Num) + ", which is no skin the wheel offers";
+    }
+    return {};
 }
 
 void RouletteContent::SaveAwardList() {
@@ -120,10 +156,27 @@ void RouletteContent::LoadAwardList() {
     _awardList.clear();
     const std::string text = _awardListStr->GetValue();
     if (text.empty()) return;
+    // Longer than any list the configuration makes: refused unread, so the work stays bounded.
+    const RouletteConfig* config = _config.Get();
+    const size_t longest = MaxListText(config ? config->RouletteItems.size() : 0);
+    if (text.size() > longest) {
+        KeepUnreadableText(text, "it is " + std::to_string(text.size()) + " characters long, a list of this wheel at most " +
+                                     std::to_string(longest));
+        return;
+    }
     std::vector<RouletteItemInfo> stored;
     std::string error;
-    if (FromJson(text, stored, error)) _awardList = std::move(stored);
-    else KeepUnreadableText(text, error);
+    if (!FromJson(text, stored, error)) {
+        KeepUnreadableText(text, error);
+        return;
+    }
+    // A list the configuration could not have made (coins taken, an unknown skin, more sectors
+    // than configured) is replaced as a whole.
+    if (std::string problem = CheckAwardList(stored); !problem.empty()) {
+        KeepUnreadableText(text, problem);
+        return;
+    }
+    _awardList = std::move(stored);
 }
 
 void RouletteContent::FillSkinPool() {

@@ -70,6 +70,15 @@ public:
     static std::string ToJson(const std::vector<RouletteItemInfo>& list);
     // False (list untouched, `error` says why) when the text is not an award list.
     static bool FromJson(const std::string& text, std::vector<RouletteItemInfo>& list, std::string& error);
+    // Empty when the configuration could have made `list` (building, repairing and deleting won
+    // entries): at most as many entries as it has, each of a configured weight (no weight more
+    // often than configured), each a configured entry, the last configured entry's coins, or a
+    // skin the wheel offers. Otherwise what is wrong, naming the entry. Work is bounded by the
+    // configuration's size.
+    std::string CheckAwardList(const std::vector<RouletteItemInfo>& list) const;
+    // The longest stored text a list of `entries` entries can have: this writer's entries are
+    // under 64 characters; twice that leaves room for spacing.
+    static constexpr size_t MaxListText(size_t entries) { return 16 + entries * 128; }
 
 private:
     // The ids of the locked skins the wheel may offer, in catalogue order.
@@ -77,6 +86,9 @@ private:
     // A skin id drawn from the pool and removed from it; 0 when the pool is empty.
     uint32_t DrawSkin();
     void KeepUnreadableText(const std::string& text, const std::string& why);
+    // A skin the wheel may put on a sector: in the skin table, of shop type Other, not the
+    // sign-in skin (owned or not: the repair replaces an owned one).
+    static bool OfferableSkin(int id);
 
     std::vector<engine::Ref<FanShapedItem>> _fanItemList;
     std::vector<RouletteItemInfo> _awardList;

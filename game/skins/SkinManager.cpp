@@ -3,6 +3,7 @@
 #include "engine/resources/ContentJson.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -23,23 +24,48 @@ namespace {
 
 bool Contains(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-// The ids of one member; a value that is no skin id is skipped, a repeat read once.
-void ReadIds(const nlohmann::json& json, const char* member, std::vector<uint32_t>& out,
-             std::vector<std::string>& problems) {
+// The problems of one reading: the first few are named, the rest counted, so a record of a
+// hundred thousand bad ids makes one short report.
+class Problems {
+public:
+    static constexpr size_t kNamed = 8;
+    explicit Problems(std::vector<std::string>& out) : out_(out), before_(out.size()) {}
+    ~Problems() {
+        if (more_ > 0) out_.push_back("and " + std::to_string(more_) + " more");
+    }
+    Problems(const Problems&) = delete;
+    Problems& operator=(const Problems&) = delete;
+    template <class Text>
+    void Add(Text&& make) {
+        if (out_.size() - before_ < kNamed) out_.push_back(make());
+        else ++more_;
+    }
+    bool Any() const { return out_.size() > before_ || more_ > 0; }
+
+private:
+    std::vector<std::string>& out_;
+    size_t before_;
+    size_t more_ = 0;
+};
+
+// The ids of one member; a value that is no skin id is skipped, a repeat read once (a set of
+// the ids seen keeps this linear).
+void ReadIds(const nlohmann::json& json, const char* member, std::vector<uint32_t>& out, Problems& problems) {
     if (!json.contains(member)) return;
     const nlohmann::json& list = json[member];
     if (!list.is_array()) {
-        problems.push_back(std::string("member '") + member + "' is not an array");
+        problems.Add([&] { return std::string("member '") + member + "' is not an array"; });
         return;
     }
+    std::unordered_set<uint32_t> seen;
     for (const nlohmann::json& v : list) {
         if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX) {
-            problems.push_back(std::string("member '") + member + "' holds " + v.dump() + ", which is no skin id");
+            problems.Add([&] { return std::string("member '") + member + "' holds " + v.dump() + ", which is no skin id"; });
             continue;
         }
         const uint32_t id = v.get<uint32_t>();
-        if (Contains(out, id)) {
-            problems.push_back(std::string("member '") + member + "' names skin " + std::to_string(id) + " twice");
+        if (!seen.insert(id).second) {
+            problems.Add([&] { return std::string("member '") + member + "' names skin " + std::to_string(id) + " twice"; });
             continue;
         }
         out.push_back(id);
@@ -56,16 +82,16 @@ std::string SkinManager::ToJson(const SkinPackJD& record) {
     return json.dump(4);
 }
 
-bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vector<std::string>& problems) {
-    const size_t before = problems.size();
+bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vector<std::string>& found) {
+    Problems problems(found);
     record = SkinPackJD{};
     nlohmann::json json;
     if (std::string error; !engine::ParseJson(text, key_skin, json, error)) {
-        problems.push_back(std::move(error));
+        problems.Add([&] { return std::move(error); });
         return false;
     }
     if (!json.is_object()) {
-        problems.emplace_back("not a JSON object");
+        problems.Add([] { return std::string("not a JSON object"); });
         return false;
     }
     ReadIds(json, "SkinUnlcok", record.SkinUnlcok, problems);
@@ -75,9 +101,22 @@ bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vec
         if (count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= INT32_MAX)
             record.CoinSkinCount = count.get<int>();
         else
-            problems.push_back("member 'CoinSkinCount' holds " + count.dump() + ", which is no count");
+            problems.Add([&] { return "member 'CoinSkinCount' holds " + count.dump() + ", which is no count"; });
     }
-    return problems.size() == before;
+    return !problems.Any();
+}
+
+void SkinManager::DropUnknownIds(SkinPackJD& record, std::vector<std::string>& found) const {
+    // Without a table there is nothing to hold the ids against: they stay.
+    const std::vector<const ShopData*>* rows = ConfigManger::Instance().GetDataList<ShopData>();
+    if (!rows || rows->empty()) return;
+    Problems problems(found);
+    for (auto* list : {&record.SkinUnlcok, &record.SkinEquip})
+        std::erase_if(*list, [&](uint32_t id) {
+            if (InCatalogue(id)) return false;
+            problems.Add([&] { return "skin " + std::to_string(id) + " is not in the skin table"; });
+            return true;
+        });
 }
 
 void SkinManager::Initialize() {
@@ -93,21 +132,24 @@ SkinPackJD& SkinManager::GetSkinPackJD() {
     SkinPackJD record;
     std::vector<std::string> problems;
     const std::string text = SkinPack->GetValue();
-    if (!FromJson(text, record, problems)) {
+    // Each list then holds skin table ids once each, so it is no longer than the table.
+    const bool clean = FromJson(text, record, problems);
+    DropUnknownIds(record, problems);
+    if (!clean || !problems.empty()) {
         std::string joined;
         for (const std::string& p : problems) joined += (joined.empty() ? "" : "; ") + p;
+        const std::string aside = KeepUnreadableText(text);
         engine::Log::Error(std::string("playerprefs value with key [") + key_skin + "] is not a readable skin record (" +
-                           joined + "); the text is kept under [" + key_skin_bad + "] and the game goes on with " +
+                           joined + "); the text is kept under [" + aside + "] and the game goes on with " +
                            "what could be read");
-        KeepUnreadableText(text);
     }
     _skinPackJD = std::move(record);
     return *_skinPackJD;
 }
 
-void SkinManager::KeepUnreadableText(const std::string& text) {
+std::string SkinManager::KeepUnreadableText(const std::string& text) {
     // An older unreadable text with other content is not overwritten either.
-    Extend::PlayerPrefsValues::KeepAside(key_skin_bad, text);
+    return Extend::PlayerPrefsValues::KeepAside(key_skin_bad, text);
 }
 
 bool SkinManager::InCatalogue(uint32_t id) const { return GetSkinData(id) != nullptr; }

@@ -24,8 +24,9 @@ struct SkinPackJD {
 // table). Several skins can be on at once; each belongs to a weapon variant (EpicGunSetter).
 // Every change saves the whole record; switching on and off and try-outs send "CHANGE_SKIN".
 //
-// Ids the catalogue does not know (a record written by a newer catalogue) are kept in the record
-// and saved again, but every query ignores them.
+// Reading the record drops (and reports, the stored text kept aside) repeated ids and ids the
+// loaded catalogue does not know, so each list is no longer than the catalogue; with no
+// catalogue loaded the ids stay and every query ignores them.
 class SkinManager : public Extend::Singleton<SkinManager> {
 public:
     static constexpr const char* key_skin = "key_skin";
@@ -63,9 +64,9 @@ public:
     // The stored form: a pretty-printed JSON object of exactly "SkinUnlcok", "SkinEquip" and
     // "CoinSkinCount", in that order.
     static std::string ToJson(const SkinPackJD& record);
-    // Reads what can be read: each member that parses is taken, an id that is not an unsigned
-    // 32-bit number is skipped, a repeated id is read once. Every problem is appended to
-    // `problems`; true when there was none.
+    // Reads what can be read, in time linear in the text: each member that parses is taken, an
+    // id that is not an unsigned 32-bit number is skipped, a repeated id is read once. The first
+    // problems are appended to `problems` (the rest counted in one more); true when there was none.
     static bool FromJson(const std::string& text, SkinPackJD& record, std::vector<std::string>& problems);
 
     // The record as read (parsed on first use).
@@ -75,7 +76,9 @@ private:
     SkinPackJD& GetSkinPackJD();
     bool InCatalogue(uint32_t id) const;
     void Save();
-    void KeepUnreadableText(const std::string& text);
+    std::string KeepUnreadableText(const std::string& text);  // the key it is kept under
+    // Takes the ids the loaded catalogue does not know out of both lists, each one a problem.
+    void DropUnknownIds(SkinPackJD& record, std::vector<std::string>& problems) const;
 
     std::unique_ptr<Extend::PlayerPrefsValues::PrefsString> SkinPack;
     std::optional<SkinPackJD> _skinPackJD;

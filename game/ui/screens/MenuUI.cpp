@@ -1,5 +1,6 @@
 #include "game/ui/screens/MenuUI.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Engine.h"
@@ -94,7 +95,7 @@ MenuUI::~MenuUI() {
 void MenuUI::ShowLevel() {
     const int level = LevelManager::Instance().GetLevelID();
     for (size_t i = 0; i < Txt_Lvid.size(); ++i)
-        if (engine::Text* t = Txt_Lvid[i].Get()) t->text = std::to_string(level + static_cast<int>(i));
+        if (engine::Text* t = Txt_Lvid[i].Get()) t->text = std::to_string(int64_t{level} + static_cast<int64_t>(i));
 }
 
 void MenuUI::ChangeQuillo() {

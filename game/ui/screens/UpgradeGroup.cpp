@@ -125,6 +125,8 @@ void UpgradeGroup::ClickUpgrade() {
         return;
     }
     if (!_coinEnough) return;
+    // At the ceiling a purchase would take coins for no level.
+    if (_lv >= PlayerData::MaxUpgradeLv) return;
     _lastUpgradeType = EUpgradeType::Coin;
     const int price = _cost;
     PlayerData::Instance().ChangeCoin(-price, false, CoinCause::Upgrade);

@@ -149,7 +149,7 @@ TEST_F(PlayerDataTest, BoxCountersThatDoNotReadAreKeptAsideAndStartAgain) {
     const Case cases[] = {
         {"key_OpenBoxCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetString(k, "many"); }, "many", 0},
         {"key_BoxBestCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetInt(k, -3); }, "-3", 0},
-        {"key_OpenBoxCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetFloat(k, 2.5f); }, "2.500000", 0},
+        {"key_OpenBoxCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetFloat(k, 2.5f); }, "2.5", 0},
         {"key_BoxBestCount", [](engine::KeyValueStore& s, const std::string& k) { s.SetInt(k, 4); }, nullptr, 4},
     };
     for (const Case& c : cases) {

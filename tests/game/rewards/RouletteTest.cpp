@@ -259,6 +259,78 @@ TEST_F(RouletteScreen, AnUnreadableStoredListIsKeptAsideAndRebuilt) {
     EXPECT_EQ(shown, list.size());
 }
 
+// A stored list the configuration could not have made (coins taken, a skin the wheel does not
+// offer, more sectors than configured) is reported, kept aside and rebuilt as a whole; a list it
+// could have made, repaired entries included, is kept. A huge list is refused unread.
+TEST_F(RouletteScreen, AStoredListMustBeOneTheConfigurationCouldMake) {
+    RouletteUI& ui = Open();
+    const Items items = Config(ui).RouletteItems;
+    ASSERT_GE(items.size(), 2u);
+    const auto with = [&](size_t at, RouletteItemInfo entry) {
+        Items list = items;
+        list[at] = entry;
+        return list;
+    };
+    const int w0 = items[0].Weight;
+    Items reversed(items.rbegin(), items.rend());
+    Items longer = items;
+    longer.push_back(items[0]);
+    Items shorter(items.begin() + 1, items.end());
+    std::string huge = "{\"list\":[";
+    for (int i = 0; i < 200000; ++i) huge += (i ? "," : "") + std::string("{\"Weight\":1,\"Type\":0,\"Num\":1}");
+    huge += "]}";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;  // part of the reason; null: the list is kept
+    };
+    const Case cases[] = {
+        {"the configured entries, shuffled", RouletteContent::ToJson(reversed), nullptr},
+        {"won entries deleted", RouletteContent::ToJson(shorter), nullptr},
+        {"a skin the wheel offers", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 302})), nullptr},
+        {"repaired into the last entry's coins", RouletteContent::ToJson(with(0, Coin(w0, items.back().Num))), nullptr},
+        {"coins taken", RouletteContent::ToJson(with(0, Coin(w0, -100))), "pays -100 coins"},
+        {"coins no entry pays", RouletteContent::ToJson(with(0, Coin(w0, 987654))), "pays 987654 coins"},
+        {"a skin not in the table", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 999})), "skin 999"},
+        {"a free skin", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 101})), "skin 101"},
+        {"the sign-in skin", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 301})), "skin 301"},
+        {"a weight not configured", RouletteContent::ToJson(with(0, Coin(123457, items[0].Num))), "no configured entry has"},
+        {"a weight too often", RouletteContent::ToJson(with(1, items[0])), "more often than configured"},
+        {"one entry too many", RouletteContent::ToJson(longer), "entries, the configuration makes at most"},
+        {"200,000 entries", huge, "characters long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng->Store().DeleteKey(RouletteContent::AwardListBadKey);
+        eng->Store().SetString(RouletteContent::AwardListKey, c.text);
+        engine::LogCapture log;
+        Wheel(ui).LoadAwardList();
+        ui.UpdateRouletteShow();
+        const Items& list = Wheel(ui).AwardList();
+        EXPECT_EQ(Wheel(ui).CheckAwardList(list), "") << "the wheel holds what the configuration makes";
+        if (!c.why) {
+            Items stored;
+            std::string error;
+            ASSERT_TRUE(RouletteContent::FromJson(c.text, stored, error));
+            EXPECT_EQ(list, stored);
+            EXPECT_FALSE(eng->Store().HasKey(RouletteContent::AwardListBadKey));
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[Roulette_awardList]"));
+        EXPECT_TRUE(log.Contains(c.why));
+        EXPECT_EQ(eng->Store().GetString(RouletteContent::AwardListBadKey), c.text) << "kept aside whole";
+        EXPECT_EQ(list.size(), items.size()) << "rebuilt afresh";
+        EXPECT_EQ(eng->Store().GetString(RouletteContent::AwardListKey), RouletteContent::ToJson(list));
+        EXPECT_LE(Wheel(ui).FanItems().size(), items.size()) << "no more sectors than configured";
+    }
+    // Every spin of the rebuilt wheel pays.
+    Wheel(ui)._rotateDuration = 0.2f;
+    PlayerData::Instance().Coin->SetValue(1000);
+    const RouletteItemInfo won = SpinOnce(ui);
+    if (won.Type == EAwardType::Coin) EXPECT_GE(PlayerData::Instance().Coin->GetValue(), 1000);
+}
+
 TEST_F(RouletteScreen, CoinIconsSwitchAboveTheThreshold) {
     RouletteUI& ui = Open();
     Rebuild(ui, {Coin(2, 5000), Coin(1, 5001)}, false, 0);

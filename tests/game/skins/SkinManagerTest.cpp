@@ -215,19 +215,48 @@ TEST_F(SkinManagerTest, UnreadableRecordsAreKeptAsideAndWhatParsesIsUsed) {
     EXPECT_EQ(eng->Store().GetString(std::string(SkinManager::key_skin_bad) + ".2"), "{second");
 }
 
-TEST_F(SkinManagerTest, UnknownIdsAreKeptButIgnoredAndRepeatsReadOnce) {
-    eng->Store().SetString(SkinManager::key_skin,
-                           R"({"SkinUnlcok": [101, 555, 101, 201, 102, 301], "SkinEquip": [555, 101], "CoinSkinCount": 1})");
+// Repeats and ids the skin table does not know are dropped and reported, the stored text kept
+// aside; what is left is no longer than the table.
+TEST_F(SkinManagerTest, UnknownIdsAndRepeatsAreDroppedAndReported) {
+    const std::string text =
+        R"({"SkinUnlcok": [101, 555, 101, 201, 102, 301], "SkinEquip": [555, 101], "CoinSkinCount": 1})";
+    eng->Store().SetString(SkinManager::key_skin, text);
     engine::LogCapture log;
     Restart();
-    EXPECT_EQ(S().Record().SkinUnlcok, (std::vector<uint32_t>{101, 555, 201, 102, 301}));
-    EXPECT_FALSE(S().IsSkinUnlock(555));
-    EXPECT_FALSE(S().IsSkinEquip(555));
-    EXPECT_EQ(S().GetCurSkinID(), 101u) << "the unknown skin switched on first is passed over";
-    EXPECT_TRUE(S().HasSkinLock()) << "five owned ids, but only four of the five catalogue skins";
+    EXPECT_EQ(S().Record().SkinUnlcok, (std::vector<uint32_t>{101, 201, 102, 301}));
+    EXPECT_EQ(S().Record().SkinEquip, (std::vector<uint32_t>{101}));
+    EXPECT_EQ(S().CoinBuyCount(), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skin 555 is not in the skin table"));
+    EXPECT_TRUE(log.Contains("names skin 101 twice"));
+    EXPECT_EQ(eng->Store().GetString(SkinManager::key_skin_bad), text) << "nothing is lost";
+    EXPECT_EQ(S().GetCurSkinID(), 101u);
+    EXPECT_TRUE(S().HasSkinLock()) << "four of the five catalogue skins";
     S().SetSkinUnlock(302);
     EXPECT_FALSE(S().HasSkinLock());
-    EXPECT_NE(Stored().find("555"), std::string::npos) << "a newer catalogue's skin stays stored";
+    EXPECT_EQ(Stored().find("555"), std::string::npos);
+    // The next start reads the saved record cleanly.
+    log.Clear();
+    Restart();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(S().Record().SkinUnlcok.size(), 5u);
+}
+
+// A record of 200,000 ids (repeats and unknown ids) reads in one pass: what is left is the
+// table's skins once each, and the report names a few problems and counts the rest.
+TEST_F(SkinManagerTest, AHugeRecordIsCutToTheSkinTable) {
+    std::string ids;
+    for (int i = 0; i < 200000; ++i) ids += (i ? "," : "") + std::to_string(i % 2 ? 101 : 1000 + i);
+    const std::string text = R"({"SkinUnlcok": [)" + ids + R"(], "SkinEquip": [)" + ids + R"(], "CoinSkinCount": 2})";
+    eng->Store().SetString(SkinManager::key_skin, text);
+    engine::LogCapture log;
+    Restart();
+    EXPECT_EQ(S().Record().SkinUnlcok, (std::vector<uint32_t>{101}));
+    EXPECT_EQ(S().Record().SkinEquip, (std::vector<uint32_t>{101}));
+    EXPECT_EQ(S().CoinBuyCount(), 2);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(" more"));
+    EXPECT_LT(log.Records()[0].message.size(), 2000u) << "a short report";
+    EXPECT_EQ(eng->Store().GetString(SkinManager::key_skin_bad).size(), text.size());
 }
 
 TEST_F(SkinManagerTest, TheSeventhSignInDayStoresTheSignInSkin) {
