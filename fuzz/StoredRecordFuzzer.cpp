@@ -91,12 +91,42 @@ void SettingsSwitch(const std::string& text) {
     if (Extend::PlayerPrefsValues::ReadSwitch(key, true) != first) __builtin_trap();
 }
 
+// A stored number read with its range ("Coin", "LevelID", "WeaponLv", "key_GiftProgress" ... read
+// alike): the first character picks the entry's type as above, the rest its value. Whatever was
+// stored, the value read is inside the range, the store then holds it as its own type, and a
+// second read gives the same value without a word.
+void StoredNumber(const std::string& text) {
+    engine::KeyValueStore store{std::filesystem::path()};  // in memory
+    Extend::PlayerPrefsValues::ScopedPrefsStore scope(store);
+    const std::string key = "Coin", floatKey = "key_GiftProgress";
+    if (!text.empty()) {
+        const std::string value = text.substr(1);
+        for (const std::string& k : {key, floatKey}) switch (static_cast<unsigned char>(text[0]) % 3) {
+                case 0: store.SetInt(k, static_cast<int>(std::strtol(value.c_str(), nullptr, 10))); break;
+                case 1: store.SetFloat(k, std::strtof(value.c_str(), nullptr)); break;
+                default: store.SetString(k, value); break;
+            }
+    }
+    using Extend::PlayerPrefsValues::ReadCheckedFloat;
+    using Extend::PlayerPrefsValues::ReadCheckedInt;
+    const int coins = ReadCheckedInt(key, 0, {1, 1000000});
+    if (coins < 1 && coins != 0) __builtin_trap();
+    if (coins > 1000000) __builtin_trap();
+    if (store.HasKey(key) && store.GetInt(key, -1) != coins) __builtin_trap();
+    if (ReadCheckedInt(key, 0, {1, 1000000}) != coins) __builtin_trap();
+    const float bar = ReadCheckedFloat(floatKey, 0.0f, {0.0f, 1.0f});
+    if (!(bar >= 0.0f && bar <= 1.0f)) __builtin_trap();
+    if (store.HasKey(floatKey) && store.GetFloat(floatKey, -1.0f) != bar) __builtin_trap();
+    if (ReadCheckedFloat(floatKey, 0.0f, {0.0f, 1.0f}) != bar) __builtin_trap();
+}
+
 const StoredRecord kRecords[] = {
     {"key_Signin", SignInRecord},
     {"key_skin", SkinRecord},
     {"Config/ShopData", ShopDataTable},
     {"Roulette_awardList", AwardListRecord},
     {"key_soundstate", SettingsSwitch},
+    {"Coin", StoredNumber},
 };
 
 }  // namespace
