@@ -327,7 +327,8 @@ float ReadCheckedFloat(const std::string& key, float defaultValue, FloatRange ra
         return entry.f;
     }
     const std::optional<double> number = EntryNumber(entry);
-    const bool adopt = entry.kind != StoredEntry::Kind::Float && number && inRange(static_cast<float>(*number));
+    // Checked as a double: a number beyond a float's range must not be narrowed.
+    const bool adopt = entry.kind != StoredEntry::Kind::Float && number && inRange(*number);
     const float value = adopt ? static_cast<float>(*number) : defaultValue;
     ReplaceEntry(key, entry, "a finite float in " + RangeText(range.min, range.max), value, adopt);
     return value;

@@ -110,6 +110,9 @@ TEST_F(StoredValues, ABadNumberIsReportedKeptAsideAndReplaced) {
         {"key_GiftProgress", 0.6666667f, 0.6666667f, nullptr},
         {"key_GiftProgress", 1, 1, "1"},         // an integer on the bar is taken
         {"key_GiftProgress", std::string("0.33333334"), 0.33333334f, "0.33333334"},
+        {"key_GiftProgress", std::string("1e300"), 0, "1e300"},   // beyond a float: never narrowed
+        {"Coin", std::string("1e300"), 0, "1e300"},
+        {"Coin", std::string("nan"), 0, "nan"},
         {"ShowRouletteDate", -7, 0, "-7"},
         {"ShowRouletteDate", 20261222, 20261222, nullptr},
         {"ShowRouletteDate", INT_MAX, 0, "2147483647"},
