@@ -11,6 +11,7 @@
 #include "game/core/Scheduler.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LoadLevelScene.h"
+#include "game/flow/PlayerData.h"
 #include "game/gameplay/Calculator.h"
 #include "game/platform/GameAnalyticManager.h"
 #include "game/ui/framework/UIManager.h"
@@ -67,6 +68,7 @@ void LevelManager::StartLevel(int addtiveYear) {
         return;
     }
     running_ = true;
+    paid_ = false;
     const int level = GetLevelID();
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
         analytics->LevelStart(level, std::string(GameAnalyticManager::NormalMode));
@@ -90,9 +92,20 @@ void LevelManager::FinishLevel(int coinNum) {
     UIManager::Instance().ShowGameUI("GameOverUI", coinNum);
 }
 
+void LevelManager::LevelPaid() {
+    if (paid_) return;
+    paid_ = true;
+    AddLevelID();
+}
+
 void LevelManager::ToNextLevel() {
     running_ = false;
-    AddLevelID();
+    // Moving on without a payout raises the number here, and saves it at once.
+    if (!paid_) {
+        AddLevelID();
+        PlayerData::Instance().SaveProgress();
+    }
+    paid_ = false;
     UIManager::Instance().CloseGameUI("GameUI");
     UIManager::Instance().ShowGameUI("MenuUI");
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();

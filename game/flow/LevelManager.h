@@ -26,6 +26,10 @@ public:
     void StartLevel(int addtiveYear);
     bool LevelRunning() const { return running_; }
     void FinishLevel(int coinNum);
+    // The settlement has paid this level: the level number moves on now, before the payout is
+    // saved, so a game ended after the payout neither pays the level again nor loses it.
+    // ToNextLevel then raises it no further.
+    void LevelPaid();
     void ToNextLevel();
     // A development restart after a content reload (F5 in a window): the current level scene is
     // read from disk again with the same level number and player data. During a run the level
@@ -54,4 +58,5 @@ private:
     std::shared_ptr<FakeAsyncOperation> figureHolder_, sceneHolder_;
     std::vector<LevelFlowObserver*> observers_;
     bool running_ = false;  // between StartLevel and ToNextLevel
+    bool paid_ = false;     // LevelPaid has raised the level number of this run
 };

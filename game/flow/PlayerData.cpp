@@ -111,9 +111,37 @@ void PlayerData::UpgradeIncomeLv() {
     if (links_.analyticsEvent) links_.analyticsEvent("Upgrade", "Income", std::to_string(level));
 }
 
+bool PlayerData::SaveProgress() {
+    if (Extend::PlayerPrefsValues::PrefsStore().Flush()) {
+        saveFailureReported_ = false;
+        return true;
+    }
+    if (!saveFailureReported_)
+        engine::Log::Error("PlayerData", "the player's progress could not be saved; it is kept for the next save");
+    saveFailureReported_ = true;
+    return false;
+}
+
+bool PlayerData::FillsGiftBar(float progress) {
+    return static_cast<double>(progress + Const::GiftAddProgree) >= 0.99;
+}
+
 void PlayerData::ChangeGiftProgress() {
+    // A step still held from a settlement whose gift was never resolved goes: that gift is due
+    // again from the stored bar.
+    heldGiftProgress_.reset();
     const float x = GiftProgress->GetValue() + Const::GiftAddProgree;
-    GiftProgress->SetValue(x > 0.9f ? 0.0f : x);
+    const float next = x > 0.9f ? 0.0f : x;
+    if (FillsGiftBar(next)) heldGiftProgress_ = next;
+    else GiftProgress->SetValue(next);
+}
+
+float PlayerData::GiftBarValue() const { return heldGiftProgress_ ? *heldGiftProgress_ : GiftProgress->GetValue(); }
+
+void PlayerData::GiftResolved() {
+    if (heldGiftProgress_) GiftProgress->SetValue(*heldGiftProgress_);
+    heldGiftProgress_.reset();
+    SaveProgress();
 }
 
 int PlayerData::RouletteDateNumber(const engine::DateTime& day) {
@@ -281,5 +309,6 @@ void PlayerData::SaveSignJD() { SignIn->SetValue(ToJson(SigninData())); }
 
 void PlayerData::SetFollowQuillo() {
     Quillo->SetValue(true);
+    SaveProgress();
     MessageCenter::SendMessage(MessageID::UI_FollowQuillo);
 }

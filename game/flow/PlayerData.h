@@ -85,7 +85,21 @@ public:
     void RemoveCoinObserver(CoinObserver& observer);
     void UpgradeWeaponLv();
     void UpgradeIncomeLv();
+    // Puts what the player has just earned, bought, used up or set on disk. Called where such a
+    // change is finished (after all its writes), never per frame: a phone's system may end the
+    // game at any moment without a quit. A failed flush is reported once until one succeeds;
+    // the store keeps the changes for the next save.
+    bool SaveProgress();
+    // The gift bar. The step that fills it is held in memory, not stored, until its gift is
+    // resolved (GiftResolved: taken or declined); both are then saved in one flush, so a game
+    // ended on the gift screen restarts with the bar as it was before that settlement.
     void ChangeGiftProgress();
+    // The bar as the settlement shows it: the held step, else the stored value.
+    float GiftBarValue() const;
+    bool GiftDue() const { return heldGiftProgress_.has_value(); }
+    void GiftResolved();
+    // Whether one more step from `progress` fills the bar (the gift is due).
+    static bool FillsGiftBar(float progress);
     // Once a day: "ShowRouletteDate" holds the date of the last show as the number yyyymmdd.
     bool CanShowRoulette() const;
     void HasShowRoulette();
@@ -131,4 +145,6 @@ private:
     bool futureClaimReported_ = false;  // a last claim after today is said once
     PlayerDataLinks links_;
     std::vector<CoinObserver*> coinObservers_;
+    std::optional<float> heldGiftProgress_;
+    bool saveFailureReported_ = false;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "frames/AllocationCounter.h"
 #include "game/core/MessageCenter.h"
@@ -36,7 +39,32 @@ struct Play {
     long long allocatingFrames = 0;
     long long mostInAFrame = 0;
     std::vector<AllocatingFrame> firstAllocating;
+    int savingFrames = 0;         // frames of play that wrote the store file
+    bool savedAtHandOver = false;  // the level's own save, which shows the watch works
 };
+
+struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+
+// A second, read-only connection to the store file: its data version moves whenever the game's
+// connection commits, that is, whenever the store is flushed with something to write.
+Database OpenWatcher(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    return Database(db);
+}
+
+long long DataVersion(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    long long version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
 
 // A level is being played: the HUD is up and the settlement is not.
 bool LevelRunning() {
@@ -68,6 +96,11 @@ Play PlayLevel(int scene) {
         return play;
     }
 
+    // Saving is for finished earnings, never for a frame of play: a change is left pending so
+    // that any flush would have something to write, and the file is watched for a commit.
+    engine->Store().SetInt("frames.pendingDuringPlay", 1);
+    const Database watcher = OpenWatcher(engine.Data().Path() / "prefs.sqlite");
+    const long long savedVersion = watcher ? DataVersion(watcher.get()) : -1;
     play.firstAllocating.reserve(8);
     const bool trace = std::getenv("ERA_ALLOC_TRACE") != nullptr;
     frames_support::TraceAllocations(trace);
@@ -80,9 +113,11 @@ Play PlayLevel(int scene) {
         if (!LevelRunning()) {
             if (trace) std::fprintf(stderr, "-- the frame above hands the level over (not play)\n");
             play.settled = true;
+            play.savedAtHandOver = watcher && DataVersion(watcher.get()) != savedVersion;
             break;
         }
         ++play.frames;
+        if (watcher && DataVersion(watcher.get()) != savedVersion) ++play.savingFrames;
         if (made == 0) continue;
         if (trace) std::fprintf(stderr, "-- frame %d of play made %lld allocations (stacks above)\n", frame, made);
         ++play.allocatingFrames;
@@ -123,6 +158,8 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
         EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
         EXPECT_GT(play.frames, 600);
         EXPECT_EQ(play.allocatingFrames, 0) << Describe(play);
+        EXPECT_EQ(play.savingFrames, 0) << "frames of play wrote the store file";
+        EXPECT_TRUE(play.savedAtHandOver) << "the end of the level saves";
     }
 }
 

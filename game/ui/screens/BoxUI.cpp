@@ -202,6 +202,8 @@ void BoxUI::OnChoosePos(BoxItem& box) {
         data.BoxBestCount->ChangeValue(1);
     }
     if (coins > 0) data.ChangeCoin(coins, false, CoinCause::Box);
+    // The prize and the box counters of this opening together.
+    data.SaveProgress();
     box.ShowState(true);
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnBoxOpened(coins, skin, best); });
 }

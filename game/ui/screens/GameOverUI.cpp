@@ -89,7 +89,7 @@ void GameOverUI::OnShow(const UIParas& paras) {
             if (gift) gift->SetActive(true);
             PlayerData& data = PlayerData::Instance();
             data.ChangeGiftProgress();
-            ShowGiftProgess(data.GiftProgress->GetValue());
+            ShowGiftProgess(data.GiftBarValue());
         }
     }
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Restart();
@@ -98,7 +98,7 @@ void GameOverUI::OnShow(const UIParas& paras) {
 
 void GameOverUI::ShowGiftProgess(float p) {
     float newnum = p + Const::GiftAddProgree;
-    const bool full = static_cast<double>(newnum) >= 0.99;
+    const bool full = PlayerData::FillsGiftBar(p);
     if (full) newnum = 1.0f;
     // The gift is won when the bar completes, not when its animation ends: a player who takes
     // the coins at once must not lose it.
@@ -171,7 +171,12 @@ void GameOverUI::GetAward(int multip) {
     Analytics("Award", std::to_string(multip));
     const int64_t payout = static_cast<int64_t>(multip) * curCoin;
     const int credited = static_cast<int>(std::clamp<int64_t>(payout, 0, Const::MAXINT));
-    PlayerData::Instance().ChangeCoin(credited, true, CoinCause::Settlement);
+    PlayerData& data = PlayerData::Instance();
+    data.ChangeCoin(credited, true, CoinCause::Settlement);
+    // The coins fly from here, already stored; they and the next level number are saved
+    // together. A full gift bar is not: it waits for its gift.
+    LevelManager::Instance().LevelPaid();
+    data.SaveProgress();
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnSettlementPaid(multip, credited); });
     if (UIButton* one = Btn_BtnOne.Get()) FlyCoinUI::ShowFlyCoin(one->GetTransform());
     Scheduler::Instance().AddTimer(FlyCoinUI::AllFlyTime(), false, MakeCallback<&GameOverUI::PaidAndFlown>(this));

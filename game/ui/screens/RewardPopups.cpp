@@ -125,6 +125,8 @@ void StartGameAwardUI::OnRewardADFinish(const std::string&) {
     // A reward that arrives after the player declined (or for another screen's request) is not ours.
     if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
     waitingVideo_ = false;
+    // The video is used up by this claim; saved before the level starts.
+    PlayerData::Instance().SaveProgress();
     LevelManager& flow = LevelManager::Instance();
     if (isYear) {
         flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus("years", Year); });
@@ -178,6 +180,7 @@ void GiftOpenUI::OnShow(const UIParas&) {
     // the frame's deferred point.
     engine::Engine::Current().CallDeferred([] {
         if (UIManager::Instance().IsTheUIShowing(NAME)) {
+            PlayerData::Instance().GiftResolved();
             UIManager::Instance().CloseGameUI(NAME);
             GameOverUI::OpenGiftUI();
         }
@@ -204,6 +207,8 @@ void GiftOpenUI::OnVideo(const std::string&) {
     if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
     waitingVideo_ = false;
     if (curSkin) SkinManager::Instance().SetSkinUnlock(curSkin->ID);
+    // The skin and the bar it used up are saved in one flush.
+    PlayerData::Instance().GiftResolved();
     CloseAndGoOn();
 }
 
@@ -212,7 +217,11 @@ void GiftOpenUI::OnVideoFailed(const std::string&) {
     SetButtons(true);
 }
 
-void GiftOpenUI::BtnEvnt_BtnClose() { CloseAndGoOn(); }
+void GiftOpenUI::BtnEvnt_BtnClose() {
+    // Declined: the full bar is used up all the same.
+    PlayerData::Instance().GiftResolved();
+    CloseAndGoOn();
+}
 
 // ---- new skin --------------------------------------------------------------------------
 
@@ -254,6 +263,7 @@ void RewardUI::OnClose() { SkinID = 0; }
 
 void RewardUI::BtnEvnt_BtnUse() {
     SkinManager::Instance().SetSkinEquip(SkinID);
+    PlayerData::Instance().SaveProgress();
     UIManager::Instance().CloseGameUI(NAME);
 }
 
@@ -296,7 +306,9 @@ void ExtraBonusUI::OnVideoFailed(const std::string&) {
 void ExtraBonusUI::AdCallBack(const std::string&) {
     if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
     waitingVideo_ = false;
-    PlayerData::Instance().ChangeCoin(coinNum, false, CoinCause::ExtraBonus);
+    PlayerData& data = PlayerData::Instance();
+    data.ChangeCoin(coinNum, false, CoinCause::ExtraBonus);
+    data.SaveProgress();
     UIManager::Instance().CloseGameUI(NAME);
 }
 

@@ -144,4 +144,6 @@ void RouletteUI::OnSpinComplete(const RouletteItemInfo& entry) {
         if (UIButton* spin = Btn_Spin.Get()) FlyCoinUI::ShowFlyCoin(spin->GetTransform());
     }
     UpdateRouletteShow();
+    // The prize, the free spin used up and the wheel's entries as they now stand.
+    PlayerData::Instance().SaveProgress();
 }

@@ -6,6 +6,7 @@
 #include "engine/object/SceneObject.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
+#include "game/flow/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/rewards/ScreenShotTool.h"
 #include "game/ui/framework/UIBinder.h"
@@ -81,6 +82,7 @@ void SettingUI::ChangeSound() {
     SoundManager* sound = SoundManager::Instance();
     if (!sound) return;
     sound->SetSoundState(!sound->SoundOn);
+    PlayerData::Instance().SaveProgress();
     UpdateSoundBtn(sound->SoundOn);
 }
 
@@ -88,6 +90,7 @@ void SettingUI::ChangeMusic() {
     SoundManager* sound = SoundManager::Instance();
     if (!sound) return;
     sound->SetMusicState(!sound->MusicOn);
+    PlayerData::Instance().SaveProgress();
     UpdateMusicBtn(sound->MusicOn);
 }
 
@@ -95,6 +98,7 @@ void SettingUI::ChangeVibrate() {
     VibratorTool* vibrator = VibratorTool::Instance();
     if (!vibrator) return;
     vibrator->SetVibatorState(!vibrator->VibrateState);
+    PlayerData::Instance().SaveProgress();
     UpdateVibrateBtn(vibrator->VibrateState);
 }
 

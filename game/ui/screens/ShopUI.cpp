@@ -354,12 +354,14 @@ void ShopUI::ShowPreviewModel(const ShopData* data) {
 void ShopUI::BtnEvnt_Equip() {
     if (!curChooseSkin) return;
     SkinManager::Instance().SetSkinEquip(curChooseSkin->ID);
+    PlayerData::Instance().SaveProgress();
     UpdateSkinData();
 }
 
 void ShopUI::BtnEvnt_Unload() {
     if (!curChooseSkin) return;
     SkinManager::Instance().SetSkinUnEquip(curChooseSkin->ID);
+    PlayerData::Instance().SaveProgress();
     UpdateSkinData();
 }
 
@@ -413,13 +415,16 @@ void ShopUI::OnVideo(const std::string& key) {
         if (const ShopData* row = PickRow(SkinManager::Instance().GetLockSkin(EShopType::Free, true))) OnBuyNewSkin(row);
     } else if (key == Const::AD_COINFREE) {
         PlayerData::Instance().ChangeCoin(Const::AdFreeCoin, true, CoinCause::Shop);
+        PlayerData::Instance().SaveProgress();
         if (UIButton* from = Btn_BtnCoinAD.Get()) FlyCoinUI::ShowFlyCoin(from->GetTransform());
     }
 }
 
 void ShopUI::OnBuyNewSkin(const ShopData* data) {
     if (!data) return;
+    // Bought for coins (the coins and the purchase count are written already) or by video.
     SkinManager::Instance().SetSkinUnlock(data->ID);
+    PlayerData::Instance().SaveProgress();
     UpdateList();
     // The selected skin may be the one just bought: its buttons and preview follow.
     UpdateSkinData();

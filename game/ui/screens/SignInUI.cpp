@@ -145,5 +145,8 @@ void SignInUI::BtnEvnt_Close() { UIManager::Instance().CloseGameUI(NAME); }
 void SignInUI::GetReward(int multip) {
     Analytics("Award", std::to_string(multip));
     UIManager::Instance().CloseGameUI(NAME);
-    PlayerData::Instance().GetSignAward(multip);
+    PlayerData& data = PlayerData::Instance();
+    data.GetSignAward(multip);
+    // The coins, the day's record and on the last day the skin.
+    data.SaveProgress();
 }

@@ -142,6 +142,8 @@ void UpgradeGroup::UpgradeLv(const std::string&) {
     if (income) data.UpgradeIncomeLv();
     else data.UpgradeWeaponLv();
     const int level = income ? data.IncomeLv->GetValue() : data.WeaponLv->GetValue();
+    // The level and the coins it cost together.
+    data.SaveProgress();
     LevelManager::Instance().Notify(
         [&](LevelFlowObserver& o) { o.OnUpgrade(income ? "income" : "year", level, price, price == 0); });
 }

@@ -108,6 +108,7 @@ void VideoShareUI::ShareCallBack(bool state) {
     if (data.GetShareState()) {
         data.SetShareState();
         data.ChangeCoin(Const::ShareCoin, true, CoinCause::Share);
+        data.SaveProgress();
         FirstShareTip();
         HintManager::Instance().ShowHint("分享成功");
         if (UIButton* sure = Btn_sure.Get()) FlyCoinUI::ShowFlyCoin(sure->GetTransform());

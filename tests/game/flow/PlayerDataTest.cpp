@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
 #include "game/core/MessageCenter.h"
+#include "game/core/PrefsValue.h"
 #include "game/config/ConfigManger.h"
 #include "game/flow/PlayerData.h"
 #include "game/skins/SkinManager.h"
@@ -83,11 +86,52 @@ TEST_F(PlayerDataTest, CoinBalanceStaysInRange) {
 
 TEST_F(PlayerDataTest, GiftProgressWrapsOnTheThirdStep) {
     P().ChangeGiftProgress();
+    EXPECT_NEAR(P().GiftBarValue(), 0.33333334f, 1e-6f);
     EXPECT_NEAR(P().GiftProgress->GetValue(), 0.33333334f, 1e-6f);
     P().ChangeGiftProgress();
+    EXPECT_NEAR(P().GiftBarValue(), 0.6666667f, 1e-6f);
+    P().GiftResolved();
     EXPECT_NEAR(P().GiftProgress->GetValue(), 0.6666667f, 1e-6f);
     P().ChangeGiftProgress();
+    EXPECT_EQ(P().GiftBarValue(), 0.0f);
     EXPECT_EQ(P().GiftProgress->GetValue(), 0.0f);
+}
+
+// The step that fills the bar waits in memory for its gift: until the gift is resolved the
+// store keeps the bar as it was, and a settlement that comes first fills it again from there.
+TEST_F(PlayerDataTest, TheStepThatFillsTheGiftBarWaitsForItsGift) {
+    P().GiftProgress->SetValue(0.33333334f);
+    ASSERT_TRUE(eng->Store().Flush());
+    P().ChangeGiftProgress();
+    EXPECT_TRUE(P().GiftDue());
+    EXPECT_NEAR(P().GiftBarValue(), 0.6666667f, 1e-6f);
+    EXPECT_NEAR(eng->Store().GetFloat("key_GiftProgress"), 0.33333334f, 1e-6f) << "the store keeps the bar as it was";
+    P().ChangeGiftProgress();  // the gift was never resolved
+    EXPECT_TRUE(P().GiftDue()) << "the gift is due again";
+    EXPECT_NEAR(P().GiftBarValue(), 0.6666667f, 1e-6f);
+    P().GiftResolved();
+    EXPECT_FALSE(P().GiftDue());
+    const engine::KeyValueStore file(eng.Data().Path() / "prefs.sqlite");
+    EXPECT_NEAR(file.GetFloat("key_GiftProgress", -1.0f), 0.6666667f, 1e-6f) << "saved with the gift";
+}
+
+// A save that cannot reach the disk says so once, however often it is tried, and returns false.
+TEST_F(PlayerDataTest, AFailedSaveIsReportedOnce) {
+    testing_support::TempDir folder;
+    // A folder where the file should be: the store works in memory and no flush can succeed.
+    std::filesystem::create_directories(folder.Path() / "prefs.sqlite");
+    engine::KeyValueStore broken(folder.Path() / "prefs.sqlite", [](const std::string&) {});
+    Extend::PlayerPrefsValues::ScopedPrefsStore scope(broken);
+    P().Coin->SetValue(7);
+    engine::LogCapture log;
+    EXPECT_FALSE(P().SaveProgress());
+    P().Coin->SetValue(8);
+    EXPECT_FALSE(P().SaveProgress());
+    size_t reports = 0;
+    for (const engine::LogRecord& r : log.Records())
+        if (r.level == engine::LogLevel::Error && r.message.find("could not be saved") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_EQ(broken.GetInt("Coin"), 8) << "kept for the next save";
 }
 
 TEST_F(PlayerDataTest, DailyFlags) {
