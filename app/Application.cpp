@@ -38,6 +38,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
 #include "game/platform/GameADManager.h"
+#include "game/ui/framework/UIBindingCheck.h"
 
 #ifndef ERA_CONTENT_DIR
 #define ERA_CONTENT_DIR "content"
@@ -173,11 +174,17 @@ int RunApplication(const AppOptions& commandLine) {
     });
 
     std::vector<std::string> errors;
-    // The config tables (the skin catalogue with its icons and models) and the config assets
-    // are checked with the boot scene: a corrupt one is a content error, not a broken game.
+    // The config tables (the skin catalogue with its icons and models), the config assets and the
+    // screen templates (what each screen binds, the sprites they name) are checked with the boot
+    // scene: a corrupt one is a content error, not a broken game or a screen with no way out.
     const bool tablesOk = Config::ConfigLoadTool::CheckTables(engine.Resources(), errors);
     const bool assetsOk = ScriptConfigManager::CheckAssets(engine.Resources(), errors);
-    if (!engine.Scenes().ReadBuildList(errors) || !engine.Scenes().CheckScene(0, errors) || !tablesOk || !assetsOk) {
+    const bool bootOk = engine.Scenes().ReadBuildList(errors) && engine.Scenes().CheckScene(0, errors);
+    // After the build list: the templates name its layers.
+    std::vector<std::string> screenNotes;
+    const bool screensOk = bootOk && UIBindingCheck::CheckScreenTemplates(engine.Resources(), errors, screenNotes);
+    for (const auto& note : screenNotes) engine::Log::Info("era-runner", note);
+    if (!bootOk || !tablesOk || !assetsOk || !screensOk) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return kExitContent;
     }

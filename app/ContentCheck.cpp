@@ -1,9 +1,8 @@
 #include "app/ContentCheck.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <set>
 #include <span>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Materials.h"
 #include "engine/render/backend/TextRenderer.h"
+#include "engine/resources/ContentFile.h"
 #include "engine/resources/ImageFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
@@ -25,6 +25,7 @@
 #include "game/config/RouletteConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/config/SkinPackConfig.h"
+#include "game/ui/framework/UIBindingCheck.h"
 
 namespace app {
 
@@ -40,10 +41,8 @@ struct FileCheck {
     const std::string& relative;  // "Scenes/Level1.json", with '/'
     const std::string& bytes;
     std::vector<std::string>& errors;
+    std::vector<std::string>& notes;  // what is worth knowing but no error
 };
-
-// Files bigger than this are not content a phone game ships; they are refused unread.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
 bool EndsWith(const std::string& text, std::string_view end) { return text.ends_with(end); }
 
@@ -92,12 +91,22 @@ void CheckRouletteConfigs(const nlohmann::json& doc, FileCheck& c) {
     }
 }
 
+// The screen a template file is built for ("Prefabs/UI/MenuUI.json": "MenuUI"), empty when none.
+std::string ScreenOf(const std::string& relative) {
+    for (const std::string& screen : UIBindingCheck::CheckedScreens())
+        if (relative == UIBindingCheck::TemplateFile(screen)) return screen;
+    return {};
+}
+
 // Scenes, prefabs, effects and the player figure: parsed, then built apart from the world so
-// that every field value is read.
+// that every field value is read. A screen template also holds what its screen binds.
 void CheckTemplate(FileCheck& c) {
     engine::Template t = engine::Template::Parse(c.bytes, c.relative, c.errors);
     if (t.Empty()) return;
     c.engine.World().Validate(t, c.errors);
+    if (const std::string screen = ScreenOf(c.relative); !screen.empty())
+        UIBindingCheck::CheckScreenTemplate(screen, t, c.engine.Resources(), UIBindingCheck::SpriteCheck::Exists,
+                                            c.errors, c.notes);
     nlohmann::json doc;
     if (std::string error; engine::ParseJson(c.bytes, c.relative, doc, error)) CheckRouletteConfigs(doc, c);
 }
@@ -151,7 +160,7 @@ const FileKind kKinds[] = {
     {"build list", [](const std::string& r) { return r == "build.json"; }, CheckBuildList},
     {"config asset EnemyClothesConfig",
      [](const std::string& r) { return r == std::string(ScriptConfigManager::kEnemyClothesPath) + ".json"; },
-     CheckConfig<EnemyClothesConfig, ScriptConfigManager::LoadEnemyClothesConfig>},
+     [](FileCheck& c) { ScriptConfigManager::CheckEnemyClothes(c.engine.Resources(), c.errors); }},
     {"config asset UpgradeCoinConfig",
      [](const std::string& r) { return r == std::string(ScriptConfigManager::kUpgradeCoinPath) + ".json"; },
      CheckConfig<UpgradeCoinConfig, ScriptConfigManager::LoadUpgradeCoinConfig>},
@@ -187,7 +196,7 @@ ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)) {
 ContentChecker::~ContentChecker() = default;
 
 void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes, std::vector<std::string>& errors) {
-    FileCheck check{*engine_, root_, relative, bytes, errors};
+    FileCheck check{*engine_, root_, relative, bytes, errors, notes_};
     for (const FileKind& kind : kKinds)
         if (kind.matches(relative)) {
             kind.check(check);
@@ -197,7 +206,7 @@ void ContentChecker::CheckFile(const std::string& relative, const std::string& b
                                 "config tables, sounds, sprites, fonts)");
 }
 
-std::vector<std::string> CheckContentFolder(const fs::path& root) {
+std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<std::string>* notes) {
     std::vector<std::string> errors;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
@@ -219,19 +228,20 @@ std::vector<std::string> CheckContentFolder(const fs::path& root) {
     std::sort(files.begin(), files.end());
     ContentChecker checker(root);
     for (const std::string& relative : files) {
-        const fs::path path = root / relative;
-        if (fs::file_size(path, ec) > kMaxFileBytes || ec) {
-            errors.push_back(relative + ": larger than 64 MB or unreadable");
+        std::string bytes, error;
+        // Opened without waiting and checked once open: a file swapped for a FIFO never blocks.
+        if (!engine::ReadContentFile(root / relative, bytes, error)) {
+            errors.push_back(relative + ": " + error);
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            errors.push_back(relative + ": cannot be opened");
-            continue;
-        }
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         checker.CheckFile(relative, bytes, errors);
     }
+    // Every screen the game can show is built from its template.
+    const std::set<std::string> present(files.begin(), files.end());
+    for (const std::string& screen : UIBindingCheck::CheckedScreens())
+        if (const std::string file = UIBindingCheck::TemplateFile(screen); !present.contains(file))
+            errors.push_back(file + ": missing; the screen " + screen + " is built from it");
+    if (notes) *notes = checker.Notes();
     return errors;
 }
 
@@ -239,7 +249,9 @@ int RunContentCheck(const fs::path& root, std::ostream& out) {
     // The loaders log what they find as well; the list below is the report.
     engine::Log::ForceFilter(engine::LogLevel::Error);
     engine::LogCapture quiet;
-    const std::vector<std::string> errors = CheckContentFolder(root);
+    std::vector<std::string> notes;
+    const std::vector<std::string> errors = CheckContentFolder(root, &notes);
+    for (const std::string& n : notes) out << "note: " << n << '\n';
     for (const std::string& e : errors) out << e << '\n';
     out << "content check of " << root.string() << ": " << errors.size() << (errors.size() == 1 ? " error" : " errors")
         << '\n';

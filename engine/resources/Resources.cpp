@@ -1,9 +1,7 @@
 #include "engine/resources/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
+#include "engine/resources/ContentFile.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -12,7 +10,7 @@ namespace fs = std::filesystem;
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {}
 
-std::optional<fs::path> Resources::Resolve(const std::string& path, const std::string& extension) const {
+std::optional<fs::path> Resources::Locate(const std::string& path, const std::string& extension) const {
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
     const fs::path rel(path + extension);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
@@ -20,7 +18,7 @@ std::optional<fs::path> Resources::Resolve(const std::string& path, const std::s
         if (part == "..") return std::nullopt;
     const fs::path full = root_ / rel;
     std::error_code ec;
-    if (!fs::is_regular_file(full, ec)) return std::nullopt;
+    if (!fs::exists(full, ec)) return std::nullopt;
     // A link inside the content folder must not lead out of it.
     const fs::path realRoot = fs::weakly_canonical(root_, ec);
     const fs::path realFile = fs::weakly_canonical(full, ec);
@@ -32,16 +30,27 @@ std::optional<fs::path> Resources::Resolve(const std::string& path, const std::s
     return full;
 }
 
+std::optional<fs::path> Resources::Resolve(const std::string& path, const std::string& extension) const {
+    std::optional<fs::path> full = Locate(path, extension);
+    std::error_code ec;
+    // Regular files only (a link to one is fine): a FIFO or a device would block or never end.
+    if (!full || !fs::is_regular_file(*full, ec) || fs::file_size(*full, ec) > kMaxContentFileBytes || ec)
+        return std::nullopt;
+    return full;
+}
+
 std::shared_ptr<const std::string> Resources::LoadText(const std::string& path, const std::string& extension) {
     const std::string key = path + extension;
     if (auto it = texts_.find(key); it != texts_.end()) return it->second;
-    auto file = Resolve(path, extension);
+    // A missing file is the caller's to report; one that is there but refused is named here.
+    const std::optional<fs::path> file = Locate(path, extension);
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    auto text = std::make_shared<const std::string>(buffer.str());
+    std::string bytes;
+    if (std::string error; !ReadContentFile(*file, bytes, error)) {
+        ReportContentError(key + ": " + error);
+        return nullptr;
+    }
+    auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_.emplace(key, text);
     return text;
 }

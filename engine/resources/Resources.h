@@ -24,10 +24,12 @@ public:
     const std::filesystem::path& Root() const { return root_; }
 
     // The file for a resource path and extension ("Prefabs/UI/MenuUI", ".json"); nullopt when the
-    // path is unsafe or the file is missing.
+    // path is unsafe, the file is missing, or it is not a regular file of at most 64 MB
+    // (kMaxContentFileBytes; a link to one is fine).
     std::optional<std::filesystem::path> Resolve(const std::string& path, const std::string& extension) const;
 
-    // Whole file contents, cached. Null when missing (no error is logged: callers own that text).
+    // Whole file contents, cached. Null when missing (no error is logged: callers own that text);
+    // a file that is there but is no regular file, or is too big, is also a content error naming it.
     std::shared_ptr<const std::string> LoadText(const std::string& path, const std::string& extension = ".json");
     // An object template "<path>.json", parsed and checked once; null (errors logged) when bad or missing.
     std::shared_ptr<const Template> LoadTemplate(const std::string& path);
@@ -55,6 +57,9 @@ public:
     void SetWorld(World* world) { world_ = world; }
 
 private:
+    // The file a safe path names inside the root, of whatever kind; nullopt when unsafe or absent.
+    std::optional<std::filesystem::path> Locate(const std::string& path, const std::string& extension) const;
+
     struct Pending {
         std::string path;
         std::function<void(std::shared_ptr<const Template>)> done;

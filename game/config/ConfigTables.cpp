@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/Engine.h"
 #include "engine/object/FieldCodec.h"
+#include "engine/resources/ImageFile.h"
 #include "engine/resources/Resources.h"
 #include "game/config/ConfigParse.h"
 #include "game/core/Const.h"
@@ -57,15 +58,19 @@ std::vector<const ShopData*> ShopDataConfig::GetListByType(EShopType shoptype) c
 
 bool ShopDataConfig::CheckData(engine::Resources& resources, std::vector<std::string>& errors) const {
     const size_t before = errors.size();
-    const auto report = [&](const ShopData& row, const char* field, const std::string& path) {
+    const auto report = [&](const ShopData& row, const char* field, const std::string& path, const std::string& why = {}) {
         const std::string text = "Config/ShopData.json: skin " + std::to_string(row.ID) + ": field '" + field +
-                                 "': " + path + " cannot be loaded";
+                                 "': " + path + " cannot be loaded" + (why.empty() ? "" : " (" + why + ")");
         engine::Log::Error(text);
         errors.push_back(text);
     };
     for (const ShopData* row : GetDataList()) {
         const std::string sprite = PathOf(Const::Path::Image, row->Icon);
-        if (row->Icon.empty() || !resources.Resolve(sprite, ".png")) report(*row, "Icon", sprite);
+        // The shop and the reward pop-ups draw the icon: a file that does not decode is as bad as none.
+        const auto icon = row->Icon.empty() ? std::nullopt : resources.Resolve(sprite, ".png");
+        std::string why;
+        if (!icon) report(*row, "Icon", sprite);
+        else if (!engine::CheckImageFile(*icon, why)) report(*row, "Icon", sprite, sprite + ".png: " + why);
         const std::string model = PathOf(Const::Path::SkinModelShow, row->Model);
         if (row->Model.empty() || !resources.LoadTemplate(model)) report(*row, "Model", model);
     }

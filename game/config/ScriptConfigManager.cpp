@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/ContentFile.h"
+#include "engine/resources/ContentJson.h"
 #include "engine/resources/Resources.h"
 #include "game/config/ConfigAssetReader.h"
 #include "game/config/ConfigLoadTool.h"
@@ -34,6 +36,137 @@ bool ScriptConfigManager::LoadEnemyClothesConfig(engine::Resources& resources, c
     }
     out = std::move(read);
     return true;
+}
+
+namespace {
+
+// Reads a scene file event by event and notes the number of outfits ("EnemyClothes") of every
+// Enemy component: the scenes are large, and a full parse of them all would double the start-up.
+class EnemyOutfitReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit EnemyOutfitReader(std::vector<ScriptConfigManager::EnemyOutfits>& found, const std::string& file)
+        : found_(found), file_(file) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool string(string_t& text) override {
+        if (!frames_.empty() && frames_.back().isObject) {
+            Frame& f = frames_.back();
+            if (f.key == "type" && text == "Enemy") f.enemy = true;
+            else if (f.key == "name") f.name = text;
+        }
+        return Value();
+    }
+    bool key(string_t& name) override {
+        frames_.back().key = name;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        Value();
+        frames_.push_back({true});
+        return true;
+    }
+    bool end_object() override {
+        const Frame f = std::move(frames_.back());
+        frames_.pop_back();
+        // A component sits in its object's "components" array: the object gives the name.
+        if (f.enemy && f.outfits >= 0) {
+            const bool inObject = frames_.size() >= 2 && frames_[frames_.size() - 2].isObject;
+            const std::string owner = inObject ? frames_[frames_.size() - 2].name : std::string("?");
+            found_.push_back({f.outfits, file_ + ": object '" + owner + "'"});
+        }
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        const bool outfits = !frames_.empty() && frames_.back().isObject && frames_.back().key == "EnemyClothes";
+        Value();
+        frames_.push_back({false});
+        frames_.back().outfitList = outfits;
+        return true;
+    }
+    bool end_array() override {
+        const Frame f = std::move(frames_.back());
+        frames_.pop_back();
+        if (f.outfitList && !frames_.empty()) frames_.back().outfits = f.elements;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool isObject = false;
+        std::string key;    // objects: the member being read
+        std::string name;   // objects: their "name"
+        bool enemy = false;  // objects: "type": "Enemy"
+        int outfits = -1;    // objects: the length of their "EnemyClothes"
+        bool outfitList = false;  // arrays: the value of "EnemyClothes"
+        int elements = 0;         // arrays: direct elements so far
+    };
+    bool Value() {
+        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().elements;
+        return true;
+    }
+    std::vector<Frame> frames_;
+    std::vector<ScriptConfigManager::EnemyOutfits>& found_;
+    const std::string& file_;
+};
+
+}  // namespace
+
+std::vector<ScriptConfigManager::EnemyOutfits> ScriptConfigManager::FindEnemyOutfits(engine::Resources& resources) {
+    std::vector<EnemyOutfits> found;
+    const std::shared_ptr<const std::string> build = resources.LoadText("build", ".json");
+    nlohmann::json list;
+    std::string error;
+    if (!build || !engine::ParseJson(*build, "build.json", list, error) || !list.is_object()) return found;
+    const auto scenes = list.find("scenes");
+    if (scenes == list.end() || !scenes->is_array()) return found;
+    for (const auto& scene : *scenes) {
+        if (!scene.is_string()) continue;
+        // Read apart from the cache: the scene manager keeps what it loads, not this.
+        const std::string file = "Scenes/" + scene.get<std::string>() + ".json";
+        const auto path = resources.Resolve("Scenes/" + scene.get<std::string>(), ".json");
+        std::string text;
+        if (!path || !engine::ReadContentFile(*path, text, error)) continue;  // the scene check names it
+        EnemyOutfitReader reader(found, file);
+        nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, false);
+    }
+    return found;
+}
+
+bool ScriptConfigManager::CheckEnemyClothes(engine::Resources& resources, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    ::EnemyClothesConfig clothes;
+    if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors)) return false;
+    // Every entry can be asked for by every enemy (the year decides): each index must be an
+    // outfit of the enemy with the fewest.
+    const std::vector<EnemyOutfits> enemies = FindEnemyOutfits(resources);
+    if (enemies.empty()) return errors.size() == before;
+    const EnemyOutfits* fewest = &enemies.front();
+    for (const EnemyOutfits& e : enemies)
+        if (e.count < fewest->count) fewest = &e;
+    // The entries by their place in the file (the load above has named the unreadable ones).
+    std::vector<std::string> again;
+    const std::optional<nlohmann::json> asset =
+        config_asset::ReadObject(resources, kEnemyClothesPath, "EnemyClothesConfig", {"enemyClothesDatas"}, again);
+    if (!asset) return errors.size() == before;
+    const auto entries = config_asset::ReadEntries<EnemyClothesData>(*asset, kEnemyClothesPath, "EnemyClothesConfig",
+                                                                     "enemyClothesDatas", again);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        const int index = entries[i]->ClothesIndex;
+        if (index >= 0 && index < fewest->count) continue;
+        config_asset::EntryContext(kEnemyClothesPath, "EnemyClothesConfig",
+                                   config_asset::EntryName("enemyClothesDatas", i, ".ClothesIndex"), errors)
+            .Error("outfit " + std::to_string(index) + " does not exist: the enemy at " + fewest->where + " has " +
+                   std::to_string(fewest->count) + (fewest->count == 1 ? " outfit" : " outfits") +
+                   " (field 'Enemy.EnemyClothes'), numbered from 0");
+    }
+    return errors.size() == before;
 }
 
 bool ScriptConfigManager::LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
@@ -82,8 +215,7 @@ void ScriptConfigManager::Initialize() {
 
 bool ScriptConfigManager::CheckAssets(engine::Resources& resources, std::vector<std::string>& errors) {
     const size_t before = errors.size();
-    ::EnemyClothesConfig clothes;
-    LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors);
+    CheckEnemyClothes(resources, errors);
     ::UpgradeCoinConfig prices;
     LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, prices, errors);
     CheckSkinPacks(resources, errors);

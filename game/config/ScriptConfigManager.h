@@ -31,9 +31,22 @@ public:
                                        ::EnemyClothesConfig& out, std::vector<std::string>& errors);
     static bool LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
                                       ::UpgradeCoinConfig& out, std::vector<std::string>& errors);
-    // The content check of every config asset the game ships (the two above and the skin packs
-    // against the skin table); true when `errors` gained nothing.
+    // The content check of every config asset the game ships (the two above, the outfit indices
+    // against the scenes' enemies, and the skin packs against the skin table); true when `errors`
+    // gained nothing.
     static bool CheckAssets(engine::Resources& resources, std::vector<std::string>& errors);
+    // The enemy outfit asset read, and every entry's ClothesIndex checked against the outfits of
+    // the enemies in the build's scenes (every entry can reach every enemy, so the enemy with the
+    // fewest outfits bounds them all); true when `errors` gained nothing.
+    static bool CheckEnemyClothes(engine::Resources& resources, std::vector<std::string>& errors);
+    // The outfit count ("EnemyClothes") of one Enemy component and where it is
+    // ("Scenes/Level1.json: object 'Guard1'").
+    struct EnemyOutfits {
+        int count = 0;
+        std::string where;
+    };
+    // Every Enemy of the scenes the build list names.
+    static std::vector<EnemyOutfits> FindEnemyOutfits(engine::Resources& resources);
     // The skin pack asset checked against the skin table; true when `errors` gained nothing.
     static bool CheckSkinPacks(engine::Resources& resources, std::vector<std::string>& errors);
 };

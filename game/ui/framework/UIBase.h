@@ -23,10 +23,19 @@ using UICallback = std::function<void()>;
 
 // What a binding class stores for a bound child (by the prefix of its field name).
 enum class UIBindKind { Tran, Gobj, Btn, Txt, Img, RImg, Tog };
+// Whether the screen works without the node. A required one missing from the screen's template
+// is a content error (the content check and start-up name it); an optional one is only noted.
+enum class UIBindNeed { Required, Optional };
+// One bound child. The table is what the screen binds and what the content check asks of its
+// template (UIBindingCheck), so the two cannot drift apart.
 struct UIBinding {
     const char* field;  // "Txt_CoinNum"
     const char* path;   // "Top/Coin/CoinNum", relative to the view root
     UIBindKind kind;
+    UIBindNeed need = UIBindNeed::Required;
+    // A further component the screen takes from the node, by its registered type name
+    // ("LotteryRotate"); null when none.
+    const char* component = nullptr;
 };
 
 class IUIBase {

@@ -21,7 +21,7 @@ class BoxUIBase : public PopAnimUIBase {
 public:
     static constexpr UIBinding kBindings[] = {
         {"Txt_TextOpenTimes", "Content/BG/TextTimes/TextOpenTimes", UIBindKind::Txt},
-        {"Gobj_Item", "Content/BG/BoxParent/Item", UIBindKind::Gobj},
+        {"Gobj_Item", "Content/BG/BoxParent/Item", UIBindKind::Gobj, UIBindNeed::Required, "BoxItem"},
         {"Btn_BGClose", "Content/BG/BGClose", UIBindKind::Btn},
         {"Gobj_Pos1", "Content/Btn/Pos1", UIBindKind::Gobj},
         {"Gobj_Pos2", "Content/Btn/Pos2", UIBindKind::Gobj},

@@ -7,8 +7,8 @@ class DragHintUI : public UIBase {
 public:
     static constexpr const char* NAME = "DragHintUI";
     static constexpr UIBinding kBindings[] = {
-        {"Gobj_Hand", "Hand", UIBindKind::Gobj},
-        {"Txt_Tip", "Tip", UIBindKind::Txt},
+        {"Gobj_Hand", "Hand", UIBindKind::Gobj, UIBindNeed::Optional},
+        {"Txt_Tip", "Tip", UIBindKind::Txt, UIBindNeed::Optional},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Top; }
 };

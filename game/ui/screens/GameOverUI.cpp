@@ -60,7 +60,7 @@ void GameOverUI::OnInitialize(engine::Transform& uiRoot) {
     if (engine::SceneObject* o = Gobj_LotteryObj.Get()) LotteryObj = o->GetComponent<LotteryRotate>();
     if (LotteryRotate* needle = LotteryObj.Get()) needle->OnMultiChange.AddListener([this](int k) { OnMultiChange(k); });
     if (engine::Text* t = Txt_TextMultip.Get()) t->text = StringFormatter::Format("×{0}", Const::Multip_GameOver);
-    if (engine::SceneObject* o = Gobj_Gift.Get()) animGift = o->GetComponent<engine::Animator>();
+    animGift = UIBinder::Component<engine::Animator>(uiRoot, kBindings[10].path);
 }
 
 void GameOverUI::SetButtons(bool enabled) {

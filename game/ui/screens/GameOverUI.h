@@ -16,7 +16,7 @@ class UIButton;
 class GameOverUIBase : public UIBase {
 public:
     static constexpr UIBinding kBindings[] = {
-        {"Txt_Text", "Content/Title/Image/Text", UIBindKind::Txt},
+        {"Txt_Text", "Content/Title/Image/Text", UIBindKind::Txt, UIBindNeed::Optional},
         {"Btn_BtnMultip", "Content/BtnMultip", UIBindKind::Btn},
         {"Txt_BtnMultip_TextMultipNum", "Content/BtnMultip/TextMultipNum", UIBindKind::Txt},
         {"Txt_TextMultip", "Content/BtnMultip/MultipBG/TextMultip", UIBindKind::Txt},
@@ -25,7 +25,9 @@ public:
         {"Gobj_Gift", "Content/Gift", UIBindKind::Gobj},
         {"Img_GiftProgress", "Content/Gift/GiftProgress", UIBindKind::Img},
         {"Txt_TextGiftProgress", "Content/Gift/TextGiftProgress", UIBindKind::Txt},
-        {"Gobj_LotteryObj", "Content/LotteryObj", UIBindKind::Gobj},
+        {"Gobj_LotteryObj", "Content/LotteryObj", UIBindKind::Gobj, UIBindNeed::Required, "LotteryRotate"},
+        // Bound by GameOverUI: the gift bar's fill animation; the bar still fills without it.
+        {"animGift", "Content/Gift", UIBindKind::Gobj, UIBindNeed::Optional, "Animator"},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Middle; }
     void OnInitialize(engine::Transform& uiRoot) override;

@@ -27,9 +27,9 @@ class HintUIBase : public UIBase {
 public:
     static constexpr UIBinding kBindings[] = {
         {"Gobj_Content", "BG/Content", UIBindKind::Gobj},
-        {"Gobj_HintItem", "BG/Content/HintItem", UIBindKind::Gobj},
-        {"Img_BG", "BG/Content/HintItem/BG", UIBindKind::Img},
-        {"Img_ItemIcon", "BG/Content/HintItem/Info/ItemIcon", UIBindKind::Img},
+        {"Gobj_HintItem", "BG/Content/HintItem", UIBindKind::Gobj, UIBindNeed::Required, "HintItem"},
+        {"Img_BG", "BG/Content/HintItem/BG", UIBindKind::Img, UIBindNeed::Optional},
+        {"Img_ItemIcon", "BG/Content/HintItem/Info/ItemIcon", UIBindKind::Img, UIBindNeed::Optional},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Top; }
     void OnInitialize(engine::Transform& uiRoot) override;

@@ -51,7 +51,7 @@ void MenuUIBase::OnInitialize(engine::Transform& uiRoot) {
 void MenuUI::OnInitialize(engine::Transform& uiRoot) {
     MenuUIBase::OnInitialize(uiRoot);
     // The start button is a plain button: no click sound, no cool-down.
-    Btn_ClickStart = UIBinder::Component<engine::Button>(uiRoot, "ClickStart");
+    Btn_ClickStart = UIBinder::Component<engine::Button>(uiRoot, kBindings[15].path);
     // The screen object outlives its view's widgets (the manager holds both), so `this` is safe.
     OnClick(Btn_Setting.Get(), this, &MenuUI::BtnEvnt_Setting);
     OnClick(Btn_Shop.Get(), this, &MenuUI::BtnEvnt_Shop);

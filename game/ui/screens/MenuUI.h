@@ -24,12 +24,14 @@ public:
         {"Btn_Shop", "Right/Shop", UIBindKind::Btn},
         {"Btn_Roulette", "Right/Roulette", UIBindKind::Btn},
         {"Gobj_AgeBtn", "Right/AgeBtn", UIBindKind::Gobj},
-        {"Gobj_YearUp", "Center/Upgrade/YearUp", UIBindKind::Gobj},
-        {"Gobj_IncomeUp", "Center/Upgrade/IncomeUp", UIBindKind::Gobj},
+        {"Gobj_YearUp", "Center/Upgrade/YearUp", UIBindKind::Gobj, UIBindNeed::Required, "UpgradeGroup"},
+        {"Gobj_IncomeUp", "Center/Upgrade/IncomeUp", UIBindKind::Gobj, UIBindNeed::Required, "UpgradeGroup"},
         {"Btn_Sign", "Left/Sign", UIBindKind::Btn},
-        {"Btn_Quillo", "Left/Quillo", UIBindKind::Btn},
-        {"Gobj_Quillo_RedPointQuillo", "Left/Quillo/RedPointQuillo", UIBindKind::Gobj},
+        {"Btn_Quillo", "Left/Quillo", UIBindKind::Btn, UIBindNeed::Optional},  // always hidden
+        {"Gobj_Quillo_RedPointQuillo", "Left/Quillo/RedPointQuillo", UIBindKind::Gobj, UIBindNeed::Optional},
         {"Btn_MoreGame", "Left/MoreGame", UIBindKind::Btn},
+        // Bound by MenuUI: a plain button (no click sound, no cool-down), the only way into a level.
+        {"Btn_ClickStart", "ClickStart", UIBindKind::Gobj, UIBindNeed::Required, "Button"},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Bottom; }
     void OnInitialize(engine::Transform& uiRoot) override;

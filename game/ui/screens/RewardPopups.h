@@ -73,7 +73,7 @@ public:
         {"Img_GiftIcon", "Content/Box/GiftIcon", UIBindKind::Img},
         {"Btn_BtnBuy", "Content/BtnBuy", UIBindKind::Btn},
         {"Btn_BtnClose", "Content/BtnClose", UIBindKind::Btn},
-        {"Txt_BtnClose_Text", "Content/BtnClose/Text", UIBindKind::Txt},
+        {"Txt_BtnClose_Text", "Content/BtnClose/Text", UIBindKind::Txt, UIBindNeed::Optional},
     };
     void OnInitialize(engine::Transform& uiRoot) override;
 
@@ -112,12 +112,12 @@ private:
 class RewardUIBase : public UIBase {
 public:
     static constexpr UIBinding kBindings[] = {
-        {"Gobj_Skin", "Content/BG/Skin", UIBindKind::Gobj},
+        {"Gobj_Skin", "Content/BG/Skin", UIBindKind::Gobj, UIBindNeed::Optional},
         {"Img_SkinIcon", "Content/BG/Skin/SkinIcon", UIBindKind::Img},
         {"Btn_BtnClose", "Content/BG/BtnClose", UIBindKind::Btn},
-        {"Txt_BtnClose_Text", "Content/BG/BtnClose/Text", UIBindKind::Txt},
+        {"Txt_BtnClose_Text", "Content/BG/BtnClose/Text", UIBindKind::Txt, UIBindNeed::Optional},
         {"Btn_BtnUse", "Content/BG/BtnUse", UIBindKind::Btn},
-        {"Txt_BtnUse_Text", "Content/BG/BtnUse/Text", UIBindKind::Txt},
+        {"Txt_BtnUse_Text", "Content/BG/BtnUse/Text", UIBindKind::Txt, UIBindNeed::Optional},
     };
     void OnInitialize(engine::Transform& uiRoot) override;
 
@@ -190,7 +190,7 @@ private:
 class AgeTipUIBase : public UIBase {
 public:
     static constexpr UIBinding kBindings[] = {
-        {"Gobj_content", "content", UIBindKind::Gobj},
+        {"Gobj_content", "content", UIBindKind::Gobj, UIBindNeed::Optional},
         {"Btn_BtnClose", "content/BtnClose", UIBindKind::Btn},
     };
     void OnInitialize(engine::Transform& uiRoot) override;

@@ -18,12 +18,12 @@ class UIButton;
 class RouletteUIBase : public PopAnimUIBase {
 public:
     static constexpr UIBinding kBindings[] = {
-        {"Gobj_Content", "Panel/turnplate/Content", UIBindKind::Gobj},
+        {"Gobj_Content", "Panel/turnplate/Content", UIBindKind::Gobj, UIBindNeed::Required, "RouletteContent"},
         {"Btn_Spin", "Panel/Spin", UIBindKind::Btn},
         {"Txt_Spin_Price", "Panel/Spin/Price", UIBindKind::Txt},
         {"Img_Spin_Ad", "Panel/Spin/Ad", UIBindKind::Img},
         {"Btn_Back", "Panel/Back", UIBindKind::Btn},
-        {"Txt_Back_Text", "Panel/Back/Text", UIBindKind::Txt},
+        {"Txt_Back_Text", "Panel/Back/Text", UIBindKind::Txt, UIBindNeed::Optional},
         {"Btn_Close", "Panel/Close", UIBindKind::Btn},
     };
     void OnInitialize(engine::Transform& uiRoot) override;

@@ -149,7 +149,7 @@ void ShopUI::OnInitialize(engine::Transform& uiRoot) {
     if (engine::Toggle* t = Tog_Free.Get()) t->onValueChanged.AddListener([this](bool on) { TogEvnt_Free(on); });
     if (engine::Toggle* t = Tog_Coin.Get()) t->onValueChanged.AddListener([this](bool on) { TogEvnt_Coin(on); });
     if (engine::Toggle* t = Tog_Other.Get()) t->onValueChanged.AddListener([this](bool on) { TogEvnt_Other(on); });
-    animShopUI = uiRoot.GameObject().GetComponent<engine::Animator>();
+    animShopUI = UIBinder::Component<engine::Animator>(uiRoot, kBindings[20].path);
     if (engine::Image* i = Img_ImgLock.Get()) Spr_Lock = i->sprite;
     if (engine::Image* i = Img_ImgUnlock.Get()) Spr_Unlock = i->sprite;
     if (engine::Image* i = Img_ImgEquip.Get()) Spr_Equip = i->sprite;

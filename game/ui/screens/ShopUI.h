@@ -37,7 +37,8 @@ public:
         {"Tog_Coin", "Content/Toggle/Coin", UIBindKind::Tog},
         {"Tog_Free", "Content/Toggle/Free", UIBindKind::Tog},
         {"Tog_Other", "Content/Toggle/Other", UIBindKind::Tog},
-        {"Gobj_SkinItem", "Content/SkinGroup/Scroll View/Viewport/Content/SkinItem", UIBindKind::Gobj},
+        {"Gobj_SkinItem", "Content/SkinGroup/Scroll View/Viewport/Content/SkinItem", UIBindKind::Gobj, UIBindNeed::Required,
+         "SkinItem"},
         {"Btn_BtnBuy", "Content/SkinGroup/Btn/BtnBuy", UIBindKind::Btn},
         {"Txt_TextBuyCoinNum", "Content/SkinGroup/Btn/BtnBuy/Layout/TextBuyCoinNum", UIBindKind::Txt},
         {"Btn_BtnBuyAD", "Content/SkinGroup/Btn/BtnBuyAD", UIBindKind::Btn},
@@ -51,6 +52,8 @@ public:
         {"Img_ImgEquip", "Content/Sprite/ImgEquip", UIBindKind::Img},
         {"Gobj_Choose", "Content/Choose", UIBindKind::Gobj},
         {"Btn_Close", "Close", UIBindKind::Btn},
+        // The close slide; without it the shop still closes, after the same delay.
+        {"animShopUI", "", UIBindKind::Tran, UIBindNeed::Optional, "Animator"},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Bottom; }
     // Binds only (the screen attaches its handlers itself).

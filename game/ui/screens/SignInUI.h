@@ -39,7 +39,7 @@ public:
         {"Gobj_Gift", "Content/Gift", UIBindKind::Gobj},
         {"Btn_BtnMultip", "Content/BtnMultip", UIBindKind::Btn},
         {"Btn_BtnOne", "Content/BtnOne", UIBindKind::Btn},
-        {"Txt_BtnOne_Text", "Content/BtnOne/Text", UIBindKind::Txt},
+        {"Txt_BtnOne_Text", "Content/BtnOne/Text", UIBindKind::Txt, UIBindNeed::Optional},
         {"Btn_BtnClose", "Content/BtnClose", UIBindKind::Btn},
         {"Img_StateTrue", "Content/StateTrue", UIBindKind::Img},
         {"Img_StateFalse", "Content/StateFalse", UIBindKind::Img},

@@ -18,14 +18,14 @@ class UIButton;
 class VideoShareUIBase : public UIBase {
 public:
     static constexpr UIBinding kBindings[] = {
-        {"Img_bg", "bg", UIBindKind::Img},
-        {"Gobj_root", "root", UIBindKind::Gobj},
+        {"Img_bg", "bg", UIBindKind::Img, UIBindNeed::Optional},
+        {"Gobj_root", "root", UIBindKind::Gobj, UIBindNeed::Optional},
         {"Img_MaskBg", "root/MaskBg", UIBindKind::Img},
         {"RImg_ShareImg", "root/MaskBg/Mask/ShareImg", UIBindKind::RImg},
         {"Gobj_First", "root/First", UIBindKind::Gobj},
         {"Txt_TextNum", "root/First/TextNum", UIBindKind::Txt},
         {"Btn_sure", "root/sure", UIBindKind::Btn},
-        {"Txt_sure_TextMultipNum", "root/sure/TextMultipNum", UIBindKind::Txt},
+        {"Txt_sure_TextMultipNum", "root/sure/TextMultipNum", UIBindKind::Txt, UIBindNeed::Optional},
         {"Btn_close", "root/close", UIBindKind::Btn},
     };
     void OnInitialize(engine::Transform& uiRoot) override;
