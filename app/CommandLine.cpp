@@ -4,7 +4,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
+#include "app/Recording.h"
+#include "app/SafeFiles.h"
 #include "engine/core/Log.h"
 
 namespace app {
@@ -49,31 +52,49 @@ bool ParseSdkFlag(const std::string& a, Value& value, AppOptions& o, std::string
 }
 
 // Larger files are not fonts a game ships (the biggest CJK fonts are a few tens of megabytes).
-constexpr off_t kMaxFontBytes = 64 * 1024 * 1024;
+constexpr int64_t kMaxFontBytes = 64 * 1024 * 1024;
 
-// A font path must name a readable regular file of a sane size: a folder, a device such as
-// /dev/zero or a pipe would abort, exhaust memory or block when the font is read.
-bool CheckFontFile(const std::string& path, std::string& error) {
+// A file the game reads must be a readable regular file of a sane size: a folder, a device such
+// as /dev/zero or a pipe would abort, exhaust memory or block when it is read. `kind` says what
+// the file is ("a font") in the size message.
+bool CheckInputFile(const std::string& flag, const std::string& path, int64_t maxBytes, const char* kind,
+                    std::string& error) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        error = "--font: \"" + path + "\" does not exist";
+        error = flag + ": \"" + path + "\" does not exist";
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "--font: \"" + path + "\" is not a regular file";
+        error = flag + ": \"" + path + "\" is not a regular file (it is " + NotARegularFile(path) + ")";
         return false;
     }
-    if (info.st_size <= 0 || info.st_size > kMaxFontBytes) {
-        error = "--font: \"" + path + "\" is " + std::to_string(info.st_size) + " bytes; a font is 1 byte to " +
-                std::to_string(kMaxFontBytes / (1024 * 1024)) + " MB";
+    if (info.st_size <= 0 || info.st_size > maxBytes) {
+        error = flag + ": \"" + path + "\" is " + std::to_string(info.st_size) + " bytes; " + kind + " is 1 byte to " +
+                std::to_string(maxBytes / (1024 * 1024)) + " MB";
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        error = "--font: \"" + path + "\" cannot be read";
+        error = flag + ": \"" + path + "\" cannot be read";
         return false;
     }
     std::fclose(file);
+    return true;
+}
+
+// A file the game writes at the end of a run is refused at the start when it could never be
+// written: a FIFO would block the write, a device swallow it, a folder refuse it.
+bool CheckOutputFile(const std::string& flag, const std::string& path, std::string& error) {
+    if (const std::string kind = NotARegularFile(path); !kind.empty()) {
+        error = flag + ": \"" + path + "\" is not a regular file (it is " + kind + "); the game writes only regular files";
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec)) {
+        error = flag + ": the folder \"" + parent.string() + "\" of \"" + path + "\" does not exist";
+        return false;
+    }
     return true;
 }
 
@@ -171,11 +192,11 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
             }
             o.botPoor = v == "poor";
         } else if (a == "--report") {
-            if (!value(o.reportFile)) return std::nullopt;
+            if (!value(o.reportFile) || !CheckOutputFile(a, o.reportFile, error)) return std::nullopt;
         } else if (a == "--debug-overlay") {
             o.debugOverlay = true;
         } else if (a == "--font") {
-            if (!value(o.fontFile) || !CheckFontFile(o.fontFile, error)) return std::nullopt;
+            if (!value(o.fontFile) || !CheckInputFile(a, o.fontFile, kMaxFontBytes, "a font", error)) return std::nullopt;
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir)) return std::nullopt;
         } else if (a == "--width" || a == "--height" || a == "--screenshot-every") {
@@ -227,9 +248,11 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                    a == "--channel") {
             if (!ParseSdkFlag(a, value, o, error)) return std::nullopt;
         } else if (a == "--record") {
-            if (!value(o.recordFile)) return std::nullopt;
+            if (!value(o.recordFile) || !CheckOutputFile(a, o.recordFile, error)) return std::nullopt;
         } else if (a == "--replay") {
-            if (!value(o.replayFile)) return std::nullopt;
+            if (!value(o.replayFile) ||
+                !CheckInputFile(a, o.replayFile, Recording::kMaxBytes, "a recording", error))
+                return std::nullopt;
         } else {
             error = "unknown flag \"" + a + "\"";
             return std::nullopt;

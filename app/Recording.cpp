@@ -1,12 +1,19 @@
-// Sections: play flags; the content hash; writing; reading; comparing reports.
+// Sections: play flags; the content hash; texts that are not UTF-8; writing; reading (where a
+// refusal points, reading members, events, flags, the document); comparing reports.
 #include "app/Recording.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <variant>
+
+#include "app/SafeFiles.h"
+#include "engine/resources/ContentJson.h"
 
 namespace app {
 
@@ -48,14 +55,50 @@ AppOptions WithPlayFlags(const AppOptions& options, const AppOptions& play) {
 
 namespace {
 
+// --- texts that are not UTF-8 ---
+
+// JSON holds UTF-8 text only, but a channel given in a shell or a text another program left in
+// the player's store can be any bytes. Such a text goes as hex under `<name>Hex`, so the replay
+// gets the very same bytes back.
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+void PutText(json& object, const std::string& name, const std::string& text) {
+    if (IsValidUtf8(text)) {
+        object[name] = text;
+        return;
+    }
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (const char c : text) {
+        hex += kHexDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kHexDigits[static_cast<unsigned char>(c) & 15];
+    }
+    object[name + "Hex"] = std::move(hex);
+}
+
+std::optional<std::string> FromHex(const std::string& hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const char* hi = std::strchr(kHexDigits, hex[i]);
+        const char* lo = std::strchr(kHexDigits, hex[i + 1]);
+        if (!hex[i] || !hex[i + 1] || !hi || !lo) return std::nullopt;
+        bytes += static_cast<char>((hi - kHexDigits) * 16 + (lo - kHexDigits));
+    }
+    return bytes;
+}
+
 json FlagsToJson(const AppOptions& p) {
-    return {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"}, {"botTour", p.botTour},
-            {"scene", p.scene},       {"levels", p.levels},
-            {"levelsGiven", p.levelsGiven},
-            {"frames", p.frames},     {"width", p.width},
-            {"height", p.height},     {"ads", p.adsOn ? "on" : "off"},
-            {"adFail", p.adFail},     {"adNotReady", p.adNotReady},
-            {"adSeconds", p.adSeconds}, {"channel", p.channel}};
+    json j = {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"}, {"botTour", p.botTour},
+              {"scene", p.scene},       {"levels", p.levels},
+              {"levelsGiven", p.levelsGiven},
+              {"frames", p.frames},     {"width", p.width},
+              {"height", p.height},     {"ads", p.adsOn ? "on" : "off"},
+              {"adFail", p.adFail},     {"adNotReady", p.adNotReady},
+              {"adSeconds", p.adSeconds}};
+    PutText(j, "channel", p.channel);
+    return j;
 }
 
 // --- the content hash ---
@@ -137,7 +180,9 @@ json EventToJson(const Recording::Event& e) {
 json ValueToJson(const engine::KeyValueStore::Value& v) {
     if (const int* i = std::get_if<int>(&v)) return {{"int", *i}};
     if (const float* f = std::get_if<float>(&v)) return {{"float", *f}};
-    return {{"text", std::get<std::string>(v)}};
+    json j = json::object();
+    PutText(j, "text", std::get<std::string>(v));
+    return j;
 }
 
 }  // namespace
@@ -156,7 +201,7 @@ std::string Recording::ToText() const {
     json data = json::array();
     for (const auto& [key, value] : playerData) {
         json one = ValueToJson(value);
-        one["key"] = key;
+        PutText(one, "key", key);
         data.push_back(std::move(one));
     }
     members.emplace_back("playerData", std::move(data));
@@ -168,7 +213,10 @@ std::string Recording::ToText() const {
     for (const Event& e : events) list.push_back(EventToJson(e));
     members.emplace_back("events", std::move(list));
     members.emplace_back("uncompared", uncompared);
-    members.emplace_back("report", json::parse(reportJson, nullptr, false));
+    json report;
+    std::string reportError;
+    if (!engine::ParseJson(reportJson, "report", report, reportError) || !report.is_object()) report = json::object();
+    members.emplace_back("report", std::move(report));
 
     std::ostringstream out;
     out << "{\n";
@@ -189,120 +237,411 @@ std::string Recording::ToText() const {
 }
 
 bool Recording::Write(const std::filesystem::path& file, std::string& error) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write the recording " + file.string();
+    std::string text;
+    try {
+        text = ToText();
+    } catch (const std::exception& e) {  // a text the escapes above missed: refused, not a crash
+        error = "cannot write the recording " + file.string() + ": " + e.what();
         return false;
     }
-    out << ToText();
-    out.close();
-    if (!out) {
-        error = "writing the recording " + file.string() + " failed";
-        return false;
-    }
-    return true;
+    // A temporary file renamed over the old one: a run that cannot write keeps the old recording.
+    return ReplaceFile(file, text, "the recording", error);
 }
 
 // --- reading ---
 
 namespace {
 
-// Reads one member; throws a text naming it on a missing member or one of the wrong kind.
-template <class T>
-T Member(const json& object, const char* name, const std::string& where) {
-    auto it = object.find(name);
-    if (it == object.end()) throw std::runtime_error(where + ": \"" + name + "\" is missing");
-    try {
-        return it->get<T>();
-    } catch (const json::exception&) {
-        throw std::runtime_error(where + ": \"" + name + "\" has the wrong kind of value");
+// --- where a refusal points ---
+
+// A member's place in the document: names of object members and indices of list entries.
+using Step = std::variant<std::string, size_t>;
+using Path = std::vector<Step>;
+
+// A member the reader refuses, thrown up to Parse, which names its line.
+struct Refusal {
+    Path path;
+    std::string what;
+};
+
+Path Append(Path path, Step step) {
+    path.push_back(std::move(step));
+    return path;
+}
+
+std::string PathText(const Path& path) {
+    std::string text;
+    for (const Step& step : path) {
+        if (const auto* name = std::get_if<std::string>(&step)) text += (text.empty() ? "" : ".") + *name;
+        else text += "[" + std::to_string(std::get<size_t>(step)) + "]";
+    }
+    return text;
+}
+
+// The byte offset where the value at `path` starts in `text`, by a scan that only follows the
+// nesting (the text has parsed already): the parsed document does not keep where its values were.
+std::optional<size_t> FindValue(std::string_view text, const Path& path) {
+    struct Level {
+        bool object = false;
+        bool wantKey = false;
+        std::string key;
+        size_t index = 0;
+    };
+    std::vector<Level> stack;
+    auto here = [&] {
+        if (stack.size() != path.size()) return false;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const auto* name = std::get_if<std::string>(&path[i]);
+            if (stack[i].object ? !name || *name != stack[i].key : name || std::get<size_t>(path[i]) != stack[i].index)
+                return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') continue;
+        if (c == ',') {
+            if (!stack.empty() && stack.back().object) stack.back().wantKey = true;
+            else if (!stack.empty()) ++stack.back().index;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (!stack.empty()) stack.pop_back();
+            continue;
+        }
+        if (c == '"' && !stack.empty() && stack.back().object && stack.back().wantKey) {
+            std::string key;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') key += text[i++];
+                if (i < text.size()) key += text[i];
+            }
+            stack.back().key = std::move(key);
+            stack.back().wantKey = false;
+            continue;
+        }
+        if (here()) return i;
+        if (c == '{' || c == '[') {
+            stack.push_back({c == '{', c == '{', {}, 0});
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else {
+            while (i + 1 < text.size() && !std::strchr(",]} \t\r\n", text[i + 1])) ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// The line (from 1) of the value at `path`, or of the nearest member around it that exists.
+size_t LineOf(std::string_view text, Path path) {
+    for (;;) {
+        if (const auto at = FindValue(text, path))
+            return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*at), '\n')) + 1;
+        if (path.empty()) return 1;
+        path.pop_back();
     }
 }
 
+// --- reading members ---
+
+std::string KindName(const json& value) {
+    if (value.is_number_integer()) return "a whole number";
+    if (value.is_number()) return "a number";
+    if (value.is_boolean()) return "true or false";
+    if (value.is_string()) return "a text";
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    return "null";
+}
+
+const json& Need(const json& object, const char* name, const Path& at) {
+    if (!object.is_object()) throw Refusal{at, "expected an object, found " + KindName(object)};
+    const auto it = object.find(name);
+    if (it == object.end()) throw Refusal{at, "\"" + std::string(name) + "\" is missing"};
+    return *it;
+}
+
+const json* Optional(const json& object, const char* name) {
+    const auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+[[noreturn]] void WrongKind(const json& value, const char* expected, const Path& at) {
+    throw Refusal{at, std::string("expected ") + expected + ", found " + KindName(value)};
+}
+
+bool Bool(const json& object, const char* name, const Path& at) {
+    const json& v = Need(object, name, at);
+    if (!v.is_boolean()) WrongKind(v, "true or false", Append(at, name));
+    return v.get<bool>();
+}
+
+const std::string& Text(const json& v, const Path& at) {
+    if (!v.is_string()) WrongKind(v, "a text", at);
+    return v.get_ref<const std::string&>();
+}
+
+// A whole number from `min` to `max` (min 0 or more): a value out of range is refused, never wrapped.
+int64_t Whole(const json& v, int64_t min, int64_t max, const Path& at) {
+    if (!v.is_number_integer()) WrongKind(v, "a whole number", at);
+    // The parser keeps numbers of 0 and more as unsigned, those past int64_t's range included.
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<uint64_t>() <= static_cast<uint64_t>(max) && (min <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(min))
+                          : v.get<int64_t>() >= min && v.get<int64_t>() <= max;
+    if (!fits)
+        throw Refusal{at, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                              ", found " + v.dump()};
+    return v.get<int64_t>();
+}
+
 // A float member that a float can hold (a value out of its range would not survive a write).
-float FloatMember(const json& object, const char* name, const std::string& where) {
-    const double value = Member<double>(object, name, where);
-    if (!std::isfinite(static_cast<float>(value)))
-        throw std::runtime_error(where + ": \"" + name + "\" is out of range");
+float FloatValue(const json& v, double limit, const Path& at) {
+    if (!v.is_number()) WrongKind(v, "a number", at);
+    const double value = v.get<double>();
+    if (!std::isfinite(static_cast<float>(value)) || std::fabs(value) > limit)
+        throw Refusal{at, "expected a number from " + json(-limit).dump() + " to " + json(limit).dump() + ", found " +
+                              v.dump()};
     return static_cast<float>(value);
 }
 
-template <size_t N>
-size_t IndexOf(const std::array<const char*, N>& names, const std::string& name, const std::string& where) {
-    for (size_t i = 0; i < N; ++i)
-        if (name == names[i]) return i;
-    throw std::runtime_error(where + ": unknown name \"" + name + "\"");
+// A text kept as `<name>` or, when it was not UTF-8, as `<name>Hex` (see PutText).
+std::string TextMember(const json& object, const std::string& name, const Path& at) {
+    if (!object.is_object()) throw Refusal{at, "expected an object, found " + KindName(object)};
+    if (const json* plain = Optional(object, name.c_str())) return Text(*plain, Append(at, name));
+    const std::string hexName = name + "Hex";
+    if (const json* hex = Optional(object, hexName.c_str())) {
+        const auto bytes = FromHex(Text(*hex, Append(at, hexName)));
+        if (!bytes) throw Refusal{Append(at, hexName), "expected pairs of hex digits (0-9, a-f)"};
+        return *bytes;
+    }
+    throw Refusal{at, "\"" + name + "\" is missing"};
 }
 
-Recording::Event EventFromJson(const json& j, const std::string& where) {
+// --- events ---
+
+template <size_t N>
+size_t IndexOf(const std::array<const char*, N>& names, const std::string& name, const Path& at) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i]) return i;
+    throw Refusal{at, "unknown name \"" + name + "\""};
+}
+
+Recording::Event EventFromJson(const json& j, int64_t frames, const Path& at) {
     Recording::Event e;
-    e.frame = Member<int64_t>(j, "frame", where);
-    if (e.frame < 0) throw std::runtime_error(where + ": \"frame\" is below 0");
-    const auto type = Member<std::string>(j, "type", where);
+    e.frame = Whole(Need(j, "frame", at), 0, frames, Append(at, "frame"));
+    const std::string& type = Text(Need(j, "type", at), Append(at, "type"));
     if (type == "close") {
         e.close = true;
         return e;
     }
     if (type == "key") {
-        e.input.key = static_cast<engine::Key>(IndexOf(kKeyNames, Member<std::string>(j, "key", where), where));
-        e.input.kind = Member<bool>(j, "down", where) ? engine::InputEventKind::KeyDown : engine::InputEventKind::KeyUp;
+        e.input.key =
+            static_cast<engine::Key>(IndexOf(kKeyNames, Text(Need(j, "key", at), Append(at, "key")), Append(at, "key")));
+        e.input.kind = Bool(j, "down", at) ? engine::InputEventKind::KeyDown : engine::InputEventKind::KeyUp;
         return e;
     }
     if (type == "pointer") {
         e.input.kind = engine::InputEventKind::Pointer;
     } else if (type == "touch") {
-        const size_t kind = IndexOf(kKindNames, Member<std::string>(j, "phase", where), where);
+        const Path phase = Append(at, "phase");
+        const size_t kind = IndexOf(kKindNames, Text(Need(j, "phase", at), phase), phase);
         if (kind > static_cast<size_t>(engine::InputEventKind::TouchCancel))
-            throw std::runtime_error(where + ": \"phase\" is not a touch phase");
+            throw Refusal{phase, "\"" + std::string(kKindNames[kind]) + "\" is not a touch phase"};
         e.input.kind = static_cast<engine::InputEventKind>(kind);
     } else {
-        throw std::runtime_error(where + ": unknown event type \"" + type + "\"");
+        throw Refusal{Append(at, "type"), "unknown event type \"" + type + "\""};
     }
-    e.input.position = {FloatMember(j, "x", where), FloatMember(j, "y", where)};
+    e.input.position = {FloatValue(Need(j, "x", at), Recording::kMaxPosition, Append(at, "x")),
+                        FloatValue(Need(j, "y", at), Recording::kMaxPosition, Append(at, "y"))};
     return e;
 }
 
-AppOptions FlagsFromJson(const json& j, const std::string& where) {
+// --- flags ---
+
+// A recorded flag is held to exactly what its command-line flag accepts: it is parsed by the same
+// code, from the text a tester would have typed.
+AppOptions AsFlag(const std::vector<std::string>& args, const Path& at) {
+    std::string error;
+    auto options = ParseCommandLine(args, error);
+    if (!options) throw Refusal{at, error};
+    return *options;
+}
+
+// A number's text as it would be typed: a whole number as digits, anything else as the JSON has it.
+std::string NumberText(const json& v, const char* expected, const Path& at) {
+    if (!v.is_number()) WrongKind(v, expected, at);
+    return v.dump();
+}
+
+AppOptions FlagsFromJson(const json& j, const Path& at) {
+    if (!j.is_object()) WrongKind(j, "an object", at);
+    auto in = [&](const char* name) { return Append(at, name); };
     AppOptions p;
-    p.bot = Member<bool>(j, "bot", where);
-    p.botPoor = Member<std::string>(j, "botPlay", where) == "poor";
-    p.botTour = j.contains("botTour") && Member<bool>(j, "botTour", where);  // older recordings have none
-    p.scene = Member<int>(j, "scene", where);
-    p.levels = Member<int>(j, "levels", where);
+    p.bot = Bool(j, "bot", at);
+    p.botPoor = AsFlag({"--bot-play", Text(Need(j, "botPlay", at), in("botPlay"))}, in("botPlay")).botPoor;
+    if (const json* tour = Optional(j, "botTour")) {  // older recordings have none
+        if (!tour->is_boolean()) WrongKind(*tour, "true or false", in("botTour"));
+        p.botTour = tour->get<bool>();
+    }
+    // -1: the scene was chosen at random, the frames not limited.
+    if (const json& scene = Need(j, "scene", at); !(scene.is_number_integer() && scene.get<int64_t>() == -1))
+        p.scene = AsFlag({"--scene", NumberText(scene, "a whole number", in("scene"))}, in("scene")).scene;
+    p.levels = AsFlag({"--levels", NumberText(Need(j, "levels", at), "a whole number", in("levels"))}, in("levels")).levels;
     // Absent in recordings made before it was kept: such runs ended with the window.
-    p.levelsGiven = j.contains("levelsGiven") && Member<bool>(j, "levelsGiven", where);
-    p.frames = Member<int64_t>(j, "frames", where);
-    p.width = Member<int>(j, "width", where);
-    p.height = Member<int>(j, "height", where);
-    p.adsOn = Member<std::string>(j, "ads", where) != "off";
-    p.adFail = Member<bool>(j, "adFail", where);
-    p.adNotReady = Member<bool>(j, "adNotReady", where);
-    p.adSeconds = Member<double>(j, "adSeconds", where);
-    p.channel = Member<std::string>(j, "channel", where);
-    if (p.width < 1 || p.width > 8192 || p.height < 1 || p.height > 8192 || p.levels < 1 || !(p.adSeconds > 0.0))
-        throw std::runtime_error(where + ": a flag is out of range");
+    if (const json* given = Optional(j, "levelsGiven")) {
+        if (!given->is_boolean()) WrongKind(*given, "true or false", in("levelsGiven"));
+        p.levelsGiven = given->get<bool>();
+    }
+    if (const json& frames = Need(j, "frames", at); !(frames.is_number_integer() && frames.get<int64_t>() == -1))
+        p.frames = AsFlag({"--frames", NumberText(frames, "a whole number", in("frames"))}, in("frames")).frames;
+    p.width = AsFlag({"--width", NumberText(Need(j, "width", at), "a whole number", in("width"))}, in("width")).width;
+    p.height = AsFlag({"--height", NumberText(Need(j, "height", at), "a whole number", in("height"))}, in("height")).height;
+    p.adsOn = AsFlag({"--ads", Text(Need(j, "ads", at), in("ads"))}, in("ads")).adsOn;
+    p.adFail = Bool(j, "adFail", at);
+    p.adNotReady = Bool(j, "adNotReady", at);
+    p.adSeconds =
+        AsFlag({"--ad-seconds", NumberText(Need(j, "adSeconds", at), "a number", in("adSeconds"))}, in("adSeconds"))
+            .adSeconds;
+    p.channel = AsFlag({"--channel", TextMember(j, "channel", at)}, in("channel")).channel;
     return p;
+}
+
+// --- the document ---
+
+// The clock's text, of plain digits no longer than a date's, so reading it cannot overflow.
+bool ClockTextShaped(const std::string& text) {
+    size_t digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 4) return false;
+        } else if (c == '/' || c == ' ' || c == ':') {
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return text.size() <= 19;
+}
+
+Recording FromDocument(const json& doc) {
+    Recording r;
+    const Path top;
+    auto in = [&](const char* name) { return Path{std::string(name)}; };
+    {
+        const json& seed = Need(doc, "seed", top);
+        r.seed = AsFlag({"--seed", NumberText(seed, "a whole number", in("seed"))}, in("seed")).seed;
+    }
+    r.flags = FlagsFromJson(Need(doc, "flags", top), in("flags"));
+    r.window = Bool(doc, "window", top);
+    r.contentHash = Text(Need(doc, "contentHash", top), in("contentHash"));
+    if (r.contentHash.size() != 16 || r.contentHash.find_first_not_of(kHexDigits) != std::string::npos)
+        throw Refusal{in("contentHash"), "expected 16 hex digits (0-9, a-f)"};
+    const std::string& clock = Text(Need(doc, "clockStart", top), in("clockStart"));
+    if (!ClockTextShaped(clock) || !engine::DateTime::Parse(clock, r.clockStart))
+        throw Refusal{in("clockStart"), "expected a date-time \"yyyy/M/d H:mm:ss\", found \"" + clock + "\""};
+
+    const json& data = Need(doc, "playerData", top);
+    if (!data.is_array()) WrongKind(data, "a list", in("playerData"));
+    for (size_t i = 0; i < data.size(); ++i) {
+        const Path at = Append(in("playerData"), i);
+        const json& d = data[i];
+        std::string key = TextMember(d, "key", at);
+        if (const json* v = Optional(d, "int")) r.playerData.emplace_back(std::move(key), static_cast<int>(Whole(*v, INT_MIN, INT_MAX, Append(at, "int"))));
+        else if (const json* f = Optional(d, "float")) r.playerData.emplace_back(std::move(key), FloatValue(*f, 3.4e38, Append(at, "float")));
+        else r.playerData.emplace_back(std::move(key), TextMember(d, "text", at));
+    }
+
+    const json& times = Need(doc, "frameTimes", top);
+    if (!times.is_array()) WrongKind(times, "a list", in("frameTimes"));
+    int64_t timed = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const Path at = Append(in("frameTimes"), i);
+        const json& t = times[i];
+        if (!t.is_array() || t.size() != 2) throw Refusal{at, "each entry is [seconds from 0 to 1, frame count]"};
+        if (!t[0].is_number()) WrongKind(t[0], "a number of seconds", Append(at, size_t{0}));
+        const double seconds = t[0].get<double>();
+        if (!(seconds >= 0.0 && seconds <= 1.0))
+            throw Refusal{Append(at, size_t{0}), "a frame time is 0 to 1 seconds, found " + t[0].dump()};
+        const int64_t count = Whole(t[1], 1, Recording::kMaxFrames - timed, Append(at, size_t{1}));
+        timed += count;
+        r.frameTimes.push_back({static_cast<float>(seconds), count});
+    }
+
+    r.frames = Whole(Need(doc, "frames", top), 0, Recording::kMaxFrames, in("frames"));
+
+    const json& events = Need(doc, "events", top);
+    if (!events.is_array()) WrongKind(events, "a list", in("events"));
+    r.events.reserve(events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Path at = Append(in("events"), i);
+        Recording::Event e = EventFromJson(events[i], r.frames, at);
+        if (!r.events.empty() && e.frame < r.events.back().frame)
+            throw Refusal{Append(at, "frame"), "frames go backwards (" + std::to_string(e.frame) + " after " +
+                                                   std::to_string(r.events.back().frame) + ")"};
+        r.events.push_back(e);
+    }
+
+    const json& uncompared = Need(doc, "uncompared", top);
+    if (!uncompared.is_array()) WrongKind(uncompared, "a list", in("uncompared"));
+    for (size_t i = 0; i < uncompared.size(); ++i) r.uncompared.push_back(Text(uncompared[i], Append(in("uncompared"), i)));
+
+    const json& report = Need(doc, "report", top);
+    if (!report.is_object()) WrongKind(report, "an object", in("report"));
+    // The comparison reads the report's frame count.
+    if (const json* frames = Optional(report, "frames"))
+        Whole(*frames, 0, Recording::kMaxFrames, Path{std::string("report"), std::string("frames")});
+    r.reportJson = report.dump();
+    return r;
+}
+
+// Whether `text` stops inside a string or with a list or object still open: a file cut off.
+bool EndsOpen(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return inString || depth > 0;
 }
 
 }  // namespace
 
 std::optional<Recording> Recording::Read(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the replay file " + file.string();
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    const auto text = ReadRegularFile(file, kMaxBytes, "the replay file", error);
+    if (!text) return std::nullopt;
+    return Parse(*text, file.string(), error);
 }
 
 std::optional<Recording> Recording::Parse(const std::string& s, const std::string& name, std::string& error) {
-    const json doc = json::parse(s, nullptr, false);
+    if (static_cast<int64_t>(s.size()) > kMaxBytes) {
+        error = "the replay file " + name + " is " + std::to_string(s.size()) + " bytes; it may be at most " +
+                std::to_string(kMaxBytes) + " bytes";
+        return std::nullopt;
+    }
     const bool looksLikeOne = s.find(std::string("\"") + kFormat + "\"") != std::string::npos;
-    if (doc.is_discarded()) {
-        error = looksLikeOne ? "the replay file " + name + " is truncated (it ends before the recording does)"
-                             : "the file " + name + " is not a replay (not a JSON document)";
+    json doc;
+    std::string parseError;
+    // The content's parser: nesting is limited before a value is built, so no walk of it can run
+    // off the end of the stack.
+    if (!engine::ParseJson(s, name, doc, parseError)) {
+        // A cut-off file ends in the middle of a value; anything else (nesting too deep, bytes
+        // that are no UTF-8, a number past a double's range) is damage.
+        if (!looksLikeOne)
+            error = "the file " + name + " is not a replay (not a JSON document)";
+        else if (EndsOpen(s))
+            error = "the replay file " + name + " is truncated (it ends before the recording does)";
+        else
+            error = "the replay file is damaged: " + parseError;
         return std::nullopt;
     }
     const auto format = doc.is_object() ? doc.find("format") : doc.end();
@@ -310,59 +649,30 @@ std::optional<Recording> Recording::Parse(const std::string& s, const std::strin
         error = "the file " + name + " is not a replay (no \"format\": \"" + kFormat + "\")";
         return std::nullopt;
     }
-    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() || *version != kVersion) {
         error = "the replay file " + name + " is of format version " +
-                (doc.contains("version") ? doc["version"].dump() : std::string("(none)")) + "; this build reads version " +
+                (version != doc.end() ? version->dump() : std::string("(none)")) + "; this build reads version " +
                 std::to_string(kVersion);
         return std::nullopt;
     }
     try {
-        Recording r;
-        r.seed = Member<uint64_t>(doc, "seed", name);
-        r.flags = FlagsFromJson(Member<json>(doc, "flags", name), name + ": flags");
-        r.window = Member<bool>(doc, "window", name);
-        r.contentHash = Member<std::string>(doc, "contentHash", name);
-        if (!engine::DateTime::Parse(Member<std::string>(doc, "clockStart", name), r.clockStart))
-            throw std::runtime_error(name + ": \"clockStart\" is not a date-time");
-        for (const json& d : Member<json>(doc, "playerData", name)) {
-            const std::string where = name + ": playerData";
-            const auto key = Member<std::string>(d, "key", where);
-            if (d.contains("int")) r.playerData.emplace_back(key, Member<int>(d, "int", where));
-            else if (d.contains("float")) r.playerData.emplace_back(key, FloatMember(d, "float", where));
-            else r.playerData.emplace_back(key, Member<std::string>(d, "text", where));
-        }
-        for (const json& t : Member<json>(doc, "frameTimes", name)) {
-            const bool shaped = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number_integer();
-            const float seconds = shaped ? static_cast<float>(t[0].get<double>()) : 0.0f;
-            if (!shaped || t[1].get<int64_t>() < 1 || !(seconds >= 0.0f && seconds <= 1.0f))
-                throw std::runtime_error(name + ": frameTimes: each entry is [seconds from 0 to 1, frame count]");
-            r.frameTimes.push_back({seconds, t[1].get<int64_t>()});
-        }
-        r.frames = Member<int64_t>(doc, "frames", name);
-        if (r.frames < 0) throw std::runtime_error(name + ": \"frames\" is below 0");
-        const json& events = Member<json>(doc, "events", name);
-        r.events.reserve(events.size());
-        for (size_t i = 0; i < events.size(); ++i)
-            r.events.push_back(EventFromJson(events[i], name + ": events[" + std::to_string(i) + "]"));
-        for (size_t i = 1; i < r.events.size(); ++i)
-            if (r.events[i].frame < r.events[i - 1].frame)
-                throw std::runtime_error(name + ": events[" + std::to_string(i) + "]: frames go backwards");
-        r.uncompared = Member<std::vector<std::string>>(doc, "uncompared", name);
-        const json& report = Member<json>(doc, "report", name);
-        if (!report.is_object()) throw std::runtime_error(name + ": \"report\" is not an object");
-        r.reportJson = report.dump();
-        return r;
+        return FromDocument(doc);
+    } catch (const Refusal& refusal) {
+        error = "the replay file is damaged: " + name + ", line " + std::to_string(LineOf(s, refusal.path)) + ": " +
+                (refusal.path.empty() ? std::string() : PathText(refusal.path) + ": ") + refusal.what;
     } catch (const std::exception& e) {
-        error = std::string("the replay file is damaged: ") + e.what();
-        return std::nullopt;
+        error = "the replay file is damaged: " + name + ": " + e.what();
     }
+    return std::nullopt;
 }
 
 // --- comparing reports ---
 
 std::string PlayFields(const std::string& reportJson) {
-    json doc = json::parse(reportJson, nullptr, false);
-    if (!doc.is_object()) return "{}";
+    json doc;
+    std::string error;
+    if (!engine::ParseJson(reportJson, "report", doc, error) || !doc.is_object()) return "{}";
     doc.erase("wallMs");
     doc.erase("peakRssKb");
     return doc.dump();
@@ -422,10 +732,17 @@ struct Walker {
 
 std::optional<ReportDifference> FirstDifference(const std::string& recordedJson, const std::string& replayedJson,
                                                 const std::vector<std::string>& uncompared) {
-    const json a = json::parse(PlayFields(recordedJson), nullptr, false);
-    const json b = json::parse(PlayFields(replayedJson), nullptr, false);
+    json a, b;
+    std::string error;
+    engine::ParseJson(PlayFields(recordedJson), "recorded report", a, error);
+    engine::ParseJson(PlayFields(replayedJson), "replayed report", b, error);
     Walker walker{uncompared, std::nullopt};
-    walker.Walk("", a, b, std::max(a.value("frames", int64_t{0}), b.value("frames", int64_t{0})));
+    // A report without a whole frame count (an edited one) counts as ending at frame 0.
+    auto framesOf = [](const json& report) {
+        const auto it = report.is_object() ? report.find("frames") : report.end();
+        return it != report.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
+    };
+    walker.Walk("", a, b, std::max(framesOf(a), framesOf(b)));
     return walker.best;
 }
 

@@ -20,6 +20,14 @@ namespace app {
 struct Recording {
     static constexpr int kVersion = 1;
     static constexpr const char* kFormat = "era-runner replay";
+    // Far beyond any real recording: ten bot levels take 1.1 MB, an hour of a window's
+    // non-stop dragging about 18 MB. A larger file is refused before it is read.
+    static constexpr int64_t kMaxBytes = 64 * 1024 * 1024;
+    // A day of play at 240 frames a second; a replay longer than that is no recording of a run
+    // (headless it would still take minutes, in a window the day).
+    static constexpr int64_t kMaxFrames = int64_t{24} * 60 * 60 * 240;
+    // Touch and pointer positions are pixels; a drag may leave the window, but not by this much.
+    static constexpr float kMaxPosition = 100000.0f;
 
     struct Event {
         int64_t frame = 0;
@@ -47,7 +55,9 @@ struct Recording {
     void AddFrameTime(float seconds);
     std::string ToText() const;
     bool Write(const std::filesystem::path& file, std::string& error) const;
-    // Null with a clear `error` for a missing, truncated, other-version or foreign file.
+    // Null with a clear `error` for a missing, truncated, other-version or foreign file, one that
+    // is no regular file or larger than kMaxBytes, or one with a member out of its range (named
+    // with its line).
     static std::optional<Recording> Read(const std::filesystem::path& file, std::string& error);
     // The same for a recording's text; `name` names it in errors.
     static std::optional<Recording> Parse(const std::string& text, const std::string& name, std::string& error);

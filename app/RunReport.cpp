@@ -9,6 +9,7 @@
 #include "game/ui/screens/HintManager.h"
 #include "game/skins/SkinManager.h"
 
+#include "app/SafeFiles.h"
 #include "engine/Engine.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -232,7 +233,9 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     doc["boxesOpened"] = std::move(boxes);
     // Sign-in days claimed so far (0 to 7), this run's claim included.
     if (PlayerData::Instance().SignIn) doc["signInDay"] = PlayerData::Instance().GetSignDayIdx();
-    return doc.dump(2) + "\n";
+    // A text that is not UTF-8 (one a player's store held) becomes U+FFFD rather than an abort:
+    // the report describes the run, and recorded and replayed reports are made alike.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 void RunReport::OnStartBonus(std::string_view kind, int64_t value) {
@@ -271,18 +274,9 @@ void RunReport::OnCoinChanged(int amount, int, std::string_view cause) {
 }
 
 bool RunReport::WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write the report file " + path;
-        return false;
-    }
-    out << ToJson(frames, wallMs);
-    out.close();
-    if (!out) {
-        error = "writing the report file " + path + " failed";
-        return false;
-    }
-    return true;
+    // A temporary file renamed over the old report: a run that cannot write keeps the old one,
+    // and a FIFO or a device given as the report is refused instead of blocking or swallowing it.
+    return ReplaceFile(path, ToJson(frames, wallMs), "the report file", error);
 }
 
 long PeakRssKb() {

@@ -1,5 +1,5 @@
 // Replay files from any text: a refusal says why; a recording that reads must write and read
-// again to the same recording.
+// again to the same recording (texts that are not UTF-8 included).
 #include <cstdint>
 #include <string>
 
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!again) __builtin_trap();
     if (again->events.size() != recording->events.size() || again->frames != recording->frames ||
         again->frameTimes.size() != recording->frameTimes.size() || again->playerData != recording->playerData ||
-        again->seed != recording->seed || again->reportJson != recording->reportJson)
+        again->seed != recording->seed || again->reportJson != recording->reportJson ||
+        again->flags.channel != recording->flags.channel)
         __builtin_trap();
     return 0;
 }

@@ -218,7 +218,8 @@ void DesktopPublisherSdk::DefineAnalytics() {
         Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"scene"}, 0); });
 }
 
-bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, std::string& error) {
+bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
+                                        AnalyticsLog::WriteFunction write) {
     if (dataDir.empty()) {
         error = "there is no data folder, so " + std::string(AnalyticsFileName) + " is not written";
         return false;
@@ -227,10 +228,10 @@ bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, st
     std::filesystem::create_directories(dataDir, ec);
     const std::filesystem::path file = dataDir / std::string(AnalyticsFileName);
     std::lock_guard lock(mutex_);
-    analytics_.open(file, std::ios::binary | std::ios::app);
-    if (!analytics_) {
-        error = "cannot write " + file.string() + (ec ? ": " + ec.message() : std::string()) +
-                "; analytics events are not recorded";
+    analytics_ = std::make_unique<AnalyticsLog>(std::move(write));
+    if (!analytics_->Open(file, error)) {
+        analytics_.reset();
+        if (ec) error += " (the folder: " + ec.message() + ")";
         return false;
     }
     return true;
@@ -239,7 +240,7 @@ bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, st
 JavaResult DesktopPublisherSdk::Analytics(const JavaCall& call, std::string event, std::vector<std::string> keys,
                                           size_t firstValue) {
     ++analyticsCounts_[event];
-    if (!analytics_.is_open()) return JavaResult::Ok();
+    if (!analytics_) return JavaResult::Ok();
     nlohmann::json values = nlohmann::json::array();
     for (size_t i = firstValue; i < call.args.size(); ++i) {
         const JavaValue& v = call.args[i];
@@ -253,8 +254,14 @@ JavaResult DesktopPublisherSdk::Analytics(const JavaCall& call, std::string even
                                  {"event", std::move(event)},
                                  {"keys", std::move(keys)},
                                  {"values", std::move(values)}};
-    analytics_ << line.dump() << '\n';
-    analytics_.flush();  // a line per call, on disk even if the run ends abruptly
+    // One write per line, straight to the file: on disk even if the run ends abruptly. A text
+    // that is not UTF-8 becomes U+FFFD; the event still counts.
+    std::string error;
+    if (!analytics_->Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), error) &&
+        !analyticsFailureTold_) {
+        analyticsFailureTold_ = true;
+        engine::Log::Error("desktop SDK", error + "; events that cannot be written are left out whole");
+    }
     return JavaResult::Ok();
 }
 

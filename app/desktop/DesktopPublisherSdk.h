@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop/AnalyticsLog.h"
 #include "engine/Engine.h"
 #include "engine/bridge/JavaSide.h"
 
@@ -50,9 +51,12 @@ public:
                         std::function<void()> exitApp);
     ~DesktopPublisherSdk() override;
 
-    // Appends analytics to `<dataDir>/analytics.jsonl`. False (and why) when the file cannot be
-    // written; analytics is then counted but not written.
-    bool OpenAnalytics(const std::filesystem::path& dataDir, std::string& error);
+    // Appends analytics to `<dataDir>/analytics.jsonl`, a whole line per event. False (and why)
+    // when the file cannot be written (no regular file, no folder); analytics is then counted but
+    // not written. A line that cannot be written later is left out whole, said once per run.
+    // `write` replaces ::write (tests of a full disk).
+    bool OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
+                       AnalyticsLog::WriteFunction write = {});
 
     engine::JavaResult Invoke(const engine::JavaCall& call) override;
     // Loads that completed and videos that ended by this game time; a video's end sends its reply.
@@ -99,7 +103,8 @@ private:
     bool showWhenLoaded_ = false;
     std::vector<AdShow> shows_;
     std::map<std::string, int> analyticsCounts_;
-    std::ofstream analytics_;
+    std::unique_ptr<AnalyticsLog> analytics_;
+    bool analyticsFailureTold_ = false;
 };
 
 // Drives the desktop SDK's videos by game time, once per frame.

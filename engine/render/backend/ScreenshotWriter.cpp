@@ -1,6 +1,7 @@
 #include "engine/render/backend/ScreenshotWriter.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -100,6 +101,12 @@ void ScreenshotWriter::Work() {
 }
 
 bool ScreenshotWriter::WritePng(const RenderTexture& picture, const std::filesystem::path& file, std::string& error) {
+    // Opening a FIFO that stands where a picture goes would block the writer for ever; a device
+    // would swallow the picture.
+    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = file.string() + ": not a regular file (a FIFO, a device or a folder); the picture is not written";
+        return false;
+    }
     const int w = picture.Width(), h = picture.Height();
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!rgb) {
