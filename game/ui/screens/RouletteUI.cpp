@@ -101,9 +101,10 @@ void RouletteUI::BtnEvnt_Spin() {
     if (locking || waitingVideo_) return;
     if (_isFree) {
         if (!Spin(true)) return;
-        _freeRouletteDay->SetValue(engine::Engine::Current().Clock().Now());
+        // Used up at once, but stored with the prize when the wheel stops: a save while it turns
+        // (the game sent to the background) must not keep the spin spent and the prize unpaid.
+        freeSpinAt_ = engine::Engine::Current().Clock().Now();
         _isFree = false;
-        _isFirstSpin->SetValue(false);
         Analytics("Free");
         return;
     }
@@ -132,6 +133,11 @@ void RouletteUI::BtnEvnt_Close() {
 }
 
 void RouletteUI::OnSpinComplete(const RouletteItemInfo& entry) {
+    if (freeSpinAt_) {
+        _freeRouletteDay->SetValue(*freeSpinAt_);
+        _isFirstSpin->SetValue(false);
+        freeSpinAt_.reset();
+    }
     const bool skin = entry.Type == EAwardType::Skin;
     LevelManager::Instance().Notify(
         [&](LevelFlowObserver& o) { o.OnRouletteSpin(paidBy_, skin ? "skin" : "coin", entry.Num); });

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/object/Object.h"
@@ -74,6 +75,7 @@ private:
     bool _isFree = false;
     std::unique_ptr<Extend::PlayerPrefsValues::PrefsBool> _isFirstSpin;
     std::unique_ptr<Extend::PlayerPrefsValues::PrefsDateTime> _freeRouletteDay;
+    std::optional<engine::DateTime> freeSpinAt_;  // a free spin turning, stored when it stops
     std::string paidBy_;
     bool subscribed_ = false;
     bool waitingVideo_ = false;

@@ -341,4 +341,29 @@ TEST_F(EarningsSaved, TheGiftAndTheBarItUsesUpAreSavedTogether) {
     }
 }
 
+// A save while the wheel turns (the game sent to the background) keeps the free spin: it is
+// stored as used only together with its prize, when the wheel stops.
+TEST_F(EarningsSaved, AFreeSpinIsSavedAsUsedOnlyWithItsPrize) {
+    RouletteUI& roulette = Open<RouletteUI>();
+    roulette.Content()->_rotateDuration = 0.2f;
+    ASSERT_TRUE(roulette.IsFree());
+    ASSERT_TRUE(eng->Store().Flush());
+    const Entries before = ReadFile().Entries();
+    roulette.BtnEvnt_Spin();
+    eng->StepFrames(2);
+    ASSERT_TRUE(roulette.Locking()) << "still turning";
+    EXPECT_FALSE(roulette.IsFree()) << "no second free spin meanwhile";
+    ASSERT_TRUE(eng->Store().Flush());  // as a pause does
+    const Entries turning = ReadFile().Entries();
+    for (const char* key : {RouletteUI::FirstSpinKey, RouletteUI::FreeDayKey, "Coin", "key_skin"})
+        EXPECT_EQ(Text(turning, key), Text(before, key)) << key;
+    eng->StepFrames(30);
+    ASSERT_FALSE(roulette.Locking());
+    const Entries stopped = ReadFile().Entries();
+    EXPECT_EQ(Text(stopped, RouletteUI::FirstSpinKey), "0");
+    EXPECT_NE(Text(stopped, RouletteUI::FreeDayKey), Text(before, RouletteUI::FreeDayKey));
+    EXPECT_TRUE(Text(stopped, "Coin") != Text(before, "Coin") || Text(stopped, "key_skin") != Text(before, "key_skin"))
+        << "the prize with it";
+}
+
 }  // namespace
