@@ -104,6 +104,12 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--font", "/"}, "--font: \"/\" is not a regular file"},
         {{"--font", "/dev/zero"}, "is not a regular file"},
         {{"--font", "/no/such/font.ttf"}, "does not exist"},
+        // What the game reads is a regular file; what it writes is never a FIFO, a device or a folder.
+        {{"--replay", "/dev/zero"}, "--replay: \"/dev/zero\" is not a regular file (it is a device)"},
+        {{"--replay", "/no/such/r.rec"}, "--replay: \"/no/such/r.rec\" does not exist"},
+        {{"--report", "/dev/null"}, "--report: \"/dev/null\" is not a regular file (it is a device)"},
+        {{"--report", "/"}, "is not a regular file (it is a folder)"},
+        {{"--record", "/no/such/r.rec"}, "--record: the folder \"/no/such\" of \"/no/such/r.rec\" does not exist"},
         {{"--level-map", "0", "--out", "m.png"}, "--level-map: expected a level scene number"},
         {{"--level-map", "2"}, "--level-map needs --out FILE"},
         {{"--out", "m.png"}, "--out needs --level-map N"},

@@ -488,6 +488,13 @@ TEST(Replay, SpecialFilesAreRefusedWithoutBlocking) {
         EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.fragment), std::string::npos) << c.args << ": " << r.output;
     }
+    // A FIFO where a picture goes: that picture is refused, the run goes on to its end.
+    const auto shots = dir.Path() / "shots";
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(::mkfifo((shots / "shot-000010.png").c_str(), 0600), 0);
+    const auto pictures = RunBounded(play + " --screenshot-dir " + shots.string() + " --screenshot-every 10");
+    EXPECT_EQ(pictures.code, 0) << pictures.output;
+    EXPECT_NE(pictures.output.find("shot-000010.png: not a regular file"), std::string::npos) << pictures.output;
     // Past the flag's look (a file swapped after it): reading never waits on the FIFO either.
     for (const std::filesystem::path& file : {fifo, std::filesystem::path("/dev/zero")}) {
         std::string error;
