@@ -129,6 +129,17 @@ int RunApplication(const AppOptions& commandLine) {
     eo.screenHeight = options.height;
     eo.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
     engine::Engine engine(eo);
+    // One game per data folder, or the second to save overwrites the first's progress. Named with
+    // --data-dir, the folder is what was asked for: a usage error. The default one (the game
+    // started twice) plays on in memory.
+    if (engine.DataFolderInUse()) {
+        if (!options.dataDir.empty()) {
+            std::cerr << "era-runner: " << engine.DataFolderProblem() << "; quit that game or choose another --data-dir\n";
+            return kExitUsage;
+        }
+        std::cerr << "era-runner: " << engine.DataFolderProblem()
+                  << "; this game's progress is kept in memory only and is not saved\n";
+    }
     // Frame-loop systems in the order their hooks run.
     engine::EnsurePhysics(engine);
     engine::EnsureTweens(engine);
@@ -147,7 +158,9 @@ int RunApplication(const AppOptions& commandLine) {
         engine.Store().Flush();
         engine.RequestQuit();
     });
-    if (std::string error; !replaying && !sdk->OpenAnalytics(eo.dataDir, error)) engine::Log::Error("era-runner", error);
+    // Analytics go where the store goes: nowhere when another game holds the folder (said above).
+    if (std::string error; !replaying && !engine.DataFolderInUse() && !sdk->OpenAnalytics(engine.DataDir(), error))
+        engine::Log::Error("era-runner", error);
     engine::EnsureBridge(engine).SetJavaSide(sdk);
     engine.AddSystem<DesktopSdkSystem>(sdk);
     engine::EnsureAudio(engine);
@@ -269,7 +282,9 @@ int RunApplication(const AppOptions& commandLine) {
 
     if (stopSignal) std::cerr << "era-runner: stopped by signal " << stopSignal << "; saving progress and quitting\n";
     engine.NotifyQuit();
-    engine.Store().Flush();
+    // The last save waits a few seconds for a store file another program has locked, and names
+    // what it could not write.
+    engine.Store().FlushBeforeExit();
     if (ads) ads->RemoveObserver(*report);
     if (report) {
         report->SetAnalyticsCounts(sdk->AnalyticsCounts());

@@ -20,8 +20,18 @@ Engine::Engine(EngineOptions options)
     g_current = this;
     SetCurrentTime(&time_);
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
-    const std::filesystem::path storePath =
-        options_.dataDir.empty() ? std::filesystem::path() : options_.dataDir / "prefs.sqlite";
+    // One game per data folder: a second one on the same folder would overwrite the first's
+    // progress with its own at every flush, so it runs in memory instead.
+    if (!options_.dataDir.empty()) {
+        dataLock_.emplace(options_.dataDir);
+        if (!DataFolderInUse()) dataDir_ = options_.dataDir;
+        std::error_code error;
+        // A folder that cannot be made is the store's to report (it names the file it cannot use).
+        if (dataLock_->GetState() == DataFolderLock::State::Unavailable &&
+            std::filesystem::is_directory(options_.dataDir, error))
+            Log::Warning("engine", dataLock_->Problem() + "; a second game on this folder would not be noticed");
+    }
+    const std::filesystem::path storePath = dataDir_.empty() ? std::filesystem::path() : dataDir_ / "prefs.sqlite";
     store_ = std::make_unique<KeyValueStore>(storePath, [](const std::string& m) { Log::Error("store", m); });
     resources_ = std::make_unique<engine::Resources>(options_.contentRoot);
     world_ = std::make_unique<engine::World>();

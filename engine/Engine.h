@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/store/DataFolderLock.h"
 
 namespace engine {
 
@@ -20,7 +22,8 @@ class KeyValueStore;
 
 struct EngineOptions {
     std::filesystem::path contentRoot;   // folder with build.json, Scenes/, Prefabs/ ...
-    std::filesystem::path dataDir;       // the persistent data folder; empty: in-memory store
+    std::filesystem::path dataDir;       // the persistent data folder; empty: in-memory store.
+                                         // Locked for the engine's lifetime (DataFolderInUse())
     bool headless = true;                // fixed 1/60 s frames instead of the wall clock
     uint64_t seed = 1;
     int screenWidth = 720;
@@ -69,6 +72,16 @@ public:
     engine::Resources& Resources() { return *resources_; }
     KeyValueStore& Store() { return *store_; }
     const EngineOptions& Options() const { return options_; }
+    // Another game holds Options().dataDir: this engine's store works in memory and nothing may
+    // be written to the folder (DataDir() is empty). The caller says so, or ends the run.
+    bool DataFolderInUse() const {
+        return dataLock_ && dataLock_->GetState() == DataFolderLock::State::InUse;
+    }
+    // Who holds the folder, for the caller's message; empty unless DataFolderInUse().
+    std::string DataFolderProblem() const { return DataFolderInUse() ? dataLock_->Problem() : std::string(); }
+    // The folder the game may write its files to (the store, analytics, pictures): Options().dataDir,
+    // or empty (memory only) when another game holds it.
+    const std::filesystem::path& DataDir() const { return dataDir_; }
 
     // Adds a system to the frame loop; the engine owns it.
     template <class T, class... Args>
@@ -140,6 +153,9 @@ private:
     engine::Input input_;
     engine::Clock clock_;
     engine::Random random_;
+    // Before the store: taken before the store file is opened, dropped after it is closed.
+    std::optional<DataFolderLock> dataLock_;
+    std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<engine::Resources> resources_;
     std::unique_ptr<engine::World> world_;

@@ -1,8 +1,11 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -29,24 +33,65 @@ enum Kind : sqlite3_int64 { kKindInt = 0, kKindFloat = 1, kKindText = 2 };
 
 using StoredValue = std::variant<int, float, std::string>;
 
+// What went wrong, as far as the store acts on it.
+enum class Trouble {
+    Other,    // the file or folder cannot be reached or written
+    Corrupt,  // the file itself is damaged or is not a store
+    Full,     // no room on the disk: passes once room is made
+    Busy,     // another program holds the file's write lock: passes once it lets go
+};
+
 // Used inside this file only: the public API reports problems instead of throwing.
 class StoreError : public std::runtime_error {
 public:
-    StoreError(const std::string& what, bool corrupt) : std::runtime_error(what), corrupt_(corrupt) {}
-    // True when the file itself is damaged or is not a store, as opposed to being unreachable.
-    bool Corrupt() const { return corrupt_; }
+    StoreError(const std::string& what, bool corrupt)
+        : std::runtime_error(what), trouble_(corrupt ? Trouble::Corrupt : Trouble::Other) {}
+    StoreError(const std::string& what, Trouble trouble) : std::runtime_error(what), trouble_(trouble) {}
+    bool Corrupt() const { return trouble_ == Trouble::Corrupt; }
+    bool Full() const { return trouble_ == Trouble::Full; }
+    Trouble Kind() const { return trouble_; }
 
 private:
-    bool corrupt_;
+    Trouble trouble_;
 };
 
-bool IsCorruptionCode(int code) {
+// `code` is an extended SQLite result code; `systemError` the errno of SQLite's last failed
+// system call, which tells a full disk behind a plain I/O error (a WAL index that cannot grow).
+Trouble TroubleOf(int code, int systemError) {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Trouble::Corrupt;
+    if (primary == SQLITE_FULL) return Trouble::Full;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (systemError == ENOSPC || systemError == EDQUOT))
+        return Trouble::Full;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Trouble::Busy;
+    return Trouble::Other;
 }
 
+Trouble TroubleOf(sqlite3* db, int code) { return TroubleOf(code, db ? sqlite3_system_errno(db) : 0); }
+
 [[noreturn]] void ThrowSqlError(sqlite3* db, const std::string& doing) {
-    throw StoreError(doing + ": " + sqlite3_errmsg(db), IsCorruptionCode(sqlite3_extended_errcode(db)));
+    throw StoreError(doing + ": " + sqlite3_errmsg(db), TroubleOf(db, sqlite3_extended_errcode(db)));
+}
+
+// Why a flush failed, in the words a player or a tester can act on.
+std::string ReasonOf(const StoreError& error) {
+    switch (error.Kind()) {
+    case Trouble::Full:
+        return std::string("the disk is full (") + error.what() + ")";
+    case Trouble::Busy:
+        return std::string("another program holds its write lock (") + error.what() + ")";
+    default:
+        return error.what();
+    }
+}
+
+const char* FileKindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
 }
 
 struct StatementFinalizer {
@@ -272,6 +317,25 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
     return std::filesystem::path(path.string() + std::string(suffix));
 }
 
+// Why the store file (or a companion SQLite keeps beside it) must not be opened, or nothing:
+// only a regular file or a missing one will do. A FIFO blocks the first read for ever, a device
+// reads as endless zeros or takes no writes. stat() only: opening a FIFO could itself block.
+std::optional<std::string> NotARegularFile(const std::filesystem::path& path) {
+    for (const std::string_view suffix : {std::string_view(), kCompanionSuffixes[0], kCompanionSuffixes[1],
+                                          kCompanionSuffixes[2]}) {
+        const std::string name = path.string() + std::string(suffix);
+        struct stat info {};
+        // Missing (a dangling link included) is fine; a name that cannot be looked at is the open's to report.
+        if (stat(name.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        std::string what = name;
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(name, error)))
+            what += " (a link to " + std::filesystem::read_symlink(name, error).string() + ")";
+        return what + " is " + FileKindOf(info.st_mode) + ", not a regular file";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
@@ -296,6 +360,10 @@ KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(cons
         memoryByRequest_ = true;
         return;
     }
+    if (const std::optional<std::string> problem = NotARegularFile(path_)) {
+        Report(*problem + "; progress is kept in memory only");
+        return;
+    }
     try {
         Open();
     } catch (const std::exception& error) {
@@ -315,6 +383,27 @@ void KeyValueStore::Open() {
             throw StoreError("cannot create folder " + path_.parent_path().string() + ": " + error.message(), false);
         }
     }
+    try {
+        OpenForWriting();
+    } catch (const StoreError& error) {
+        if (!error.Full()) {
+            throw;
+        }
+        // A full disk passes: the entries load without writing, and each flush tries again.
+        db_.reset();
+        if (Occupied(path_) && !LoadReadOnly()) {
+            throw;
+        }
+        waitingForRoom_ = true;
+        lastReason_ = ReasonOf(error);
+        reportedReason_ = lastReason_;  // a flush failing the same way says nothing new
+        Report("cannot open store file " + path_.string() + " for writing: " + lastReason_ +
+               "; its entries are loaded and changes are kept until there is room");
+        SetAsideBadRows();
+    }
+}
+
+void KeyValueStore::OpenForWriting() {
     if (!Occupied(path_)) {
         StartFresh();
         return;
@@ -327,7 +416,8 @@ void KeyValueStore::Open() {
     } catch (const StoreError& error) {
         if (!error.Corrupt()) {
             // A file or folder the game may not write: its entries still load.
-            if (LoadReadOnly()) {
+            if (!error.Full() && LoadReadOnly()) {
+                UseReadOnly();
                 return;
             }
             throw;
@@ -340,12 +430,23 @@ void KeyValueStore::Open() {
     StartFresh();
 }
 
+void KeyValueStore::Reconnect() {
+    Database db = Connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    CheckIntegrity(db.get());
+    const bool empty = HasNoTables(db.get());
+    if (!empty) {
+        CheckShape(db.get());
+    }
+    Adopt(std::move(db), empty);
+    waitingForRoom_ = false;
+}
+
 KeyValueStore::Database KeyValueStore::Connect(int flags) const {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path_.string().c_str(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
-        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsCorruptionCode(rc));
+        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), TroubleOf(raw, rc));
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -375,6 +476,7 @@ void KeyValueStore::LoadExisting(Database db) {
 
 void KeyValueStore::UseReadOnly() {
     readOnly_ = true;
+    lastReason_ = "the file is read-only";
     Report("store file " + path_.string() + " is read-only; its entries are loaded but changes will not be saved");
     SetAsideBadRows();
 }
@@ -391,7 +493,6 @@ bool KeyValueStore::LoadReadOnly() {
                 CheckShape(db.get());
                 Load(db.get());
             }
-            UseReadOnly();
             return true;
         } catch (const StoreError&) {
         }
@@ -404,7 +505,7 @@ KeyValueStore::Database KeyValueStore::ConnectUri(const std::string& uri) const 
     const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
-        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), IsCorruptionCode(rc));
+        throw StoreError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), TroubleOf(raw, rc));
     }
     sqlite3_extended_result_codes(raw, 1);
     return db;
@@ -686,19 +787,81 @@ bool KeyValueStore::Flush() {
     if (!db_ && readOnly_) {
         return false;  // said once when the store was opened
     }
-    if (!db_) {
-        Report("changes to store file " + path_.string() + " are not saved: the store is in memory only");
+    if (!db_ && !waitingForRoom_) {
+        ReportFailure("the store is in memory only", "changes to store file " + path_.string() + " are not saved: the store is in memory only");
         return false;
     }
+    // Whatever fails, pending_ and clearPending_ stay as they are: the next flush writes them all.
     try {
+        if (!db_) {
+            Reconnect();
+        }
         WriteChanges();
+    } catch (const StoreError& error) {
+        const std::string reason = ReasonOf(error);
+        ReportFailure(reason, "cannot save store file " + path_.string() + ": " + reason +
+                                  "; the changes are kept for the next flush");
+        return false;
     } catch (const std::exception& error) {
-        Report("cannot save store file " + path_.string() + " (" + error.what() + "); the changes are kept for the next flush");
+        ReportFailure(error.what(), "cannot save store file " + path_.string() + " (" + error.what() +
+                                        "); the changes are kept for the next flush");
         return false;
     }
     DropPending();
     clearPending_ = false;
+    lastReason_.clear();
+    reportedReason_.clear();
     return true;
+}
+
+bool KeyValueStore::FlushBeforeExit(std::chrono::milliseconds patience) {
+    using Clock = std::chrono::steady_clock;
+    // Between tries; each try also waits up to kBusyTimeoutMs for a write lock.
+    constexpr std::chrono::milliseconds kPause{100};
+    if (!exitDeadline_) {
+        exitDeadline_ = Clock::now() + patience;
+    }
+    while (!Flush()) {
+        const Clock::duration left = *exitDeadline_ - Clock::now();
+        // Only a file that may take writes again is worth waiting for.
+        if ((!db_ && !waitingForRoom_) || left <= Clock::duration::zero()) {
+            std::string keys;
+            for (const std::string& key : UnsavedKeys()) {
+                keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+            }
+            if (clearPending_) {
+                keys += keys.empty() ? "the deletion of every entry" : " and the deletion of every other entry";
+            }
+            const std::string lost = "store file " + path_.string() + ": " +
+                                     (db_ || waitingForRoom_ ? "gave up saving (" : "not saved (") + lastReason_ +
+                                     "); these changes are lost: " + keys;
+            if (lost != lostReported_) {
+                lostReported_ = lost;
+                Report(lost);
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, kPause));
+    }
+    return true;
+}
+
+std::vector<std::string> KeyValueStore::UnsavedKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(pending_.size());
+    for (const auto& entry : pending_) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+void KeyValueStore::ReportFailure(const std::string& reason, const std::string& message) {
+    lastReason_ = reason;
+    if (reason == reportedReason_) {
+        return;
+    }
+    reportedReason_ = reason;
+    Report(message);
 }
 
 void KeyValueStore::WriteChanges() {

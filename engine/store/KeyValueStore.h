@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,7 +26,10 @@ public:
     // started in its place. Rows that cannot be read (a bad kind, a missing value) cost only
     // themselves: they are written, with their keys, to path + ".bad-rows-<time>.txt", removed
     // from the file, reported, and the other entries load. A file or folder the game may not
-    // write is loaded read-only and said so once; changes then stay in memory.
+    // write is loaded read-only and said so once; changes then stay in memory. On a full disk the
+    // entries load the same way, the full disk is said, and each flush tries the file again.
+    // Only a regular file (or none, which is created) is opened: a FIFO, a device or a folder at
+    // the path (or at a companion file's) is named and the store works in memory.
     // Never throws: if no file can be used, the store works in memory only
     // (IsPersistent() is false) and says so through `onError`. Without a callback, errors go to
     // stderr so they are never silently lost.
@@ -50,7 +54,18 @@ public:
     // Writes all changes since the last successful flush in one transaction. On failure (including
     // a store that fell back to memory) returns false, reports through onError and keeps the
     // changes pending for the next try.
+    // A failure that repeats the previous one is not reported again.
     bool Flush();
+    // The last save before the process ends: a flush that fails for a reason that may pass
+    // (another program holding the file's write lock, a full disk) is retried until `patience`
+    // has passed, counted from the first call, so several calls wait that long in total. When
+    // it gives up it reports exactly which keys are not saved.
+    static constexpr std::chrono::milliseconds kExitPatience{3000};
+    bool FlushBeforeExit(std::chrono::milliseconds patience = kExitPatience);
+    // Keys whose changes are not in the file yet, sorted (a DeleteAll() pending shows as
+    // DeleteAllPending()).
+    std::vector<std::string> UnsavedKeys() const;
+    bool DeleteAllPending() const { return clearPending_; }
     bool IsPersistent() const;
     bool IsReadOnly() const { return readOnly_; }
     const std::filesystem::path& Path() const;
@@ -69,6 +84,7 @@ private:
     using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
     void Open();
+    void OpenForWriting();
     Database Connect(int flags) const;
     void LoadExisting(Database db);
     void StartFresh();
@@ -77,6 +93,11 @@ private:
     void SetAsideBadRows();
     bool LoadReadOnly();
     void UseReadOnly();
+    // Opens the file for writing again after a full disk kept it from being opened so; throws
+    // a StoreError while it still cannot.
+    void Reconnect();
+    // Notes why a flush failed; reports `message` unless the reason repeats the last one reported.
+    void ReportFailure(const std::string& reason, const std::string& message);
     Database ConnectUri(const std::string& uri) const;
     std::filesystem::path MoveAside() const;
     void Set(const std::string& key, Value value);
@@ -102,6 +123,14 @@ private:
     bool clearPending_ = false;
     // Loaded from a file the game may not write: changes stay in memory, said once at open.
     bool readOnly_ = false;
+    // The disk was full when the store was opened: each flush tries to open the file again.
+    bool waitingForRoom_ = false;
+    // Why the last flush failed, and the failure last reported (a repeat is not), in a few words.
+    std::string lastReason_;
+    std::string reportedReason_;
+    // Set by the first FlushBeforeExit(): later ones wait no longer than it.
+    std::optional<std::chrono::steady_clock::time_point> exitDeadline_;
+    std::string lostReported_;
     // Rows the last load could not read, set aside by SetAsideBadRows().
     struct BadRow {
         long long rowid = 0;

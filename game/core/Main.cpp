@@ -97,7 +97,10 @@ void Main::Update() {
 
 void Main::OnApplicationPause(bool) { FlushStore(); }
 
-void Main::OnApplicationQuit() { FlushStore(); }
+void Main::OnApplicationQuit() {
+    // The last chance to save: a flush blocked for a moment is retried (a few seconds in all).
+    if (engine::Engine* e = engine::Engine::TryCurrent()) e->Store().FlushBeforeExit();
+}
 
 void Main::FlushStore() {
     if (engine::Engine* e = engine::Engine::TryCurrent()) e->Store().Flush();
