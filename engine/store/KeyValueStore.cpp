@@ -1,3 +1,11 @@
+// The key-value store on SQLite. Sections, in order:
+//   - errors: what went wrong (Trouble, StoreError) and how a flush failure is put in words
+//   - SQL helpers: Statement, Transaction, the tables' shape and the integrity check
+//   - file helpers: stray bytes, names in use, the kill-test hook, URIs, paths that are not regular files
+//   - opening: the constructor, Open/OpenForWriting (damage, read-only, full disk), Reconnect
+//   - loading: rows read one by one, unreadable rows set aside, damaged files moved aside
+//   - reads and writes in memory, staged for the next flush
+//   - flushing: Flush, FlushBeforeExit (the bounded last save), WriteChanges
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
