@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
@@ -546,9 +547,14 @@ Recording FromDocument(const json& doc) {
         const Path at = Append(in("playerData"), i);
         const json& d = data[i];
         std::string key = TextMember(d, "key", at);
-        if (const json* v = Optional(d, "int")) r.playerData.emplace_back(std::move(key), static_cast<int>(Whole(*v, INT_MIN, INT_MAX, Append(at, "int"))));
-        else if (const json* f = Optional(d, "float")) r.playerData.emplace_back(std::move(key), FloatValue(*f, 3.4e38, Append(at, "float")));
-        else r.playerData.emplace_back(std::move(key), TextMember(d, "text", at));
+        if (const json* v = Optional(d, "int")) {
+            r.playerData.emplace_back(std::move(key), static_cast<int>(Whole(*v, INT_MIN, INT_MAX, Append(at, "int"))));
+        } else if (const json* f = Optional(d, "float")) {
+            r.playerData.emplace_back(std::move(key),
+                                      FloatValue(*f, std::numeric_limits<float>::max(), Append(at, "float")));
+        } else {
+            r.playerData.emplace_back(std::move(key), TextMember(d, "text", at));
+        }
     }
 
     const json& times = Need(doc, "frameTimes", top);
