@@ -841,8 +841,8 @@ bool KeyValueStore::FlushBeforeExit(std::chrono::milliseconds patience) {
                 keys += keys.empty() ? "the deletion of every entry" : " and the deletion of every other entry";
             }
             const std::string lost = "store file " + path_.string() + ": " +
-                                     (db_ || waitingForRoom_ ? "gave up saving (" : "not saved (") + lastReason_ +
-                                     "); these changes are lost: " + keys;
+                                     (db_ || waitingForRoom_ ? "gave up saving: " : "not saved: ") + lastReason_ +
+                                     "; these changes are lost: " + keys;
             if (lost != lostReported_) {
                 lostReported_ = lost;
                 Report(lost);

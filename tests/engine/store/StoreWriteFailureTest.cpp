@@ -154,8 +154,9 @@ TEST_F(StoreWriteFailureTest, TheLastSaveGivesUpInBoundedTimeAndNamesTheLostKeys
     EXPECT_LT(waited, 2000ms);
     ASSERT_EQ(errors_.size(), 2u) << Said();
     const std::string& lost = errors_[1];
-    EXPECT_NE(lost.find("gave up saving"), std::string::npos) << lost;
-    EXPECT_NE(lost.find("write lock"), std::string::npos) << lost;
+    EXPECT_NE(lost.find("store file " + path_.string() + ": gave up saving: another program holds its write lock"),
+              std::string::npos)
+        << lost;
     EXPECT_NE(lost.find(R"("Coin", "LevelID", "key_GiftProgress", "key_skin")"), std::string::npos) << lost;
 }
 
@@ -170,7 +171,7 @@ TEST_F(StoreWriteFailureTest, TheLastSaveOfAStoreInMemoryNamesTheLostKeysAtOnce)
     EXPECT_FALSE(store.FlushBeforeExit(2000ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "nothing to wait for";
     ASSERT_FALSE(errors_.empty());
-    EXPECT_NE(errors_.back().find(R"(not saved (the store is in memory only); these changes are lost: "Coin" and )"
+    EXPECT_NE(errors_.back().find(R"(not saved: the store is in memory only; these changes are lost: "Coin" and )"
                                   "the deletion of every other entry"),
               std::string::npos)
         << errors_.back();
