@@ -1,3 +1,9 @@
+// Persisted values over the engine's store. Sections:
+//   number texts for ToString(format, formatProvider)
+//   stored entries of any type, for the checked reads
+//   the store in use, KeepAside, ReadSwitch
+//   checked reads (ReadCheckedInt, ReadCheckedFloat)
+//   PrefsInt, PrefsFloat, PrefsBool, PrefsString, PrefsDateTime, PrefsCheatInt
 #include "game/core/PrefsValue.h"
 
 #include <algorithm>
@@ -139,6 +145,8 @@ std::string FormatNumber(double value, bool integral, std::string_view format, c
     return LocalizeDecimalPoint(text, punct);
 }
 
+// ---- stored entries of any type, for the checked reads ----
+
 // A store entry read without knowing its type: an entry of another type reads as the given
 // default, so two different defaults tell the types apart.
 struct StoredEntry {
@@ -245,6 +253,8 @@ int RandomMask() {
 
 }  // namespace
 
+// ---- the store in use, KeepAside, ReadSwitch ----
+
 engine::KeyValueStore& PrefsStore() {
     if (g_storeOverride) {
         return *g_storeOverride;
@@ -299,6 +309,8 @@ bool ReadSwitch(const std::string& key, bool defaultOn) {
                        "\"); kept under [" + aside + "], the switch is " + (defaultOn ? "on" : "off"));
     return defaultOn;
 }
+
+// ---- checked reads ----
 
 int ReadCheckedInt(const std::string& key, int defaultValue, IntRange range) {
     const StoredEntry entry = ReadEntry(PrefsStore(), key);

@@ -1,6 +1,6 @@
 // The roulette: the stored award list, the draw by weight, the stopping angle, the building and
-// repairing of the wheel, the free spin kept until it is made, a failed video, and the wheel
-// over the project's boot scene and template.
+// repairing of the wheel, a stored list checked against the configuration, the free spin kept
+// until it is made, a failed video, and the wheel over the project's boot scene and template.
 #include <gtest/gtest.h>
 
 #include <cmath>
