@@ -160,6 +160,33 @@ TEST_F(DailyScreens, SevenDaysOfClaimsEndWithTheSkin) {
     }
 }
 
+// The calendar opened at 23:59:58 and claimed after midnight claims the new day; a claim dated
+// after today (the clock was set back since) leaves today's claim open.
+TEST_F(DailyScreens, TheCalendarFollowsTheClockAtMidnightAndWhenSetBack) {
+    eng->Clock().SetFixed(DateTime{2026, 12, 22, 23, 59, 58});
+    SetClaimedDaysAgo({});
+    Open("SignInUI");
+    ASSERT_TRUE(Shown("SignInUI", "Content/BtnOne"));
+    eng->Clock().Advance(3);
+    const int before = Coins();
+    Tap("SignInUI", "Content/BtnOne");
+    Step(30);
+    EXPECT_EQ(Coins() - before, Const::SignInCoin[0]);
+    EXPECT_EQ(PlayerData::Instance().SigninData().CurSignIn, (std::vector<std::string>{"2026/12/23"}));
+    Open("SignInUI");
+    EXPECT_FALSE(Shown("SignInUI", "Content/BtnOne")) << "the new day is claimed";
+
+    eng->Clock().SetFixed(kToday);
+    SetClaimedDaysAgo({-30});  // a claim a month ahead of the clock
+    Open("SignInUI");
+    EXPECT_TRUE(Shown("SignInUI", "Content/BtnOne")) << "never blocked until that date";
+    Tap("SignInUI", "Content/BtnOne");
+    Step(30);
+    EXPECT_EQ(PlayerData::Instance().GetSignDayIdx(), 2);
+    Open("SignInUI");
+    EXPECT_FALSE(Shown("SignInUI", "Content/BtnOne"));
+}
+
 TEST_F(DailyScreens, AFailedOrMissingVideoLeavesTheCalendarOpenWithItsButtons) {
     struct Case {
         const char* name;
