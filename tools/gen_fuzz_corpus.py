@@ -64,6 +64,10 @@ def seeds():
     for name, entry in [("switch-off", b"\x000"), ("switch-seven", b"\x007"), ("switch-float", b"\x010.5"),
                         ("switch-text", b"\x02off")]:
         yield "StoredRecordFuzzer", name + ".bin", b"\x04" + entry
+    # stored numbers read with their range ("Coin" and the gift bar alike): int, float, texts
+    for name, entry in [("number-max", b"\x002147483647"), ("number-float", b"\x011200.0"),
+                        ("number-text", b"\x021200"), ("number-nan", b"\x01nan")]:
+        yield "StoredRecordFuzzer", name + ".bin", b"\x05" + entry
     yield "ReplayFileFuzzer", "recording.rec", json.dumps(RECORDING, indent=1).encode()
     # Hostile recordings: each must be refused with a reason, never crash or run for ever.
     for name, data in hostile_recordings(RECORDING):
