@@ -190,10 +190,11 @@ int RunApplication(const AppOptions& commandLine) {
     // The config tables (the skin catalogue with its icons and models), the config assets and the
     // screen templates (what each screen binds, the sprites they name) are checked with the boot
     // scene: a corrupt one is a content error, not a broken game or a screen with no way out.
+    // The build list first: the templates name its layers (and the boot scene's check is only
+    // true on an empty error list).
+    const bool bootOk = engine.Scenes().ReadBuildList(errors) && engine.Scenes().CheckScene(0, errors);
     const bool tablesOk = Config::ConfigLoadTool::CheckTables(engine.Resources(), errors);
     const bool assetsOk = ScriptConfigManager::CheckAssets(engine.Resources(), errors);
-    const bool bootOk = engine.Scenes().ReadBuildList(errors) && engine.Scenes().CheckScene(0, errors);
-    // After the build list: the templates name its layers.
     std::vector<std::string> screenNotes;
     const bool screensOk = bootOk && UIBindingCheck::CheckScreenTemplates(engine.Resources(), errors, screenNotes);
     for (const auto& note : screenNotes) engine::Log::Info("era-runner", note);

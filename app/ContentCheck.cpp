@@ -215,11 +215,14 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
     }
     if (!fs::is_regular_file(root / "build.json", ec)) errors.push_back("build.json: missing from " + root.string());
     std::vector<std::string> files;
+    std::set<std::string> listed;  // regular or not
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_directory(ec)) continue;
-        const std::string relative = fs::relative(it->path(), root, ec).generic_string();
+        // Lexically: a link is named where it lies, not where it leads.
+        const std::string relative = it->path().lexically_relative(root).generic_string();
+        listed.insert(relative);
         if (!it->is_regular_file(ec)) {
-            errors.push_back(relative + ": not a regular file");
+            errors.push_back(relative + ": not a regular file (a FIFO, device or socket); content files must be regular files");
             continue;
         }
         files.push_back(relative);
@@ -237,9 +240,8 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
         checker.CheckFile(relative, bytes, errors);
     }
     // Every screen the game can show is built from its template.
-    const std::set<std::string> present(files.begin(), files.end());
     for (const std::string& screen : UIBindingCheck::CheckedScreens())
-        if (const std::string file = UIBindingCheck::TemplateFile(screen); !present.contains(file))
+        if (const std::string file = UIBindingCheck::TemplateFile(screen); !listed.contains(file))
             errors.push_back(file + ": missing; the screen " + screen + " is built from it");
     if (notes) *notes = checker.Notes();
     return errors;

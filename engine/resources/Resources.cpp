@@ -39,19 +39,27 @@ std::optional<fs::path> Resources::Resolve(const std::string& path, const std::s
     return full;
 }
 
-std::shared_ptr<const std::string> Resources::LoadText(const std::string& path, const std::string& extension) {
+std::shared_ptr<const std::string> Resources::ReadText(const std::string& path, const std::string& extension,
+                                                       std::string& error) {
     const std::string key = path + extension;
     if (auto it = texts_.find(key); it != texts_.end()) return it->second;
-    // A missing file is the caller's to report; one that is there but refused is named here.
     const std::optional<fs::path> file = Locate(path, extension);
     if (!file) return nullptr;
     std::string bytes;
-    if (std::string error; !ReadContentFile(*file, bytes, error)) {
-        ReportContentError(key + ": " + error);
+    if (!ReadContentFile(*file, bytes, error)) {
+        error = key + ": " + error;
         return nullptr;
     }
     auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_.emplace(key, text);
+    return text;
+}
+
+std::shared_ptr<const std::string> Resources::LoadText(const std::string& path, const std::string& extension) {
+    // A missing file is the caller's to report; one that is there but refused is named here.
+    std::string error;
+    auto text = ReadText(path, extension, error);
+    if (!error.empty()) ReportContentError(error);
     return text;
 }
 
@@ -60,9 +68,10 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path)
     std::vector<std::string>& errors = templateErrors_[path];
     errors.clear();
     const std::string file = path + ".json";
-    auto text = LoadText(path, ".json");
+    std::string readError;
+    auto text = ReadText(path, ".json", readError);
     if (!text) {
-        errors.push_back(file + ": no such resource under the content folder");
+        errors.push_back(readError.empty() ? file + ": no such resource under the content folder" : readError);
         ReportContentError(errors.back());
         return nullptr;
     }

@@ -59,6 +59,9 @@ public:
 private:
     // The file a safe path names inside the root, of whatever kind; nullopt when unsafe or absent.
     std::optional<std::filesystem::path> Locate(const std::string& path, const std::string& extension) const;
+    // LoadText without reporting: `error` says why a file that is there was refused.
+    std::shared_ptr<const std::string> ReadText(const std::string& path, const std::string& extension,
+                                                std::string& error);
 
     struct Pending {
         std::string path;

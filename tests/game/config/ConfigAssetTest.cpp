@@ -214,3 +214,47 @@ TEST(RouletteConfig, ReadsFromContent) {
 }
 
 }  // namespace
+
+// Every outfit index is checked against the enemies of the build's scenes: the enemy with the
+// fewest outfits bounds them all (the year can ask any enemy for any entry). Entries left out for
+// another fault keep their place in the names.
+TEST_F(ScriptConfigLoading, OutfitIndicesMustBeOutfitsOfEveryEnemy) {
+    eng.Content().Write("build.json", R"({"scenes": ["Boot", "Road", "Gone"]})");
+    eng.Content().Write("Scenes/Road.json", R"({"objects": [
+        {"id": 1, "name": "Wide", "components": [{"type": "Enemy", "EnemyClothes":
+            [{"ClothesItems": [{"ref": 2}]}, {"ClothesItems": []}, {"ClothesItems": []}]}]},
+        {"id": 2, "parent": 1, "name": "Body"},
+        {"id": 3, "name": "Narrow", "components": [{"type": "Gate"},
+            {"EnemyClothes": [{}, {}], "type": "Enemy"}]},
+        {"id": 4, "name": "NotAnEnemy", "components": [{"type": "Gate", "EnemyClothes": [{}]}]}]})");
+    eng.Content().Write("EnemyClothesConfig.json", R"({"enemyClothesDatas": [
+        {"Type": 0, "Year": 0, "ClothesIndex": 0}, {"Type": 0, "Year": "x", "ClothesIndex": 9},
+        {"Type": 0, "Year": 10, "ClothesIndex": 1}, {"Type": 0, "Year": 20, "ClothesIndex": 2},
+        {"Type": 0, "Year": 30, "ClothesIndex": -1}]})");
+    const auto enemies = ScriptConfigManager::FindEnemyOutfits(eng->Resources());
+    ASSERT_EQ(enemies.size(), 2u);
+    EXPECT_EQ(enemies[0].count, 3);
+    EXPECT_EQ(enemies[1].count, 2);
+    EXPECT_EQ(enemies[1].where, "Scenes/Road.json: object 'Narrow'");
+
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ScriptConfigManager::CheckEnemyClothes(eng->Resources(), errors));
+    const std::string asset = "EnemyClothesConfig.json: object 'EnemyClothesConfig': field 'enemyClothesDatas[";
+    const auto has = [&](const std::string& text) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+    };
+    EXPECT_TRUE(has(asset + "3].ClothesIndex': outfit 2 does not exist: the enemy at Scenes/Road.json: object "
+                            "'Narrow' has 2 outfits"));
+    EXPECT_TRUE(has(asset + "4].ClothesIndex': outfit -1 does not exist"));
+    EXPECT_TRUE(has(asset + "1].Year'"));  // the unreadable entry, named by the load
+    EXPECT_FALSE(has(asset + "1].ClothesIndex'"));
+    EXPECT_FALSE(has(asset + "2].ClothesIndex'"));
+    EXPECT_EQ(errors.size(), 3u);
+
+    // Without enemies in the scenes there is nothing to bound the indices.
+    eng.Content().Write("build.json", R"({"scenes": ["Boot"]})");
+    eng->Resources().DropCache();
+    errors.clear();
+    eng.Content().Write("EnemyClothesConfig.json", R"({"enemyClothesDatas": [{"Type": 0, "Year": 0, "ClothesIndex": 5}]})");
+    EXPECT_TRUE(ScriptConfigManager::CheckEnemyClothes(eng->Resources(), errors)) << errors.front();
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -173,12 +175,15 @@ TEST_F(ConfigMangerTest, TablesLoadInDeclarationOrderAndACorruptOneIsReported) {
 
 TEST(ShopDataCheck, MissingIconsAndModelsNameTheRow) {
     TestEngine eng;
-    eng.Content().Write("Image/ok.png", "not checked as a picture here");
+    std::ifstream coin(testing_support::ProjectContent() / "Image/Coin.png", std::ios::binary);
+    eng.Content().Write("Image/ok.png", std::string(std::istreambuf_iterator<char>(coin), {}));
+    // A PNG header and then garbage: there, but no picture.
+    eng.Content().Write("Image/bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage garbage garbage");
     eng.Content().Write("Prefabs/Car/Ok.json", R"({"objects": [{"id": 1, "name": "Ok"}]})");
     std::vector<std::string> errors;
     const auto table = ConfigLoadTool::ParseTable<ShopData>(
         R"([{"ID": 1, "Icon": "ok", "Model": "Ok"}, {"ID": 2, "Icon": "gone", "Model": "Ok"},
-            {"ID": 3, "Icon": "ok", "Model": "Gone"}, {"ID": 4}])",
+            {"ID": 3, "Icon": "ok", "Model": "Gone"}, {"ID": 4}, {"ID": 5, "Icon": "bad", "Model": "Ok"}])",
         "Config/ShopData.json", errors);
     ASSERT_TRUE(table);
     engine::LogCapture log;
@@ -189,7 +194,13 @@ TEST(ShopDataCheck, MissingIconsAndModelsNameTheRow) {
         "Config/ShopData.json: skin 4: field 'Icon': Image/ cannot be loaded",
         "Config/ShopData.json: skin 4: field 'Model': Prefabs/Car/ cannot be loaded",
     };
-    EXPECT_EQ(errors, expected);
+    ASSERT_EQ(errors.size(), expected.size() + 1) << ::testing::PrintToString(errors);
+    EXPECT_EQ(std::vector<std::string>(errors.begin(), errors.begin() + 4), expected);
+    EXPECT_EQ(errors.back().rfind("Config/ShopData.json: skin 5: field 'Icon': Image/bad cannot be loaded "
+                                  "(Image/bad.png: not a readable image",
+                                  0),
+              0u)
+        << errors.back();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, expected[0]));
 }
 
