@@ -109,11 +109,10 @@ void StoredNumber(const std::string& text) {
     }
     using Extend::PlayerPrefsValues::ReadCheckedFloat;
     using Extend::PlayerPrefsValues::ReadCheckedInt;
-    const int coins = ReadCheckedInt(key, 0, {1, 1000000});
-    if (coins < 1 && coins != 0) __builtin_trap();
-    if (coins > 1000000) __builtin_trap();
+    const int coins = ReadCheckedInt(key, 1, {1, 1000000});
+    if (coins < 1 || coins > 1000000) __builtin_trap();
     if (store.HasKey(key) && store.GetInt(key, -1) != coins) __builtin_trap();
-    if (ReadCheckedInt(key, 0, {1, 1000000}) != coins) __builtin_trap();
+    if (ReadCheckedInt(key, 1, {1, 1000000}) != coins) __builtin_trap();
     const float bar = ReadCheckedFloat(floatKey, 0.0f, {0.0f, 1.0f});
     if (!(bar >= 0.0f && bar <= 1.0f)) __builtin_trap();
     if (store.HasKey(floatKey) && store.GetFloat(floatKey, -1.0f) != bar) __builtin_trap();
