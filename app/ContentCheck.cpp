@@ -216,11 +216,21 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
     if (!fs::is_regular_file(root / "build.json", ec)) errors.push_back("build.json: missing from " + root.string());
     std::vector<std::string> files;
     std::set<std::string> listed;  // regular or not
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_directory(ec)) continue;
         // Lexically: a link is named where it lies, not where it leads.
         const std::string relative = it->path().lexically_relative(root).generic_string();
         listed.insert(relative);
+        std::error_code linkEc;
+        if (it->is_symlink(linkEc)) {
+            const fs::path target = fs::weakly_canonical(it->path(), linkEc);
+            if (linkEc || std::mismatch(realRoot.begin(), realRoot.end(), target.begin(), target.end()).first !=
+                              realRoot.end()) {
+                errors.push_back(relative + ": a link that leads out of the content folder; the game refuses it");
+                continue;
+            }
+        }
         if (!it->is_regular_file(ec)) {
             errors.push_back(relative + ": not a regular file (a FIFO, device or socket); content files must be regular files");
             continue;

@@ -231,12 +231,20 @@ TEST(ContentCheck, SpecialFilesAreRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo((content.Path() / "Prefabs/UI/CoinUI.json").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((content.Path() / "Sound/Extra.wav").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", content.Path() / "Image/Zero.png");
+    // A link to a regular file is fine inside the folder; leading out of it, the game refuses it.
+    fs::create_symlink(content.Path() / "Image/Coin.png", content.Path() / "Image/CoinAgain.png");
+    fs::create_symlink(fs::path(ERA_SOURCE_DIR) / "content/Image/Coin.png", content.Path() / "Image/CoinOutside.png");
     const std::string timeout = "timeout 60 " + std::string(ERA_BINARY_DIR) + "/era-runner ";
 
     const auto checked = testing_support::RunCommand(timeout + "--check-content " + content.Path().string());
     EXPECT_EQ(checked.code, 3) << checked.output;
-    for (const char* file : {"Prefabs/UI/CoinUI.json", "Sound/Extra.wav", "Image/Zero.png"})
+    for (const char* file : {"Prefabs/UI/CoinUI.json", "Sound/Extra.wav"})
         EXPECT_NE(checked.output.find(std::string(file) + ": not a regular file"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("Image/Zero.png: a link that leads out of the content folder"), std::string::npos);
+    EXPECT_NE(checked.output.find("Image/CoinOutside.png: a link that leads out of the content folder"),
+              std::string::npos);
+    EXPECT_EQ(checked.output.find("Image/CoinAgain.png"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find(": 4 errors"), std::string::npos) << checked.output;
 
     const auto started = testing_support::RunCommand(timeout + "--headless --frames 1 --content " +
                                                      content.Path().string() + " --data-dir " + data.Path().string());
