@@ -1,6 +1,7 @@
 #include "game/config/ScriptConfigManager.h"
 
 #include <algorithm>
+#include <future>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -125,16 +126,26 @@ std::vector<ScriptConfigManager::EnemyOutfits> ScriptConfigManager::FindEnemyOut
     if (!build || !engine::ParseJson(*build, "build.json", list, error) || !list.is_object()) return found;
     const auto scenes = list.find("scenes");
     if (scenes == list.end() || !scenes->is_array()) return found;
+    // One reader per scene on worker threads (the files and the reader are all they touch), joined
+    // in build order: start-up waits for the slowest scene, not for all of them in turn.
+    std::vector<std::future<std::vector<EnemyOutfits>>> reads;
     for (const auto& scene : *scenes) {
         if (!scene.is_string()) continue;
         // Read apart from the cache: the scene manager keeps what it loads, not this.
-        const std::string file = "Scenes/" + scene.get<std::string>() + ".json";
-        const auto path = resources.Resolve("Scenes/" + scene.get<std::string>(), ".json");
-        std::string text;
-        if (!path || !engine::ReadContentFile(*path, text, error)) continue;  // the scene check names it
-        EnemyOutfitReader reader(found, file);
-        nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, false);
+        const std::string name = scene.get<std::string>();
+        const auto path = resources.Resolve("Scenes/" + name, ".json");
+        if (!path) continue;  // the scene check names it
+        reads.push_back(std::async(std::launch::async, [file = "Scenes/" + name + ".json", path = *path] {
+            std::vector<EnemyOutfits> inScene;
+            std::string text, readError;
+            if (!engine::ReadContentFile(path, text, readError)) return inScene;
+            EnemyOutfitReader reader(inScene, file);
+            nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, false);
+            return inScene;
+        }));
     }
+    for (auto& read : reads)
+        for (EnemyOutfits& e : read.get()) found.push_back(std::move(e));
     return found;
 }
 
