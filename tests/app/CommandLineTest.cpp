@@ -110,6 +110,7 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--report", "/dev/null"}, "--report: \"/dev/null\" is not a regular file (it is a device)"},
         {{"--report", "/"}, "is not a regular file (it is a folder)"},
         {{"--record", "/no/such/r.rec"}, "--record: the folder \"/no/such\" of \"/no/such/r.rec\" does not exist"},
+        {{"--record", "r.rec", "--frames", "20736001"}, "--frames: a recorded run has at most 20736000 frames"},
         {{"--level-map", "0", "--out", "m.png"}, "--level-map: expected a level scene number"},
         {{"--level-map", "2"}, "--level-map needs --out FILE"},
         {{"--out", "m.png"}, "--out needs --level-map N"},
