@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/anim/Animator.h"
 #include "engine/object/Component.h"
 #include "engine/object/ComponentCast.h"
 #include "engine/object/Registry.h"
@@ -81,11 +82,14 @@ bool CarriesKind(UIBindKind kind, const TemplateObject& object, Samples& samples
     return false;
 }
 
-// Components named by a table entry are game classes nothing derives from: the registered name
-// must match.
-bool CarriesNamed(const char* name, const TemplateObject& object) {
+// A component named by a table entry: the engine classes screens take are asked as GetComponent
+// asks (a UIButton is a Button); the game's own, which nothing derives from, by registered name.
+bool CarriesNamed(const char* name, const TemplateObject& object, Samples& samples) {
+    const std::string_view wanted(name);
+    if (wanted == "Button") return samples.Carries<engine::Button>(object);
+    if (wanted == "Animator") return samples.Carries<engine::Animator>(object);
     for (const auto& component : object.components)
-        if (component.type && component.type->name == name) return true;
+        if (component.type && component.type->name == wanted) return true;
     return false;
 }
 
@@ -136,7 +140,7 @@ void CheckBindings(const std::string& screen, const std::string& file, const Obj
         }
         const TemplateObject& object = objects[static_cast<size_t>(node)];
         if (!CarriesKind(b.kind, object, samples)) report("the node has no " + std::string(kind.className));
-        else if (b.component && !CarriesNamed(b.component, object)) report("the node has no " + std::string(b.component));
+        else if (b.component && !CarriesNamed(b.component, object, samples)) report("the node has no " + std::string(b.component));
     }
 }
 
