@@ -477,33 +477,39 @@ std::string NumberText(const json& v, const char* expected, const Path& at) {
 AppOptions FlagsFromJson(const json& j, const Path& at) {
     if (!j.is_object()) WrongKind(j, "an object", at);
     auto in = [&](const char* name) { return Append(at, name); };
+    // A member handed to its flag as the text a tester would have typed.
+    auto flag = [&](const char* name, const char* option, const std::string& value) {
+        return AsFlag({option, value}, in(name));
+    };
+    auto whole = [&](const char* name) { return NumberText(Need(j, name, at), "a whole number", in(name)); };
+    auto text = [&](const char* name) { return Text(Need(j, name, at), in(name)); };
+    auto optionalBool = [&](const char* name) {
+        const json* v = Optional(j, name);
+        if (v && !v->is_boolean()) WrongKind(*v, "true or false", in(name));
+        return v && v->get<bool>();
+    };
+    // -1: the scene was chosen at random, the frames not limited.
+    auto unset = [&](const char* name) {
+        const json& v = Need(j, name, at);
+        return v.is_number_integer() && v.get<int64_t>() == -1;
+    };
     AppOptions p;
     p.bot = Bool(j, "bot", at);
-    p.botPoor = AsFlag({"--bot-play", Text(Need(j, "botPlay", at), in("botPlay"))}, in("botPlay")).botPoor;
-    if (const json* tour = Optional(j, "botTour")) {  // older recordings have none
-        if (!tour->is_boolean()) WrongKind(*tour, "true or false", in("botTour"));
-        p.botTour = tour->get<bool>();
-    }
-    // -1: the scene was chosen at random, the frames not limited.
-    if (const json& scene = Need(j, "scene", at); !(scene.is_number_integer() && scene.get<int64_t>() == -1))
-        p.scene = AsFlag({"--scene", NumberText(scene, "a whole number", in("scene"))}, in("scene")).scene;
-    p.levels = AsFlag({"--levels", NumberText(Need(j, "levels", at), "a whole number", in("levels"))}, in("levels")).levels;
+    p.botPoor = flag("botPlay", "--bot-play", text("botPlay")).botPoor;
+    p.botTour = optionalBool("botTour");  // older recordings have none
+    if (!unset("scene")) p.scene = flag("scene", "--scene", whole("scene")).scene;
+    p.levels = flag("levels", "--levels", whole("levels")).levels;
     // Absent in recordings made before it was kept: such runs ended with the window.
-    if (const json* given = Optional(j, "levelsGiven")) {
-        if (!given->is_boolean()) WrongKind(*given, "true or false", in("levelsGiven"));
-        p.levelsGiven = given->get<bool>();
-    }
-    if (const json& frames = Need(j, "frames", at); !(frames.is_number_integer() && frames.get<int64_t>() == -1))
-        p.frames = AsFlag({"--frames", NumberText(frames, "a whole number", in("frames"))}, in("frames")).frames;
-    p.width = AsFlag({"--width", NumberText(Need(j, "width", at), "a whole number", in("width"))}, in("width")).width;
-    p.height = AsFlag({"--height", NumberText(Need(j, "height", at), "a whole number", in("height"))}, in("height")).height;
-    p.adsOn = AsFlag({"--ads", Text(Need(j, "ads", at), in("ads"))}, in("ads")).adsOn;
+    p.levelsGiven = optionalBool("levelsGiven");
+    if (!unset("frames")) p.frames = flag("frames", "--frames", whole("frames")).frames;
+    p.width = flag("width", "--width", whole("width")).width;
+    p.height = flag("height", "--height", whole("height")).height;
+    p.adsOn = flag("ads", "--ads", text("ads")).adsOn;
     p.adFail = Bool(j, "adFail", at);
     p.adNotReady = Bool(j, "adNotReady", at);
     p.adSeconds =
-        AsFlag({"--ad-seconds", NumberText(Need(j, "adSeconds", at), "a number", in("adSeconds"))}, in("adSeconds"))
-            .adSeconds;
-    p.channel = AsFlag({"--channel", TextMember(j, "channel", at)}, in("channel")).channel;
+        flag("adSeconds", "--ad-seconds", NumberText(Need(j, "adSeconds", at), "a number", in("adSeconds"))).adSeconds;
+    p.channel = flag("channel", "--channel", TextMember(j, "channel", at)).channel;
     return p;
 }
 
