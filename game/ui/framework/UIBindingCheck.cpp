@@ -162,8 +162,10 @@ void CheckSprites(const std::string& file, const Objects& objects, engine::Resou
     for (size_t i = 0; i < objects.size(); ++i)
         for (const auto& component : objects[i].components) {
             if (!component.type || !component.fields.is_object()) continue;
-            for (const auto& [field, value] : component.fields.items())
-                ForEachSprite(value, [&](const std::string& sprite) {
+            for (const auto& item : component.fields.items()) {
+                // A named key, not a structured binding: older clang cannot capture those in a lambda.
+                const std::string& field = item.key();
+                ForEachSprite(item.value(), [&](const std::string& sprite) {
                     auto [it, added] = seen.try_emplace(sprite);
                     if (added) {
                         const auto found = resources.Resolve(sprite, ".png");
@@ -177,6 +179,7 @@ void CheckSprites(const std::string& file, const Objects& objects, engine::Resou
                                          component.type->name + "." + field + "': sprite " + sprite + ": " +
                                          it->second);
                 });
+            }
         }
 }
 
