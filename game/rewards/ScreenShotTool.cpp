@@ -17,7 +17,8 @@ const bool kRegisteredScreenShotTool = engine::RegisterComponent<ScreenShotTool>
 
 void ScreenShotTool::Initialize() {
     if (_initialized) return;
-    const std::filesystem::path& data = engine::Engine::Current().Options().dataDir;
+    // Empty when another game holds the data folder: the picture is then not written.
+    const std::filesystem::path& data = engine::Engine::Current().DataDir();
     TexPath = data.empty() ? std::string() : data.string() + FileName;
     _initialized = true;
 }
