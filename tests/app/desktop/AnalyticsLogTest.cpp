@@ -81,18 +81,24 @@ TEST(AnalyticsLog, ATornLastLineIsEndedOnOpen) {
     TempDir dir;
     const auto file = dir.Path() / "analytics.jsonl";
     WriteText(file, "{\"event\":\"whole\"}\n{\"event\":\"cut of");
-    engine::LogCapture log;
     app::AnalyticsLog analytics;
     std::string error;
     ASSERT_TRUE(analytics.Open(file, error)) << error;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ended in an unfinished line"));
     ASSERT_TRUE(analytics.Append(R"({"event":"next"})", error)) << error;
-    EXPECT_EQ(ReadText(file), "{\"event\":\"whole\"}\n{\"event\":\"cut of\n{\"event\":\"next\"}\n");
+    const std::string repaired = "{\"event\":\"whole\"}\n{\"event\":\"cut of\n{\"event\":\"next\"}\n";
+    EXPECT_EQ(ReadText(file), repaired);
     // A file that ends well is left alone.
     analytics.Close();
-    log.Clear();
     ASSERT_TRUE(analytics.Open(file, error)) << error;
-    EXPECT_FALSE(log.Contains("unfinished line"));
+    EXPECT_EQ(ReadText(file), repaired);
+    // With no room to end it on open, the next line that fits ends it first.
+    WriteText(file, "{\"event\":\"cut of");
+    auto disk = std::make_shared<FillingDisk>(FillingDisk{0});
+    app::AnalyticsLog full([disk](int fd, const void* data, size_t size) { return (*disk)(fd, data, size); });
+    ASSERT_TRUE(full.Open(file, error)) << error;
+    disk->room = 1000;
+    ASSERT_TRUE(full.Append(R"({"event":"next"})", error)) << error;
+    EXPECT_EQ(ReadText(file), "{\"event\":\"cut of\n{\"event\":\"next\"}\n");
 }
 
 // A FIFO would stop the game until something reads it, a device swallow the events, a folder
