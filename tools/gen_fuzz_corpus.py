@@ -147,6 +147,14 @@ def value_at(doc, path):
     return holder
 
 
+def has_path(doc, path):
+    try:
+        value_at(doc, path)
+        return True
+    except (KeyError, IndexError, TypeError, ValueError):
+        return False
+
+
 def with_value(doc, path, value):
     """A copy of `doc` with the field at `path` (dotted, list indexes as numbers) set to `value`."""
     copy = json.loads(json.dumps(doc))
@@ -158,14 +166,17 @@ def with_value(doc, path, value):
 
 def hostile_recordings(doc, depth=100000, deep_objects=False):
     """[(file name, bytes)]: `doc` with each field of the wrong kind, with huge numbers, with bad
-    UTF-8, nested `depth` deep, and a few files that are no recording at all."""
+    UTF-8, nested `depth` deep, and a few files that are no recording at all. Fields `doc` lacks
+    are left out."""
     text = json.dumps(doc, indent=1).encode()
     out = [("empty.rec", b""), ("nul.rec", b"\0" * 1024), ("half.rec", text[:len(text) // 2])]
     for path in field_paths(doc):
         out.append(("type-%s.rec" % path, json.dumps(with_value(doc, path, wrong_type(value_at(doc, path)))).encode()))
-    for path, value in HUGE_NUMBERS:
+    for path, value in (h for h in HUGE_NUMBERS if has_path(doc, h[0])):
         out.append(("huge-%s.rec" % path, json.dumps(with_value(doc, path, value)).encode()))
-    for i, (bad, path) in enumerate(zip(BAD_UTF8, BAD_UTF8_PLACES)):
+    places = [p for p in BAD_UTF8_PLACES if has_path(doc, p)] or ["format"]
+    for i, bad in enumerate(BAD_UTF8):
+        path = places[i % len(places)]
         raw = json.dumps(with_value(doc, path, PLACEHOLDER)).encode()
         out.append(("utf8-%d-%s.rec" % (i, path), raw.replace(PLACEHOLDER.encode(), bad)))
     nests = [("deep-array.rec", "events", b"[" * depth + b"]" * depth)]
