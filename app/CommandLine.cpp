@@ -263,11 +263,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         return std::nullopt;
     }
     // A recording longer than a replay reads would be written for nothing.
-    if (!o.recordFile.empty() && o.frames > Recording::kMaxFrames) {
-        error = "--frames: a recorded run has at most " + std::to_string(Recording::kMaxFrames) +
-                " frames (a day at 240 frames a second), found " + std::to_string(o.frames);
-        return std::nullopt;
-    }
+    if (!o.recordFile.empty() && !Recording::FramesFit(o.frames, error)) return std::nullopt;
     if (!o.replayFile.empty() && (o.bot || o.seedGiven || o.scene > 0 || o.frames >= 0)) {
         error = "--replay takes the seed and the play flags from the recording; leave out --bot, --seed, --scene "
                 "and --frames";

@@ -142,6 +142,13 @@ std::string ContentHash(const std::filesystem::path& contentRoot) {
 
 // --- writing ---
 
+bool Recording::FramesFit(int64_t frames, std::string& error) {
+    if (frames <= kMaxFrames) return true;
+    error = "--frames: a recorded run has at most " + std::to_string(kMaxFrames) +
+            " frames (a day at 240 frames a second), found " + std::to_string(frames);
+    return false;
+}
+
 void Recording::AddFrameTime(float seconds) {
     if (!frameTimes.empty() && frameTimes.back().seconds == seconds) ++frameTimes.back().count;
     else frameTimes.push_back({seconds, 1});
@@ -502,6 +509,7 @@ AppOptions FlagsFromJson(const json& j, const Path& at) {
     // Absent in recordings made before it was kept: such runs ended with the window.
     p.levelsGiven = optionalBool("levelsGiven");
     if (!unset("frames")) p.frames = flag("frames", "--frames", whole("frames")).frames;
+    if (std::string error; !Recording::FramesFit(p.frames, error)) throw Refusal{in("frames"), error};
     p.width = flag("width", "--width", whole("width")).width;
     p.height = flag("height", "--height", whole("height")).height;
     p.adsOn = flag("ads", "--ads", text("ads")).adsOn;

@@ -52,6 +52,9 @@ struct Recording {
     std::vector<std::string> uncompared;  // report fields the recording could not fill alike (top level or per level)
     std::string reportJson;               // the report's play fields as JSON text
 
+    // False with a message naming --frames when `frames` is more than a recording may hold.
+    static bool FramesFit(int64_t frames, std::string& error);
+
     void AddFrameTime(float seconds);
     std::string ToText() const;
     bool Write(const std::filesystem::path& file, std::string& error) const;

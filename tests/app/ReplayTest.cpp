@@ -179,6 +179,7 @@ TEST(Recording, DamagedMembersAreRefusedByName) {
         {"width 540.5", set("/flags/width", 540.5), "flags.width: --width: expected a whole number from 1 to 8192, found \"540.5\""},
         {"levels 0", set("/flags/levels", 0), "flags.levels: --levels: expected a whole number 1 or more"},
         {"flag frames 2^41", set("/flags/frames", int64_t{1} << 41), "flags.frames: --frames: expected a whole number of frames"},
+        {"flag frames 10^12", set("/flags/frames", int64_t{1'000'000'000'000}), "flags.frames: --frames: a recorded run has at most 20736000 frames"},
         {"bot play great", set("/flags/botPlay", "great"), "flags.botPlay: --bot-play: expected good or poor"},
         {"ads maybe", set("/flags/ads", "maybe"), "flags.ads: --ads: expected on or off"},
         {"empty channel", set("/flags/channel", ""), "flags.channel: the flag --channel needs a value, found an empty one"},
