@@ -18,12 +18,9 @@ using testing_support::RunEraRunner;
 using testing_support::TempDir;
 
 using testing_support::ReadText;
+using testing_support::WriteText;
 
 namespace {
-
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 // A bot level recorded on the given data folder.
 void Record(const TempDir& dir, const std::string& name, const std::string& extra = "") {

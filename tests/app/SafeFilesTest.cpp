@@ -10,15 +10,10 @@
 #include "support/TestEngine.h"
 
 using testing_support::ReadText;
+using testing_support::WriteText;
 using testing_support::TempDir;
 
 namespace fs = std::filesystem;
-
-namespace {
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-}  // namespace
 
 // A FIFO, a device or a folder where the file goes is refused at once: opening a FIFO to write
 // would wait for a reader for ever.

@@ -54,4 +54,9 @@ inline std::string ReadText(const std::filesystem::path& file) {
     return s.str();
 }
 
+// Writes `text` as the whole file.
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
 }  // namespace testing_support

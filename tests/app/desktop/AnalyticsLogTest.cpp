@@ -18,13 +18,10 @@
 #include "support/TestEngine.h"
 
 using testing_support::ReadText;
+using testing_support::WriteText;
 using testing_support::TempDir;
 
 namespace {
-
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 // A write that takes `room` bytes in all and then fails as a full disk does.
 struct FillingDisk {

@@ -59,9 +59,10 @@ TEST(ContentFile, SpecialAndHugeFilesAreRefusedByName) {
         const size_t reported = resources.ContentErrors().size();
         EXPECT_EQ(resources.LoadText(c.name), nullptr);
         ASSERT_EQ(resources.ContentErrors().size(), reported + (c.named ? 1 : 0));
-        if (c.named)
+        if (c.named) {
             EXPECT_EQ(resources.ContentErrors().back().rfind(std::string(c.name) + ".json: " + c.expected, 0), 0u)
                 << resources.ContentErrors().back();
+        }
     }
     // A template on a FIFO names why it cannot be loaded.
     EXPECT_EQ(resources.LoadTemplate("fifo"), nullptr);

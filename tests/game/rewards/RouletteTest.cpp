@@ -328,7 +328,9 @@ TEST_F(RouletteScreen, AStoredListMustBeOneTheConfigurationCouldMake) {
     Wheel(ui)._rotateDuration = 0.2f;
     PlayerData::Instance().Coin->SetValue(1000);
     const RouletteItemInfo won = SpinOnce(ui);
-    if (won.Type == EAwardType::Coin) EXPECT_GE(PlayerData::Instance().Coin->GetValue(), 1000);
+    if (won.Type == EAwardType::Coin) {
+        EXPECT_GE(PlayerData::Instance().Coin->GetValue(), 1000);
+    }
 }
 
 TEST_F(RouletteScreen, CoinIconsSwitchAboveTheThreshold) {

@@ -38,7 +38,7 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, engine::KeyValueStore::Value>>;
 
-const engine::DateTime kToday{2026, 12, 22, 10, 0, 0};
+const engine::DateTime kEarningDay{2026, 12, 22, 10, 0, 0};
 
 std::string Describe(const engine::KeyValueStore::Value& v) {
     if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
@@ -66,7 +66,7 @@ std::string Differences(const Entries& a, const Entries& b) {
 class EarningsSaved : public rewards_test::RewardScreens {
 protected:
     void SetUp() override {
-        eng->Clock().SetFixed(kToday);
+        eng->Clock().SetFixed(kEarningDay);
         RewardScreens::SetUp();
         if (HasFatalFailure()) return;
         // The screens the start-up opened are not these tests' business.
@@ -103,7 +103,7 @@ protected:
 TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
     PlayerData& data = PlayerData::Instance();
     SkinManager& skins = SkinManager::Instance();
-    const std::string shareKey = "key_share_data_" + kToday.ToShortDateText();
+    const std::string shareKey = "key_share_data_" + kEarningDay.ToShortDateText();
     const std::string soundKey(SoundManager::SoundStateKey), musicKey(SoundManager::MusicStateKey),
         vibrateKey(VibratorTool::VibrateStateKey);
     uint32_t popUpSkin = 0;
@@ -184,7 +184,7 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
         {"sign-in", [&] { Open<SignInUI>(); }, [&] { Screen_<SignInUI>().BtnEvnt_BtnOne(); }, {"Coin", "key_Signin"}},
         {"sign-in doubled by video",
          [&] {
-             eng->Clock().SetFixed(kToday.AddDays(1));
+             eng->Clock().SetFixed(kEarningDay.AddDays(1));
              Open<SignInUI>();
          },
          [&] {
@@ -194,7 +194,7 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
          {"Coin", "key_Signin"}},
         {"share reward",
          [&] {
-             eng->Clock().SetFixed(kToday);
+             eng->Clock().SetFixed(kEarningDay);
              Open<VideoShareUI>();
          },
          [&] { Screen_<VideoShareUI>().ShareCallBack(true); },
