@@ -54,6 +54,8 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+from gen_fuzz_corpus import hostile_recordings
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
@@ -999,7 +1001,6 @@ def named_in(output, path):
 def hostile_files(exe, work):
     """[(path)]: a real recording's hostile variants, /dev/zero, a FIFO and a folder; and the real
     recording, which must play back ("replay matches") for the variants to mean anything."""
-    from gen_fuzz_corpus import hostile_recordings
     folder = os.path.join(work, "hostile")
     os.makedirs(folder, exist_ok=True)
     base = os.path.join(folder, "base.rec")
