@@ -548,30 +548,33 @@ def settings_switches(tour, screens, step=8):
 
 
 def timed_kill(tour, frame):
-    """Kills the tour's game at the end of `frame`: (stopped, exit code, output, [differences])."""
+    """Kills the tour's game at the end of `frame`: (stopped, exit code, output, [differences],
+    whether the clean store changed in that frame: else the frame is not the earning's and the
+    kill proves nothing)."""
     clean = tour.clean_store(frame)
+    earned = clean != tour.clean_store(frame - 1)
     data = tour.data_dir()
     game = Stopped(tour.exe, tour.args(data), frame, clock_env(KILL_CLOCK), data + ".out", 120)
     if not game.stopped:
         out = game.output()
         shutil.rmtree(data, ignore_errors=True)
-        return False, game.code, out, []
+        return False, game.code, out, [], earned
     game.kill()
     differences = store_differences(clean, read_after_kill(data, tour.work), KILL_EXEMPT)
     shutil.rmtree(data, ignore_errors=True)
-    return True, -9, "", differences
+    return True, -9, "", differences, earned
 
 
 def spread(tours, per_kind):
-    """[(kind, tour, frame)]: up to `per_kind` kills of each kind, each tour's first earning of a
-    kind before anyone's second."""
+    """[(kind, tour, frame)]: up to `per_kind` kills of each kind, one of each tour's earnings of a
+    kind before anyone's second; tour j starts at its j-th (the first box, the second box, ...)."""
     plan = {kind: [] for kind in EARNING_KINDS}
     depth = max([len(f) for t in tours for f in t.earnings.values()] or [0])
     for i in range(depth):
-        for tour in tours:
+        for j, tour in enumerate(tours):
             for kind, frames in tour.earnings.items():
                 if i < len(frames) and len(plan[kind]) < per_kind:
-                    plan[kind].append((kind, tour, frames[i]))
+                    plan[kind].append((kind, tour, frames[(i + j) % len(frames)]))
     return [trial for kind in EARNING_KINDS for trial in plan[kind]]
 
 
@@ -590,9 +593,12 @@ def earning_kills(cfg, row_for, exe, work, jobs):
     trials = spread(tours, cfg["earn_per_kind"])
     with ThreadPoolExecutor(jobs) as pool:
         results = list(pool.map(lambda t: timed_kill(t[1], t[2]), trials))
-    for (kind, tour, frame), (stopped, code, out, differences) in zip(trials, results):
+    for (kind, tour, frame), (stopped, code, out, differences, earned) in zip(trials, results):
         row = rows[kind]
         what = "killed after %s at frame %d (%s)" % (kind, frame, tour)
+        if not earned:
+            row.fail("%s: the clean store did not change in that frame; the earning is found at the "
+                     "wrong frame" % what)
         if not stopped:
             # The same seed and store must reach the frame: anything else is a run gone another way.
             judge(row, code, out, (), "%s: the game ended before the frame" % what)
