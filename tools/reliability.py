@@ -6,8 +6,8 @@ sweeps, hostile recordings and special files, the clock's edges and a soak.
     tools/reliability.py             # the long form (tools/reliability.sh): hours
     tools/reliability.py --short --only files --show-outcomes   # what each case gave
 
-Sections (the --only names, in the file's order):
-  helpers the game's runs: a run with a timeout, a game stopped at the end of a frame
+Sections in the file's order (all but the first and the last are --only names):
+  running the game: a run with a timeout, a game stopped at the end of a frame
           (ERA_STOP_AT_FRAME=N), the store read back, the clock faked with faketime
   fuzz    each libFuzzer target of build-fuzz/fuzz/ from its seed corpus in fuzz/corpus/
   kill    the bot plays a multi-level run; the game is frozen (SIGSTOP) at a random moment or
@@ -1151,7 +1151,7 @@ def launch(exe, data, start, jump, timeout, work):
     args = tour_args(1, 1, data) + ["--report", report_path]
     frame = sign_in_opened(exe, start, work) if jump else None
     if frame:
-        stamp = tempfile.mktemp(dir=work, prefix="clock-")
+        stamp = data + ".clock"
         with open(stamp, "w") as f:
             f.write(str(start))
         game = Stopped(exe, args, frame, clock_env(stamp_file=stamp), data + ".out", timeout)
@@ -1189,7 +1189,8 @@ def clock_case(exe, work, name, launches, timeout):
     store = read_after_kill(data, work) or {}
     coin = (store.get("Coin") or (0, 0))[1]
     if coin != balance:
-        problems.append(("lost", "clock %s: the store holds %s coins, the last launch ended with %s" % (name, coin, balance)))
+        problems.append(("lost", "clock %s: the store holds %s coins, the last launch ended with %s" % (
+            name, coin, balance)))
     record = (store.get("key_Signin") or (2, None, None, "{}"))[3] or "{}"
     try:
         dates = json.loads(record).get("CurSignIn", [])
@@ -1308,7 +1309,8 @@ def main():
     ap.add_argument("--asan-build", default=os.path.join(ROOT, "build-asan"))
     ap.add_argument("--fuzz-build", default=os.path.join(ROOT, "build-fuzz"))
     ap.add_argument("--jobs", type=int, default=2)
-    ap.add_argument("--show-outcomes", action="store_true", help="log what each case of lock, replay, files, clock gave")
+    ap.add_argument("--show-outcomes", action="store_true",
+                    help="log what each case of lock, replay, files and clock gave")
     ap.add_argument("--scale", type=float, default=1.0, help="multiply every count and duration (a quick trial)")
     args = ap.parse_args()
     cfg = dict(SHORT if args.short else LONG)
