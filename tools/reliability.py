@@ -22,7 +22,7 @@ Sections in the file's order (all but the first and the last are --only names):
   sweep   content files and the store are damaged at random (bytes, truncation, JSON values,
           SQL edits); every run must end with exit 0 or 3, never a signal, a hang or a
           sanitizer report. Then each bad stored value of BAD_STORED_VALUES once: exit 0, a
-          level finished, the bad value named, the coins within their cap
+          level finished, the bad value named, the coins in range and a good balance read as stored
   replay  hostile recordings (tools/gen_fuzz_corpus.py's variants, /dev/zero, a FIFO, a folder)
           in both builds: exit 2 with a reason naming the file, within seconds
   files   a FIFO, /dev/zero, /dev/full or a folder in place of each file the game opens: the
@@ -807,7 +807,8 @@ REWARD_RECORD_EDITS = [
 
 # Bad values under the game's own keys, each once: (key, kind, ivalue, fvalue, svalue, bad).
 # Kinds: 0 int, 1 float, 2 text. A bad one must be named in the output (or in the file of rows
-# set aside) and replaced; the coins at their cap are good, and must stay there, not wrap.
+# set aside) and replaced. Any balance in 0..INT_MAX is good, also one above the award cap (an
+# award never lowers a balance): it must be read as stored, not cut to the cap or wrapped.
 INT_MAX, INT_MIN, COIN_CAP = 2 ** 31 - 1, -2 ** 31, 1999999999
 
 
@@ -822,9 +823,10 @@ BAD_STORED_VALUES = [
     ("IncomeLv", 0, INT_MIN, None, None, True),
     ("WeaponLv", 0, INT_MAX, None, None, True),
     ("WeaponLv", 0, INT_MIN, None, None, True),
-    ("Coin", 0, INT_MAX, None, None, True),
+    ("Coin", 0, INT_MAX, None, None, False),
     ("Coin", 0, INT_MIN, None, None, True),
-    ("Coin", 0, COIN_CAP + 1, None, None, True),
+    ("Coin", 0, -1, None, None, True),
+    ("Coin", 0, COIN_CAP + 1, None, None, False),
     ("Coin", 0, COIN_CAP, None, None, False),
     # NaN is stored as NULL by SQLite; the text "NaN" is kept as text in the number's column.
     ("key_GiftProgress", 1, None, None, None, True),
@@ -888,9 +890,12 @@ def sweep_stored_values(row, binary, work, base_store, timeout, jobs):
         if not any(level.get("finishLevelFrame") for level in report.get("levels", [])):
             row.wrong("%s: no level finished\n%s" % (what, out[-800:]))
         coins = [report.get("coinBalanceStart")] + [lv.get("coinBalanceAfter") for lv in report.get("levels", [])]
-        if any(not isinstance(c, int) or not 0 <= c <= COIN_CAP for c in coins):
+        if any(not isinstance(c, int) or not 0 <= c <= INT_MAX for c in coins):
             row.lost += 1
-            row.notes.append("%s: coins outside 0..%d: %s" % (what, COIN_CAP, coins))
+            row.notes.append("%s: coins outside 0..%d: %s" % (what, INT_MAX, coins))
+        elif case[0] == "Coin" and not case[5] and coins[0] != case[2]:
+            row.lost += 1
+            row.notes.append("%s: a good balance read as %s" % (what, coins[0]))
         if case[5] and not reported:
             # Replaced without a word: what the store held is gone and nobody can tell.
             row.lost += 1
