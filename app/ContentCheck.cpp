@@ -29,6 +29,11 @@
 
 namespace app {
 
+// The scenes are read from the folder, never from the bytes checked: one scan serves all files.
+struct ContentChecker::EnemyScan {
+    std::optional<std::vector<ScriptConfigManager::EnemyOutfits>> found;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,6 +47,7 @@ struct FileCheck {
     const std::string& bytes;
     std::vector<std::string>& errors;
     std::vector<std::string>& notes;  // what is worth knowing but no error
+    ContentChecker::EnemyScan& enemies;
 };
 
 bool EndsWith(const std::string& text, std::string_view end) { return text.ends_with(end); }
@@ -160,7 +166,10 @@ const FileKind kKinds[] = {
     {"build list", [](const std::string& r) { return r == "build.json"; }, CheckBuildList},
     {"config asset EnemyClothesConfig",
      [](const std::string& r) { return r == std::string(ScriptConfigManager::kEnemyClothesPath) + ".json"; },
-     [](FileCheck& c) { ScriptConfigManager::CheckEnemyClothes(c.engine.Resources(), c.errors); }},
+     [](FileCheck& c) {
+         if (!c.enemies.found) c.enemies.found = ScriptConfigManager::FindEnemyOutfits(c.engine.Resources());
+         ScriptConfigManager::CheckEnemyClothes(c.engine.Resources(), *c.enemies.found, c.errors);
+     }},
     {"config asset UpgradeCoinConfig",
      [](const std::string& r) { return r == std::string(ScriptConfigManager::kUpgradeCoinPath) + ".json"; },
      CheckConfig<UpgradeCoinConfig, ScriptConfigManager::LoadUpgradeCoinConfig>},
@@ -183,7 +192,7 @@ const FileKind kKinds[] = {
 
 }  // namespace
 
-ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)) {
+ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)), enemies_(std::make_unique<EnemyScan>()) {
     engine::EngineOptions options;
     options.contentRoot = root_;
     options.headless = true;  // no data folder: the store lives in memory
@@ -196,7 +205,7 @@ ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)) {
 ContentChecker::~ContentChecker() = default;
 
 void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes, std::vector<std::string>& errors) {
-    FileCheck check{*engine_, root_, relative, bytes, errors, notes_};
+    FileCheck check{*engine_, root_, relative, bytes, errors, notes_, *enemies_};
     for (const FileKind& kind : kKinds)
         if (kind.matches(relative)) {
             kind.check(check);

@@ -40,10 +40,14 @@ public:
     // The notes of every file checked so far.
     const std::vector<std::string>& Notes() const { return notes_; }
 
+    // The enemies of the folder's scenes, read once for every outfit asset checked.
+    struct EnemyScan;
+
 private:
     std::filesystem::path root_;
     std::vector<std::string> notes_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<EnemyScan> enemies_;
 };
 
 }  // namespace app

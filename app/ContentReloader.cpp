@@ -136,6 +136,7 @@ bool ContentReloader::Check(std::vector<std::string>& errors) {
     world.SetLayerNames(layers);
     Config::ConfigLoadTool::CheckTables(fresh, errors);
     ScriptConfigManager::CheckAssets(fresh, errors);
+    ScriptConfigManager::CheckEnemyClothes(fresh, errors);  // a rare reload may read every scene
     if (!fresh.LoadTemplate("PersonParent"))
         for (const std::string& e : fresh.TemplateErrors("PersonParent")) errors.push_back(e);
     return errors.empty();

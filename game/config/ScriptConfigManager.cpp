@@ -68,7 +68,7 @@ public:
     }
     bool start_object(std::size_t) override {
         Value();
-        frames_.push_back({true});
+        frames_.emplace_back().isObject = true;
         return true;
     }
     bool end_object() override {
@@ -85,8 +85,7 @@ public:
     bool start_array(std::size_t) override {
         const bool outfits = !frames_.empty() && frames_.back().isObject && frames_.back().key == "EnemyClothes";
         Value();
-        frames_.push_back({false});
-        frames_.back().outfitList = outfits;
+        frames_.emplace_back().outfitList = outfits;
         return true;
     }
     bool end_array() override {
@@ -150,12 +149,16 @@ std::vector<ScriptConfigManager::EnemyOutfits> ScriptConfigManager::FindEnemyOut
 }
 
 bool ScriptConfigManager::CheckEnemyClothes(engine::Resources& resources, std::vector<std::string>& errors) {
+    return CheckEnemyClothes(resources, FindEnemyOutfits(resources), errors);
+}
+
+bool ScriptConfigManager::CheckEnemyClothes(engine::Resources& resources, const std::vector<EnemyOutfits>& enemies,
+                                            std::vector<std::string>& errors) {
     const size_t before = errors.size();
     ::EnemyClothesConfig clothes;
     if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors)) return false;
     // Every entry can be asked for by every enemy (the year decides): each index must be an
     // outfit of the enemy with the fewest.
-    const std::vector<EnemyOutfits> enemies = FindEnemyOutfits(resources);
     if (enemies.empty()) return errors.size() == before;
     const EnemyOutfits* fewest = &enemies.front();
     for (const EnemyOutfits& e : enemies)
@@ -226,7 +229,8 @@ void ScriptConfigManager::Initialize() {
 
 bool ScriptConfigManager::CheckAssets(engine::Resources& resources, std::vector<std::string>& errors) {
     const size_t before = errors.size();
-    CheckEnemyClothes(resources, errors);
+    ::EnemyClothesConfig clothes;
+    LoadEnemyClothesConfig(resources, kEnemyClothesPath, clothes, errors);
     ::UpgradeCoinConfig prices;
     LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, prices, errors);
     CheckSkinPacks(resources, errors);

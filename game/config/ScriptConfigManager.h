@@ -31,9 +31,10 @@ public:
                                        ::EnemyClothesConfig& out, std::vector<std::string>& errors);
     static bool LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
                                       ::UpgradeCoinConfig& out, std::vector<std::string>& errors);
-    // The content check of every config asset the game ships (the two above, the outfit indices
-    // against the scenes' enemies, and the skin packs against the skin table); true when `errors`
-    // gained nothing.
+    // The check of every config asset the game ships at start-up (the two above, and the skin
+    // packs against the skin table); true when `errors` gained nothing. The outfit indices need
+    // every level scene read (CheckEnemyClothes): the content check does that, and the game checks
+    // each level's enemies as the level starts (Enemy::OnLevelInit).
     static bool CheckAssets(engine::Resources& resources, std::vector<std::string>& errors);
     // The enemy outfit asset read, and every entry's ClothesIndex checked against the outfits of
     // the enemies in the build's scenes (every entry can reach every enemy, so the enemy with the
@@ -47,6 +48,9 @@ public:
     };
     // Every Enemy of the scenes the build list names.
     static std::vector<EnemyOutfits> FindEnemyOutfits(engine::Resources& resources);
+    // CheckEnemyClothes against enemies found before (a check of many files reads the scenes once).
+    static bool CheckEnemyClothes(engine::Resources& resources, const std::vector<EnemyOutfits>& enemies,
+                                  std::vector<std::string>& errors);
     // The skin pack asset checked against the skin table; true when `errors` gained nothing.
     static bool CheckSkinPacks(engine::Resources& resources, std::vector<std::string>& errors);
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
@@ -9,6 +10,7 @@
 #include "engine/object/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/Resources.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
@@ -42,6 +44,7 @@ void Enemy::OnLevelInit() {
     patrol = GameObject().GetComponent<PatrolComponent>();
     Index = 0;
     isEnd = false;
+    CheckConfiguredOutfits();
     if (!BoxCollider)
         engine::Log::Error("Enemy '" + GetTransform().Path() +
                            "': field 'BoxCollider' names no BoxCollider; its trigger stays on after a hit");
@@ -54,6 +57,24 @@ void Enemy::OnLevelInit() {
 }
 
 void Enemy::OnLevelStart() { WearOutfit(); }
+
+void Enemy::CheckConfiguredOutfits() const {
+    const int count = static_cast<int>(EnemyClothes.size());
+    // An enemy without outfits wears none whatever the year (ChangeClothes says so).
+    if (count == 0) return;
+    const auto& entries = ScriptConfigManager::Instance().EnemyClothesConfig.enemyClothesDatas;
+    for (const EnemyClothesData& entry : entries) {
+        if (entry.ClothesIndex >= 0 && entry.ClothesIndex < count) continue;
+        engine::Engine* e = engine::Engine::TryCurrent();
+        if (!e) return;
+        e->Resources().ReportContentError(
+            "EnemyClothesConfig.json: object 'EnemyClothesConfig': the entry of year " + std::to_string(entry.Year) +
+            ": field 'ClothesIndex': outfit " + std::to_string(entry.ClothesIndex) + " does not exist: the enemy '" +
+            GetTransform().Path() + "' has " + std::to_string(count) + (count == 1 ? " outfit" : " outfits") +
+            " (field 'Enemy.EnemyClothes'), numbered from 0");
+        return;
+    }
+}
 
 void Enemy::OnWeaponYearChange(int year) {
     ChangeClothes(ScriptConfigManager::Instance().EnemyClothesConfig.GetClothesData(year).ClothesIndex);

@@ -63,6 +63,9 @@ public:
     void ChangeClothes(int index);
 
 private:
+    // Every outfit the outfit asset can ask for must be one of this enemy's: else a content error
+    // (the run ends with it, as the content check would have said).
+    void CheckConfiguredOutfits() const;
     // The outfit's body (item 0), or null after reporting why there is none.
     engine::SceneObject* BodyOf(int index) const;
     void SetOutfitActive(int index, bool active);

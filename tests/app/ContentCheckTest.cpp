@@ -188,8 +188,9 @@ TEST(ContentCheck, ScreenTemplatesMustHoldWhatTheirScreensBind) {
 }
 
 // What --check-content finds in the files the game reads before its first frame, start-up finds
-// too: a skin icon that is a PNG header and then garbage, a sprite of a screen likewise, an enemy
-// outfit the enemies do not have.
+// too: a skin icon that is a PNG header and then garbage, a sprite of a screen likewise. An enemy
+// outfit the enemies do not have is found by the check (which reads every scene) and, in the
+// game, by the first level that holds such an enemy.
 TEST(ContentCheck, StartUpRefusesWhatTheCheckRefuses) {
     testing_support::TempDir content, data;
     CopyProjectContent(content);
@@ -219,7 +220,18 @@ TEST(ContentCheck, StartUpRefusesWhatTheCheckRefuses) {
                                   "Image/CoinBar: Image/CoinBar.png: not a readable image"),
               std::string::npos)
         << started.output;
-    EXPECT_NE(started.output.find(outfit), std::string::npos) << started.output;
+
+    testing_support::TempDir outfitOnly, outfitData;
+    CopyProjectContent(outfitOnly);
+    outfitOnly.Write("EnemyClothesConfig.json", clothes.dump());
+    const auto played = testing_support::RunEraRunner("--headless --frames 60 --scene 1 --content " +
+                                                      outfitOnly.Path().string() + " --data-dir " +
+                                                      outfitData.Path().string());
+    EXPECT_EQ(played.code, 3) << played.output;
+    EXPECT_NE(played.output.find("EnemyClothesConfig.json: object 'EnemyClothesConfig': the entry of year 150: field "
+                                 "'ClothesIndex': outfit 9 does not exist: the enemy '/Guard1' has 4 outfits"),
+              std::string::npos)
+        << played.output;
 }
 
 // A FIFO or a device in the content folder, or given as it, is refused with its name; nothing

@@ -344,6 +344,9 @@ TEST_F(EnemyTest, EnemiesFromContent) {
     ]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
+    // Every outfit the table can ask for must be the guard's own (two of them), or the level is a
+    // content error.
+    ScriptConfigManager::Instance().EnemyClothesConfig.enemyClothesDatas = {{0, 0, 0}, {0, 100, 1}};
     controller = MakeController(false);
     auto guard = eng->Resources().LoadTemplate("Prefabs/Guard");
     ASSERT_TRUE(guard);
