@@ -65,6 +65,8 @@ void CatchStopSignals() {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    // Past a file-size limit a write then fails (and is reported) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Fault injection for the kill tests (tools/reliability.py): with ERA_STOP_AT_FRAME=N the game

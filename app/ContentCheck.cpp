@@ -267,11 +267,18 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
 }
 
 int RunContentCheck(const fs::path& root, std::ostream& out) {
-    // The loaders log what they find as well; the list below is the report.
+    // The loaders log what they find as well; the list below is the report. The filter is given
+    // back afterwards, so a caller that goes on (a test) keeps its own.
+    const engine::LogLevel filter = engine::Log::Filter();
     engine::Log::ForceFilter(engine::LogLevel::Error);
-    engine::LogCapture quiet;
     std::vector<std::string> notes;
-    const std::vector<std::string> errors = CheckContentFolder(root, &notes);
+    std::vector<std::string> errors;
+    {
+        engine::LogCapture quiet;
+        errors = CheckContentFolder(root, &notes);
+    }
+    engine::Log::ReleaseForcedFilter();
+    engine::Log::SetFilter(filter);
     for (const std::string& n : notes) out << "note: " << n << '\n';
     for (const std::string& e : errors) out << e << '\n';
     out << "content check of " << root.string() << ": " << errors.size() << (errors.size() == 1 ? " error" : " errors")
