@@ -7,7 +7,7 @@
 namespace engine {
 
 // A Java class reached over the bridge by name: static methods and static fields.
-//   JavaClass player("com.unity3d.player.UnityPlayer");
+//   JavaClass player("org.erarunner.engine.GamePlayer");
 //   JavaObject activity = player.GetStatic<JavaObject>("currentActivity");
 //   JavaObject vibrator = JavaClass("com.x.Vibrate").CallStatic<JavaObject>("getInstance", "Main");
 // Without an explicit Java side the class uses the running engine's bridge (BridgeSystem).

@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kPlayer = "com.unity3d.player.UnityPlayer";
+constexpr const char* kPlayer = "org.erarunner.engine.GamePlayer";
 constexpr const char* kActivity = "com.era.MainActivity";
 
 class JavaBridgeTest : public ::testing::Test {
