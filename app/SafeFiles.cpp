@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "engine/resources/ContentFile.h"
 
 namespace app {
 
@@ -99,54 +102,25 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, int64_t maxBytes,
                                            const std::string& what, std::string& error) {
     const std::string name = what + " " + file.string();
-    // Without O_NONBLOCK opening a FIFO waits for a writer.
-    Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (in.fd < 0) {
-        error = "cannot read " + name + ": " + SystemErrorText(errno);
-        return std::nullopt;
+    std::string text;
+    const engine::FileReadFailure failure =
+        engine::ReadBoundedRegularFile(file, static_cast<std::uintmax_t>(std::max<int64_t>(maxBytes, 0)), text);
+    switch (failure.kind) {
+    case engine::FileReadFailure::Kind::None:
+        return text;
+    case engine::FileReadFailure::Kind::CannotOpen:
+    case engine::FileReadFailure::Kind::CannotRead:
+        error = "cannot read " + name + ": " + SystemErrorText(failure.error);
+        break;
+    case engine::FileReadFailure::Kind::NotRegular:
+        error = name + " is " + KindOf(static_cast<mode_t>(failure.mode)) + ", not a regular file";
+        break;
+    case engine::FileReadFailure::Kind::TooLarge:
+        error = name + " is " + std::to_string(failure.size) + " bytes; it may be at most " + std::to_string(maxBytes) +
+                " bytes";
+        break;
     }
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0) {
-        error = "cannot read " + name + ": " + SystemErrorText(errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = name + " is " + KindOf(info.st_mode) + ", not a regular file";
-        return std::nullopt;
-    }
-    auto tooLarge = [&](int64_t size) {
-        error = name + " is " + std::to_string(size) + " bytes; it may be at most " + std::to_string(maxBytes) + " bytes";
-    };
-    if (info.st_size > maxBytes) {
-        tooLarge(info.st_size);
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(info.st_size), '\0');
-    size_t got = 0;
-    // One byte past the size seen: a file that grew meanwhile is still held to the limit.
-    for (;;) {
-        if (got == text.size()) {
-            if (static_cast<int64_t>(text.size()) > maxBytes) {
-                tooLarge(static_cast<int64_t>(text.size()));
-                return std::nullopt;
-            }
-            text.resize(text.size() + 4096);
-        }
-        const ssize_t n = ::read(in.fd, text.data() + got, text.size() - got);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) {
-            error = "cannot read " + name + ": " + SystemErrorText(errno);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (static_cast<int64_t>(got) > maxBytes) {
-        tooLarge(static_cast<int64_t>(got));
-        return std::nullopt;
-    }
-    text.resize(got);
-    return text;
+    return std::nullopt;
 }
 
 bool IsValidUtf8(std::string_view text) {

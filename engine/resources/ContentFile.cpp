@@ -26,43 +26,74 @@ private:
     int fd_;
 };
 
+FileReadFailure Failed(FileReadFailure::Kind kind, int error = 0) {
+    FileReadFailure f;
+    f.kind = kind;
+    f.error = error;
+    return f;
+}
+
+FileReadFailure TooLarge(std::uintmax_t size) {
+    FileReadFailure f;
+    f.kind = FileReadFailure::Kind::TooLarge;
+    f.size = size;
+    return f;
+}
+
 }  // namespace
 
-bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes) {
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
     const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) {
-        error = std::string("cannot be opened (") + std::strerror(errno) + ")";
-        return false;
-    }
+    if (fd.Get() < 0) return Failed(FileReadFailure::Kind::CannotOpen, errno);
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        error = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return false;
-    }
+    if (::fstat(fd.Get(), &info) != 0) return Failed(FileReadFailure::Kind::CannotRead, errno);
     if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file (a FIFO, device, socket or folder); content files must be regular files";
-        return false;
+        FileReadFailure f = Failed(FileReadFailure::Kind::NotRegular);
+        f.mode = info.st_mode;
+        return f;
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxContentFileBytes) {
-        error = "larger than 64 MB";
-        return false;
-    }
-    std::string read(static_cast<size_t>(info.st_size), '\0');
-    size_t done = 0;
-    while (done < read.size()) {
-        const ssize_t n = ::read(fd.Get(), read.data() + done, read.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot be read (") + std::strerror(errno) + ")";
-            return false;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > maxBytes) return TooLarge(size);
+    std::string read(static_cast<size_t>(size), '\0');
+    size_t got = 0;
+    // Reads one block past the size seen: a file that grew meanwhile is still held to the bound.
+    for (;;) {
+        if (got == read.size()) {
+            if (read.size() > maxBytes) return TooLarge(read.size());
+            read.resize(read.size() + 4096);
         }
-        if (n == 0) break;  // shrank while being read: what is there is the file
-        done += static_cast<size_t>(n);
+        const ssize_t n = ::read(fd.Get(), read.data() + got, read.size() - got);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return Failed(FileReadFailure::Kind::CannotRead, errno);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
-    read.resize(done);
+    if (got > maxBytes) return TooLarge(got);
+    read.resize(got);
     bytes = std::move(read);
-    return true;
+    return {};
+}
+
+bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+    const FileReadFailure failure = ReadBoundedRegularFile(file, kMaxContentFileBytes, bytes);
+    switch (failure.kind) {
+    case FileReadFailure::Kind::None:
+        return true;
+    case FileReadFailure::Kind::CannotOpen:
+        error = std::string("cannot be opened (") + std::strerror(failure.error) + ")";
+        break;
+    case FileReadFailure::Kind::CannotRead:
+        error = std::string("cannot be read (") + std::strerror(failure.error) + ")";
+        break;
+    case FileReadFailure::Kind::NotRegular:
+        error = "not a regular file (a FIFO, device, socket or folder); content files must be regular files";
+        break;
+    case FileReadFailure::Kind::TooLarge:
+        error = "larger than 64 MB";
+        break;
+    }
+    return false;
 }
 
 }  // namespace engine
