@@ -523,21 +523,6 @@ AppOptions FlagsFromJson(const json& j, const Path& at) {
 
 // --- the document ---
 
-// The clock's text, of plain digits no longer than a date's, so reading it cannot overflow.
-bool ClockTextShaped(const std::string& text) {
-    size_t digits = 0;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            if (++digits > 4) return false;
-        } else if (c == '/' || c == ' ' || c == ':') {
-            digits = 0;
-        } else {
-            return false;
-        }
-    }
-    return text.size() <= 19;
-}
-
 Recording FromDocument(const json& doc) {
     Recording r;
     const Path top;
@@ -552,7 +537,7 @@ Recording FromDocument(const json& doc) {
     if (r.contentHash.size() != 16 || r.contentHash.find_first_not_of(kHexDigits) != std::string::npos)
         throw Refusal{in("contentHash"), "expected 16 hex digits (0-9, a-f)"};
     const std::string& clock = Text(Need(doc, "clockStart", top), in("clockStart"));
-    if (!ClockTextShaped(clock) || !engine::DateTime::Parse(clock, r.clockStart))
+    if (!engine::DateTime::Parse(clock, r.clockStart))
         throw Refusal{in("clockStart"), "expected a date-time \"yyyy/M/d H:mm:ss\", found \"" + clock + "\""};
 
     const json& data = Need(doc, "playerData", top);

@@ -1,10 +1,12 @@
 #include "engine/core/Clock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -80,22 +82,35 @@ std::string DateTime::ToShortDateText() const {
     return buf;
 }
 
+namespace {
+// Takes a whole number off the front of `rest`: digits (an optional '-' first), no spaces, and
+// none that overflow an int (a stored or recorded text may hold anything).
+bool TakeNumber(std::string_view& rest, int& out) {
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
+    if (error != std::errc() || end == rest.data()) return false;
+    rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+    return true;
+}
+
+bool TakeChar(std::string_view& rest, char c) {
+    if (rest.empty() || rest.front() != c) return false;
+    rest.remove_prefix(1);
+    return true;
+}
+}  // namespace
+
 bool DateTime::Parse(const std::string& text, DateTime& out) {
     DateTime t;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                    &consumed) == 6 && consumed == static_cast<int>(text.size()) && t.IsValid()) {
-        out = t;
-        return true;
-    }
-    t = DateTime{};
-    consumed = 0;
-    if (std::sscanf(text.c_str(), "%d/%d/%d%n", &t.year, &t.month, &t.day, &consumed) == 3 &&
-        consumed == static_cast<int>(text.size()) && t.IsValid()) {
-        out = t;
-        return true;
-    }
-    return false;
+    std::string_view rest = text;
+    if (!TakeNumber(rest, t.year) || !TakeChar(rest, '/') || !TakeNumber(rest, t.month) || !TakeChar(rest, '/') ||
+        !TakeNumber(rest, t.day))
+        return false;
+    if (!rest.empty() && (!TakeChar(rest, ' ') || !TakeNumber(rest, t.hour) || !TakeChar(rest, ':') ||
+                          !TakeNumber(rest, t.minute) || !TakeChar(rest, ':') || !TakeNumber(rest, t.second)))
+        return false;
+    if (!rest.empty() || !t.IsValid()) return false;
+    out = t;
+    return true;
 }
 
 DateTime Clock::Supported(const DateTime& time) {
