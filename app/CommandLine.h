@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,27 @@ struct AppOptions {
     std::string outFile;
 };
 
+enum class FlagValue { None, Required, Optional };
+
+// One flag of the command line. The one table of them gives the parser, the usage text and
+// the README's flag table, so the three cannot drift apart.
+struct Flag {
+    const char* name;   // "--seed"
+    const char* value;  // what follows it in the usage ("N", "on|off", "[DIR]"); empty: a switch
+    FlagValue kind;
+    const char* usage;   // the --help text; a '\n' starts an indented line
+    const char* readme;  // the README's wording when it says more; empty: the usage text
+    // Sets the options from the value (empty for a switch or an absent optional value); on a
+    // bad value returns false with `error` naming the flag.
+    bool (*apply)(AppOptions& options, const std::string& flag, const std::string& value, std::string& error);
+};
+
+std::span<const Flag> Flags();
+
 // Parses the flags; on a bad flag returns nullopt and sets `error`.
-std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// The Markdown table of every flag, as the README carries it.
+std::string ReadmeFlagTable();
 
 }  // namespace app

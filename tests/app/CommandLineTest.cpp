@@ -152,3 +152,30 @@ TEST(CommandLine, FontMustBeAReadableRegularFileOfSaneSize) {
     EXPECT_EQ(o->fontFile, good);
     fs::remove_all(dir);
 }
+
+// The README's flag table is the command line's own table; edit the table in
+// app/CommandLine.cpp and paste the expected text this prints into the README.
+TEST(CommandLine, TheReadmeFlagTableIsTheParsersTable) {
+    std::ifstream in(std::string(ERA_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in) << "README.md";
+    std::string table;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "| Flag | Meaning |") inTable = true;
+        if (inTable && line.empty()) break;
+        if (inTable) table += line + "\n";
+    }
+    EXPECT_EQ(table, app::ReadmeFlagTable()) << "the README's flag table should read:\n" << app::ReadmeFlagTable();
+}
+
+// Every flag of the table parses, takes the value its kind says, and appears in the usage.
+TEST(CommandLine, EveryFlagOfTheTableIsParsedAndListed) {
+    const std::string usage = app::UsageText();
+    for (const app::Flag& flag : app::Flags()) {
+        EXPECT_NE(usage.find(std::string("  ") + flag.name), std::string::npos) << flag.name;
+        std::string error;
+        auto withoutValue = ParseCommandLine({flag.name}, error);
+        EXPECT_EQ(flag.kind == app::FlagValue::Required, !withoutValue && error.find("needs a value") != std::string::npos)
+            << flag.name << ": " << error;
+    }
+}
