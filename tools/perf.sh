@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-cmake -S . -B build-perf -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
-      -DERA_BUILD_TESTS=OFF >/dev/null
+cmake --preset perf >/dev/null
 ninja -C build-perf -j "$jobs" >/dev/null
 echo "== measuring (a quiet machine gives steadier figures) ==" >&2
 python3 tools/perf_table.py build-perf "$@"

@@ -10,10 +10,9 @@ cd "$(dirname "$0")/.."
 
 ./tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset test >/dev/null
 ninja -C build -j "$jobs" era-runner
-cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DERA_SANITIZE=ON -DERA_FUZZ=ON -DERA_BUILD_BENCH=OFF >/dev/null
+cmake --preset asan >/dev/null
 ninja -C build-asan -j "$jobs" era-runner
 ./tools/build-fuzz.sh "$jobs"
 exec python3 tools/reliability.py --jobs "$jobs" "$@"
