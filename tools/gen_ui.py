@@ -77,6 +77,11 @@ def build_LoadingUI():
         "type": "RandomLoadIcon", "Img_Icon": {"ref": icon, "component": "Image"},
         "IconSprites": ["Image/skin_101", "Image/skin_201", "Image/skin_301", "Image/skin_103"]})
     ui(doc, "Tip", root, rect((0.5, 0.3), size=(600, 60)), text("加载中...", FONT["label"], WHITE))
+    # The loads' progress: a bar and its percentage under the tip.
+    progress = ui(doc, "Progress", root, rect((0.5, 0.3), size=(520, 110), pos=(0, -90)))
+    ui(doc, "Back", progress, rect(size=(480, 30), pos=(0, 20)), image("Image/BarBack"))
+    bar(doc, "Fill", progress, rect(size=(470, 20), pos=(0, 20)), BAR_FILL)
+    ui(doc, "Percent", progress, rect(size=(200, 50), pos=(0, -28)), text("0%", FONT["body"], WHITE), outline())
     return doc
 
 
@@ -154,6 +159,21 @@ def build_GameUI():
     badge = ui(doc, "GunPowerBG", root, rect((0, 0), pivot=(0.5, 0.5), size=(150, 64)), image("Image/CoinBar"))
     ui(doc, "GunPower", badge, stretch(), text("0", FONT["label"], GOLD), outline())
     ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", FONT["label"], WHITE), outline(STRONG_SHADOW, (2, -2)))
+    # Top left, above the level bar and clear of the coin counter (top right).
+    pause = button(doc, "Pause", root, rect((0, 1), pivot=(0, 1), size=(84, 84), pos=(20, -22)), None, "Image/RoundBlue")
+    for x in (-11, 11):
+        ui(doc, "Bar", pause, rect(size=(12, 38), pos=(x, 0)), image("", WHITE))
+    return doc
+
+
+def build_PauseUI():
+    doc, root = screen_root("PauseUI")
+    content = popup_panel(doc, root, "Content", (560, 560))
+    ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(520, 90), pos=(0, -40)), text("暂停", FONT["huge"], GOLD),
+       outline(STRONG_SHADOW, (3, -3)))
+    button(doc, "BtnResume", content, rect((0.5, 0.5), size=(400, 110), pos=(0, 10)), "继续游戏", "Image/BtnGreen", FONT["label"])
+    button(doc, "BtnHome", content, rect((0.5, 0), pivot=(0.5, 0), size=(400, 100), pos=(0, 60)), "返回主页", "Image/BtnYellow",
+           FONT["label"])
     return doc
 
 
@@ -288,7 +308,7 @@ SCREENS = {"CoinUI": build_CoinUI, "FlyCoinUI": build_FlyCoinUI, "HintUI": build
            "LoadingUI": build_LoadingUI, "MenuUI": build_MenuUI, "GameUI": build_GameUI,
            "GameOverUI": build_GameOverUI, "StartGameAwardUI": build_StartGameAwardUI,
            "GiftOpenUI": build_GiftOpenUI, "RewardUI": build_RewardUI, "ExtraBonusUI": build_ExtraBonusUI,
-           "AgeTipUI": build_AgeTipUI,
+           "AgeTipUI": build_AgeTipUI, "PauseUI": build_PauseUI,
            "DragHintUI": build_DragHintUI}
 for _module in (ui_daily, ui_shop, ui_rewards):
     SCREENS.update(_module.SCREENS)

@@ -17,6 +17,7 @@
 #include "game/platform/GameAnalyticManager.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/framework/UIManager.h"
+#include "game/ui/screens/BackKey.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -84,7 +85,9 @@ void Main::Update() {
     Scheduler::Instance().Update();
     if (engine::Engine::Current().Input().GetKeyDown(engine::Key::Escape)) {
         FlushStore();
-        // The publisher SDK runs its exit flow; the game does not quit itself.
+        // A pop-up, the HUD or the pause panel may take the press; otherwise the publisher SDK
+        // runs its exit flow (the game does not quit itself).
+        if (BackKey::Handle().outcome != BackKey::Outcome::Exit) return;
         if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
             try {
                 sdk->ExitSDK();

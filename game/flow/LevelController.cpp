@@ -92,6 +92,8 @@ void LevelController::Start() {
 }
 
 void LevelController::OnDestroy() {
+    // A level replaced while paused must not leave the next one frozen.
+    Resume();
     FollowUpgrades(false);
     _levelUnits.clear();
     _observers.clear();
@@ -223,6 +225,30 @@ void LevelController::FinishLevel() {
     Notify([coin](LevelObserver& o) { o.OnLevelFinished(coin); });
     // Saved at every settlement, so a process killed between levels keeps each finished one.
     if (engine::Engine* e = engine::Engine::TryCurrent()) e->Store().Flush();
+}
+
+void LevelController::Pause() {
+    if (_paused) return;
+    engine::Engine* e = engine::Engine::TryCurrent();
+    if (!e) return;
+    _paused = true;
+    _timeScaleBeforePause = e->Time().timeScale;
+    e->Time().timeScale = 0.0f;
+    Notify([](LevelObserver& o) { o.OnLevelPaused(true); });
+}
+
+void LevelController::Resume() {
+    if (!_paused) return;
+    _paused = false;
+    if (engine::Engine* e = engine::Engine::TryCurrent()) e->Time().timeScale = _timeScaleBeforePause;
+    Notify([](LevelObserver& o) { o.OnLevelPaused(false); });
+}
+
+void LevelController::LeaveLevel() {
+    Resume();
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->OnLevelFinish();
+    ForEachUnit([](LevelUnit& unit) { unit.OnLevelFinish(); });
+    Notify([](LevelObserver& o) { o.OnLevelLeft(); });
 }
 
 void LevelController::GotCoin(int coin) {

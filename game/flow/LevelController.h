@@ -41,6 +41,10 @@ public:
     // An enemy was hit (each enemy once); `enemiesHit` counts the hits of this level so far.
     virtual void OnEnemyHit(int /*enemiesHit*/) {}
     virtual void OnLevelFinished(int /*coin*/) {}
+    // The player paused the level (from the HUD or the back key), resumed it, or left it for
+    // the menu without a settlement.
+    virtual void OnLevelPaused(bool /*paused*/) {}
+    virtual void OnLevelLeft() {}
     // Road content, each after its own work (a pickup's or obstacle's year change is reported
     // before, through OnYearChanged). `lowering`: the pickup's operation lowers the year.
     virtual void OnPickupCollected(bool /*lowering*/, const GateInfo& /*op*/) {}
@@ -103,6 +107,15 @@ public:
     void FinishRoad();
     void BonusSubtraction(int num, float multiple);
     void FinishLevel();
+    // Pausing stops game time for the whole game (physics, timers, tweens, animations); the UI
+    // still takes taps, and audio runs on. Resuming restores the time scale the pause found.
+    // Both are no-ops when already in that state.
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return _paused; }
+    // The player gives the level up: it resumes if paused, and the runner and the units end the
+    // level as at its finish, but nothing is paid and no settlement opens.
+    void LeaveLevel();
     void GotCoin(int coin);
     void EnemyDie(Enemy* enemy);
     // Road content tells observers what it did; nothing in the level changes.
@@ -142,4 +155,6 @@ private:
     int _coin = 0;
     int _notifying = 0;  // depth of observer walks in progress
     bool _followingUpgrades = false;
+    bool _paused = false;
+    float _timeScaleBeforePause = 1.0f;
 };

@@ -114,6 +114,20 @@ void LevelManager::ToNextLevel() {
     Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
 }
 
+void LevelManager::LeaveLevel() {
+    if (!running_) return;
+    running_ = false;
+    paid_ = false;
+    const int level = GetLevelID();
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelGiveUp(level);
+    if (LevelController* controller = LevelController::Instance()) controller->LeaveLevel();
+    UIManager::Instance().CloseGameUI("GameUI");
+    UIManager::Instance().ShowGameUI("MenuUI");
+    if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
+    if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
+    Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
+}
+
 void LevelManager::RestartLevel() {
     LoadLevelScene& loader = LoadLevelScene::Instance();
     const engine::Scene* active = engine::Engine::Current().Scenes().ActiveScene();

@@ -31,6 +31,9 @@ public:
     // ToNextLevel then raises it no further.
     void LevelPaid();
     void ToNextLevel();
+    // The player gives the run up (the pause panel's way home): no settlement, no payout, the
+    // level number stays; the menu shows and the preloaded scene replaces the one left.
+    void LeaveLevel();
     // A development restart after a content reload (F5 in a window): the current level scene is
     // read from disk again with the same level number and player data. During a run the level
     // ends without a settlement and the menu shows; at the menu the scene behind it is replaced.

@@ -97,6 +97,8 @@ void WeaponRoot::Clear() {
 void WeaponRoot::Update() {
     if (!_levelStart) return;
     const float deltaTime = engine::CurrentTime().deltaTime;
+    // A paused game (no time passing) drives nothing: pushes would pile up for the next step.
+    if (deltaTime <= 0.0f) return;
     ForEachUnit(_weaponUnits, [deltaTime](WeaponUnit& u) { u.FrameUpdate(deltaTime); });
 }
 

@@ -213,6 +213,31 @@ bool UIManager::IsTheUIShowing(const std::string& name) const {
     return std::find(_showingView.begin(), _showingView.end(), name) != _showingView.end();
 }
 
+std::vector<std::string> UIManager::ShowingTopDown() const {
+    struct Drawn {
+        int canvas;
+        int sibling;
+        const std::string* name;
+    };
+    std::vector<Drawn> drawn;
+    for (const std::string& name : _showingView) {
+        const engine::SceneObject* view = ViewOf(name);
+        if (!view) continue;
+        const engine::Transform* parent = view->GetTransform().Parent();
+        int canvas = -1;
+        for (EUICanvas c : {EUICanvas::Bottom, EUICanvas::Middle, EUICanvas::Top})
+            if (parent && parent == CanvasOf(c)) canvas = static_cast<int>(c);
+        drawn.push_back({canvas, view->GetTransform().SiblingIndex(), &name});
+    }
+    std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+        return a.canvas != b.canvas ? a.canvas > b.canvas : a.sibling > b.sibling;
+    });
+    std::vector<std::string> out;
+    out.reserve(drawn.size());
+    for (const Drawn& d : drawn) out.push_back(*d.name);
+    return out;
+}
+
 bool UIManager::IsUILoad(const std::string& name) const { return ViewOf(name) != nullptr; }
 
 bool UIManager::IsUIOpened(const std::string& name) const {

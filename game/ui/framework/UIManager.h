@@ -47,6 +47,9 @@ public:
     const std::string& CurrentView_Name() const { return _currentView_Name; }
     int ShowingViewCount() const { return static_cast<int>(_showingView.size()); }
     const std::vector<std::string>& ShowingViews() const { return _showingView; }
+    // The showing screens as drawn, topmost first: by canvas (Top, Middle, Bottom), then by
+    // their order under it (the last child draws over the others).
+    std::vector<std::string> ShowingTopDown() const;
     engine::Transform* BottomCanvas() const;
     engine::Transform* MiddleCanvas() const;
     engine::Transform* TopCanvas() const;

@@ -15,8 +15,10 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/framework/UIBinder.h"
+#include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/PauseUI.h"
 #include "game/weapons/WeaponRoot.h"
 
 using Extend::Event::MakeCallback;
@@ -39,11 +41,18 @@ void GameUIBase::OnInitialize(engine::Transform& uiRoot) {
     Gobj_GunPowerBG = UIBinder::Object(uiRoot, kBindings[6].path);
     Txt_GunPower = UIBinder::Component<engine::Text>(uiRoot, kBindings[7].path);
     Txt_Multiple = UIBinder::Component<engine::Text>(uiRoot, kBindings[8].path);
+    Btn_Pause = UIBinder::Component<UIButton>(uiRoot, kBindings[9].path);
 }
 
 void GameUI::OnInitialize(engine::Transform& uiRoot) {
     GameUIBase::OnInitialize(uiRoot);
     PlaceBadge();
+    if (UIButton* pause = Btn_Pause.Get()) pause->onClick.AddListener([this] { BtnEvnt_Pause(); });
+}
+
+void GameUI::BtnEvnt_Pause() {
+    if (!LevelManager::Instance().LevelRunning()) return;
+    UIManager::Instance().ShowGameUI(PauseUI::NAME);
 }
 
 void GameUI::PlaceBadge() {

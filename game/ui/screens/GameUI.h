@@ -11,6 +11,7 @@ class SceneObject;
 class Text;
 }  // namespace engine
 class LevelController;
+class UIButton;
 
 class GameUIBase : public UIBase {
 public:
@@ -24,6 +25,7 @@ public:
         {"Gobj_GunPowerBG", "GunPowerBG", UIBindKind::Gobj},
         {"Txt_GunPower", "GunPowerBG/GunPower", UIBindKind::Txt},
         {"Txt_Multiple", "Multiple", UIBindKind::Txt},
+        {"Btn_Pause", "Pause", UIBindKind::Btn},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Bottom; }
     void OnInitialize(engine::Transform& uiRoot) override;
@@ -32,10 +34,11 @@ protected:
     engine::Ref<engine::SceneObject> Tran_UIRoot, Gobj_Level, Gobj_Year, Gobj_GunPowerBG;
     engine::Ref<engine::Image> Img_LevelProgress, Img_YearProgress;
     engine::Ref<engine::Text> Txt_Lvid1, Txt_Lvid2, Txt_GunPower, Txt_Multiple;
+    engine::Ref<UIButton> Btn_Pause;
 };
 
 // The HUD of a run: level progress with this and the next level number, the year progress, the
-// year badge over the runner and the run-out's multiple.
+// year badge over the runner, the run-out's multiple and the pause button (top left).
 class GameUI : public GameUIBase {
 public:
     static constexpr const char* NAME = "GameUI";
@@ -52,6 +55,8 @@ public:
     void Update();
     void ShowLevel();
     float GetYearProgress() const;
+    // Opens the pause panel while the run goes on.
+    void BtnEvnt_Pause();
 
 private:
     void PlaceBadge();

@@ -92,16 +92,17 @@ TEST_F(LevelFlow, StartLevelAddsTheBonusYearsOnceAndPreloadsTheNextScene) {
 TEST_F(LevelFlow, ToNextLevelRaisesTheStoredLevelShowsTheMenuAtOnceAndActivatesThePreload) {
     ToMenu();
     LevelController* first = LevelController::Instance();
+    const uint64_t firstId = first->InstanceId();  // a new controller may take the old one's address
     LevelManager::Instance().StartLevel(0);
     // At once, before the preload has finished loading.
     LevelManager::Instance().ToNextLevel();
     EXPECT_TRUE(Showing("MenuUI"));
     EXPECT_FALSE(Showing("GameUI"));
     EXPECT_EQ(LevelManager::Instance().GetLevelID(), 2);
-    EXPECT_EQ(LevelController::Instance(), first) << "the old scene stays until the new one has loaded";
+    EXPECT_EQ(LevelController::Instance()->InstanceId(), firstId) << "the old scene stays until the new one has loaded";
     Step(10);
     ASSERT_NE(LevelController::Instance(), nullptr);
-    EXPECT_NE(LevelController::Instance(), first) << "the next scene replaced it";
+    EXPECT_NE(LevelController::Instance()->InstanceId(), firstId) << "the next scene replaced it";
 
     // A restart reads the stored number.
     eng->Store().Flush();
@@ -115,6 +116,7 @@ TEST_F(LevelFlow, ToNextLevelRaisesTheStoredLevelShowsTheMenuAtOnceAndActivatesT
 TEST_F(LevelFlow, ASecondStartOfTheSameLevelIsRefused) {
     ToMenu();
     LevelController* first = LevelController::Instance();
+    const uint64_t firstId = first->InstanceId();
     LevelManager::Instance().StartLevel(0);
     const auto preload = LoadLevelScene::Instance().AsyncOperation;
     const int score = first->Score;
@@ -126,7 +128,7 @@ TEST_F(LevelFlow, ASecondStartOfTheSameLevelIsRefused) {
     LevelManager::Instance().ToNextLevel();
     Step(10);
     ASSERT_NE(LevelController::Instance(), nullptr);
-    EXPECT_NE(LevelController::Instance(), first) << "the next scene came in";
+    EXPECT_NE(LevelController::Instance()->InstanceId(), firstId) << "the next scene came in";
     LevelManager::Instance().StartLevel(0);
     EXPECT_NE(LoadLevelScene::Instance().AsyncOperation, preload) << "the next level starts as usual";
 }
