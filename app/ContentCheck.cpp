@@ -25,6 +25,7 @@
 #include "game/config/RouletteConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/config/SkinPackConfig.h"
+#include "game/skins/EpicSkinCheck.h"
 #include "game/ui/framework/UIBindingCheck.h"
 
 namespace app {
@@ -114,7 +115,10 @@ void CheckTemplate(FileCheck& c) {
         UIBindingCheck::CheckScreenTemplate(screen, t, c.engine.Resources(), UIBindingCheck::SpriteCheck::Exists,
                                             c.errors, c.notes);
     nlohmann::json doc;
-    if (std::string error; engine::ParseJson(c.bytes, c.relative, doc, error)) CheckRouletteConfigs(doc, c);
+    if (std::string error; engine::ParseJson(c.bytes, c.relative, doc, error)) {
+        CheckRouletteConfigs(doc, c);
+        EpicSkinCheck::CheckTemplate(doc, c.relative, c.engine.Resources(), c.errors);
+    }
 }
 
 void CheckMaterial(FileCheck& c) {

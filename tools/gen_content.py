@@ -208,7 +208,7 @@ def build_person_parent():
     bottom = d.add("Bottom", runner, pos=(0, 0.05, 0), layer="Player")
     holder = d.add("Models", runner, layer="Player")
     model_ids = []
-    import gen_skins  # the epic skins' looks of some models
+    import gen_skins  # the skins' looks of the models
     epic = gen_skins.epic_variants()
     for i, (name, year, speed, parts) in enumerate(MODELS):
         # Hidden models wait at local x = 100; the holder brings the current one back.
@@ -217,12 +217,14 @@ def build_person_parent():
         d.comp(m, {"type": "PlayerPerson", "speed": speed, "BeAttackSound": "Sound/BeHit"})
         d.comp(m, {"type": "WeaponNode", "Person": ref(m, "PlayerPerson")})
         looks = [(m, parts)]
-        if name in epic:  # two looks: the normal one and the epic skin's, shown while that skin is on
-            skin_id, epic_parts = epic[name]
+        if name in epic:  # the normal look and one per skin ("Epic<id>"), shown while that skin is on
             normal = d.add("Normal", m, layer="Player")
-            special = d.add("Epic", m, layer="Player", active=False)
-            d.comp(m, {"type": "EpicGunSetter", "NorObj": ref(normal), "EpicObj": ref(special), "SkinID": skin_id})
-            looks = [(normal, parts), (special, epic_parts)]
+            looks = [(normal, parts)]
+            for skin_id, epic_parts in epic[name]:
+                special = d.add("Epic%d" % skin_id, m, layer="Player", active=False)
+                d.comp(m, {"type": "EpicGunSetter", "NorObj": ref(normal), "EpicObj": ref(special),
+                           "SkinID": skin_id})
+                looks.append((special, epic_parts))
         for parent, look in looks:
             for j, p in enumerate(look):
                 prim, color, pos, scale = p[:4]

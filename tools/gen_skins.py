@@ -3,8 +3,8 @@
 skin table, ConstStringData, TestConfigData), one icon sprite per skin (Image/skin_<id>.png: the
 skin's weapon drawn on a badge coloured by how the skin is obtained), one preview model per skin
 (Prefabs/Car/<Model>.json, built from primitives), the skins' materials (Materials/Skins/) and
-the skin pack asset (SkinPackConfig.json). The runner's epic model variants come from
-epic_variants(), which tools/gen_content.py uses. Deterministic.
+the skin pack asset (SkinPackConfig.json). The runner's epic model variants (one per skin, on the
+model it re-colours) come from epic_variants(), which tools/gen_content.py uses. Deterministic.
 Run: python3 tools/gen_skins.py (--check compares instead of writing and exits 1 on a difference)."""
 import json
 import math
@@ -19,7 +19,6 @@ from contentfiles import write_or_check  # noqa: E402
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ICON_SIZE = 96
 FREE, COIN, OTHER = 0, 1, 2
-SKIN_SIGN = 301  # the skin the daily sign-in hands out
 
 # Colours of the skins' materials (Materials/Skins/<name>).
 SKIN_COLOURS = {
@@ -27,7 +26,7 @@ SKIN_COLOURS = {
     "Jade": "#2FBF7F", "Camo": "#6B7F3A", "CamoDark": "#3E4A22", "Amethyst": "#A45CFF", "Neon": "#39FF9C",
     "NeonPink": "#FF3FB4", "Sand": "#D9B779", "Night": "#1E2A5A", "Star": "#FFFFFF", "Royal": "#2D4FD6",
     "Crimson": "#C2183C", "Candy": "#FF8FC8", "Mint": "#9FF5D0", "Dragon": "#1F8F4A", "Bone": "#F1E7CF",
-    "Pirate": "#4A3526",
+    "Pirate": "#4A3526", "Magma": "#FFC02A",
 }
 
 # (id, shop type, model name, the weapon it re-colours, {its colour: skin colour}, description)
@@ -50,8 +49,61 @@ SKINS = [
     (304, OTHER, "DragonSpear", "Spear", {"Wood": "Dragon", "Iron": "Crimson"}, "龙鳞长矛：龙鳞包裹的长矛"),
 ]
 
-# Runner models with an epic variant: the model shows the skin's look while that skin is on.
-EPIC_MODELS = {"Club": 101, "BronzeSword": 103, "Musket": SKIN_SIGN}
+# What sets each skin's look apart beyond its colours: parts added to the weapon's own, in the
+# weapon's model space (primitive, colour, position, scale[, rotation]). The shop preview, the icon
+# and the runner's variant are all built from the same parts, so they always agree.
+S = "Skins/"
+SKIN_EXTRAS = {
+    101: [("Cylinder", S + "Star", (0, 2.1, 0), (0.5, 0.03, 0.5)),  # a halo over the head
+          ("Cube", S + "BrightGold", (0.4, 1.4, 0), (0.2, 0.2, 0.2), (0, 0, 45)),
+          ("Cube", S + "BrightGold", (-0.4, 1.4, 0), (0.2, 0.2, 0.2), (0, 0, 45))],
+    102: [("Cube", S + "Ice", (0.25, 1.25, 0), (0.1, 0.32, 0.1), (0, 0, -10)),  # icicles under the blade
+          ("Cube", S + "Ice", (0.5, 1.2, 0), (0.1, 0.4, 0.1), (0, 0, -8)),
+          ("Cube", S + "Frost", (0.75, 1.25, 0), (0.08, 0.3, 0.08), (0, 0, -6)),
+          ("Cube", S + "Ice", (0, 1.98, 0), (0.22, 0.22, 0.22), (45, 0, 45))],
+    103: [("Cube", S + "Magma", (0, 1.5, 0), (0.1, 1.35, 0.1)),  # a glowing core and flames on the guard
+          ("Cube", S + "Lava", (0.45, 0.85, 0), (0.12, 0.34, 0.1), (0, 0, -20)),
+          ("Cube", S + "Lava", (-0.45, 0.85, 0), (0.12, 0.34, 0.1), (0, 0, 20)),
+          ("Sphere", S + "Magma", (0, 0.13, 0), (0.16, 0.16, 0.16))],
+    104: [("Cube", S + "BrightGold", (0.0, 2.75, 0), (0.07, 0.4, 0.05), (0, 0, 18)),  # a trident's side blades
+          ("Cube", S + "BrightGold", (0.4, 2.75, 0), (0.07, 0.4, 0.05), (0, 0, -18)),
+          ("Cylinder", S + "Jade", (0.2, 2.2, 0), (0.18, 0.04, 0.18))],
+    201: [("Cube", S + "Sand", (0.12, 1.12, -0.55), (0.02, 0.12, 0.22)),  # camouflage patches and leaves
+          ("Cube", S + "CamoDark", (-0.12, 1.0, -0.15), (0.02, 0.1, 0.28)),
+          ("Cube", S + "Jade", (0.12, 1.63, -0.1), (0.22, 0.05, 0.1), (0, 0, 30)),
+          ("Cube", S + "Jade", (-0.12, 1.63, -0.2), (0.22, 0.05, 0.1), (0, 0, -30))],
+    202: [("Cube", S + "Amethyst", (0.85, 1.0, 0.34), (0.16, 0.3, 0.16), (0, 0, 45)),  # crystals on the tips
+          ("Cube", S + "Amethyst", (-0.85, 1.0, 0.34), (0.16, 0.3, 0.16), (0, 0, 45)),
+          ("Cube", S + "Star", (0, 1.13, 0.95), (0.12, 0.12, 0.2), (0, 0, 45))],
+    203: [("Cylinder", S + "Neon", (0, 1.05, 0.85), (0.34, 0.03, 0.34), (90, 0, 0)),  # glowing rings and stripes
+          ("Cylinder", S + "Neon", (0, 1.05, 1.3), (0.34, 0.03, 0.34), (90, 0, 0)),
+          ("Cube", S + "NeonPink", (0.235, 1.2, 0), (0.02, 0.06, 1.1)),
+          ("Cube", S + "NeonPink", (-0.235, 1.2, 0), (0.02, 0.06, 1.1))],
+    204: [("Cylinder", "Dark", (0.4, 1.55, -0.5), (0.03, 0.5, 0.03)),  # an antenna with a flag, spare cans
+          ("Cube", S + "Crimson", (0.56, 1.88, -0.5), (0.3, 0.18, 0.02)),
+          ("Cube", S + "Camo", (0.45, 0.72, -0.95), (0.25, 0.32, 0.15)),
+          ("Cube", S + "Camo", (-0.45, 0.72, -0.95), (0.25, 0.32, 0.15))],
+    205: [("Cylinder", S + "BrightGold", (0, 0.95, 0), (1.7, 0.02, 1.7), (10, 0, 0)),  # a planet's ring, stars
+          ("Cube", S + "Star", (0.45, 1.28, 0.2), (0.12, 0.12, 0.03), (0, 0, 45)),
+          ("Cube", S + "Star", (-0.42, 1.22, -0.3), (0.1, 0.1, 0.03), (0, 0, 45)),
+          ("Cube", S + "Star", (0.1, 1.33, 0.5), (0.09, 0.09, 0.03), (0, 0, 45))],
+    301: [("Cylinder", S + "BrightGold", (0, 1.21, -0.6), (0.26, 0.05, 0.26)),  # a crown on the stock
+          ("Cube", S + "BrightGold", (-0.08, 1.3, -0.6), (0.05, 0.14, 0.05)),
+          ("Cube", S + "BrightGold", (0, 1.33, -0.6), (0.05, 0.18, 0.05)),
+          ("Cube", S + "BrightGold", (0.08, 1.3, -0.6), (0.05, 0.14, 0.05)),
+          ("Cube", S + "Crimson", (0, 0.98, 0.5), (0.05, 0.26, 0.14))],
+    302: [("Sphere", S + "Bone", (0, 0.66, -0.1), (0.28, 0.28, 0.2)),  # a skull on the guard, a hooked tip
+          ("Cube", "Dark", (0.055, 0.69, -0.2), (0.06, 0.06, 0.03)),
+          ("Cube", "Dark", (-0.055, 0.69, -0.2), (0.06, 0.06, 0.03)),
+          ("Cube", S + "Bone", (0.1, 2.15, 0), (0.22, 0.5, 0.08), (0, 0, -28))],
+    303: [("Cylinder", S + "Star", (0, 0.55, 0), (0.24, 0.03, 0.24)),  # sugar stripes and a swirl band
+          ("Cylinder", S + "Star", (0, 0.8, 0), (0.24, 0.03, 0.24)),
+          ("Cylinder", S + "Star", (0, 1.05, 0), (0.24, 0.03, 0.24)),
+          ("Cylinder", S + "Mint", (0, 1.4, 0), (0.66, 0.04, 0.66), (0, 0, 30))],
+    304: [("Cube", S + "Crimson", (-0.2, 2.4, 0), (0.6, 0.24, 0.04), (0, 0, 30)),  # dragon wings
+          ("Cube", S + "Crimson", (0.6, 2.4, 0), (0.6, 0.24, 0.04), (0, 0, -30)),
+          ("Sphere", S + "BrightGold", (0.2, 2.4, 0), (0.14, 0.14, 0.14))],
+}
 
 BADGE = {FREE: "#3CC46A", COIN: "#E8B83A", OTHER: "#8E5AD8"}  # badge colour by shop type
 
@@ -75,18 +127,44 @@ def model_parts(weapon):
 
 
 def skin_parts(skin_id):
-    """The parts of the skin's weapon, each with its skin colour ("Skins/<name>") where re-coloured."""
+    """The parts of the skin's weapon, each with its skin colour ("Skins/<name>") where re-coloured,
+    then the skin's own extra parts."""
     _id, _type, _model, weapon, recolour, _des = skin_row(skin_id)
     out = []
     for p in model_parts(weapon):
         colour = "Skins/" + recolour[p[1]] if p[1] in recolour else p[1]
         out.append((p[0], colour) + tuple(p[2:]))
-    return out
+    return out + list(SKIN_EXTRAS.get(skin_id, []))
 
 
 def epic_variants():
-    """{runner model name: (skin id, parts)} for gen_content's runner template."""
-    return {model: (skin_id, skin_parts(skin_id)) for model, skin_id in EPIC_MODELS.items()}
+    """{runner model name: [(skin id, parts), ...]} for gen_content's runner template: every skin
+    is a variant of the model it re-colours, in catalogue order."""
+    out = {}
+    for s in SKINS:
+        out.setdefault(s[3], []).append((s[0], skin_parts(s[0])))
+    return out
+
+
+def check_skins():
+    """Every skin names a runner model and only colours it has, and looks unlike the others."""
+    looks = {}
+    for skin_id, _type, _model, weapon, recolour, _des in SKINS:
+        parts = model_parts(weapon)  # KeyError names a missing model
+        used = {p[1] for p in parts}
+        for colour, skin_colour in recolour.items():
+            if colour not in used:
+                raise SystemExit("gen_skins.py: skin %d: %s has no %s part to re-colour" % (skin_id, weapon, colour))
+            if skin_colour not in SKIN_COLOURS:
+                raise SystemExit("gen_skins.py: skin %d: no skin colour %s" % (skin_id, skin_colour))
+        for p in SKIN_EXTRAS.get(skin_id, []):
+            name = p[1][len(S):] if p[1].startswith(S) else p[1]
+            if name not in (SKIN_COLOURS if p[1].startswith(S) else gen_content.PALETTE):
+                raise SystemExit("gen_skins.py: skin %d: an extra part's colour %s does not exist" % (skin_id, p[1]))
+        look = tuple(skin_parts(skin_id))
+        if look in looks or look == tuple(parts):
+            raise SystemExit("gen_skins.py: skin %d looks like %s" % (skin_id, looks.get(look, weapon)))
+        looks[look] = skin_id
 
 
 def colour_hex(colour):
@@ -254,7 +332,7 @@ def skin_pack_config():
     mats = [{"PackID": p["ID"], "Materials": sorted({"Materials/Skins/" + c for s in SKINS if s[1] == p["ID"] - 1
                                                       for c in s[4].values()})} for p in packs]
     epics = [{"ID": skin_id, "mType": ["Free", "Coin", "Other"][skin_row(skin_id)[1]],
-              "PreviewIcon": icon_name(skin_id), "Des": skin_row(skin_id)[5]} for skin_id in EPIC_MODELS.values()]
+              "PreviewIcon": icon_name(skin_id), "Des": skin_row(skin_id)[5]} for skin_id, *_rest in SKINS]
     return {"SkinMats": mats, "SkinPacks": packs, "EpicSkinDatas": epics}
 
 
@@ -273,6 +351,7 @@ def files():
 
 
 def main():
+    check_skins()
     return write_or_check(files(), ROOT, "gen_skins.py", "--check" in sys.argv[1:])
 
 

@@ -1,5 +1,8 @@
 #include "game/weapons/EpicGunSetter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
@@ -45,9 +48,26 @@ void EpicGunSetter::OnEpicSkinEquip(const uint32_t& id) {
     if (id == SkinID) SetEpicSkin();
 }
 
+uint32_t EpicGunSetter::ShownSkin() const {
+    SkinManager& skins = SkinManager::Instance();
+    const std::vector<EpicGunSetter*> setters = GameObject().GetComponents<EpicGunSetter>();
+    const auto onThisNode = [&](uint32_t id) {
+        return std::any_of(setters.begin(), setters.end(), [id](const EpicGunSetter* s) { return s->SkinID == id; });
+    };
+    if (const uint32_t tried = skins.TryoutSkinID(); tried != 0 && onThisNode(tried)) return tried;
+    const std::vector<uint32_t>& on = skins.Record().SkinEquip;
+    for (auto it = on.rbegin(); it != on.rend(); ++it)
+        if (onThisNode(*it) && skins.IsSkinEquip(*it)) return *it;
+    return 0;
+}
+
 void EpicGunSetter::SetEpicSkin() {
-    const bool epic = SkinManager::Instance().IsSkinEquip(SkinID);
-    if (engine::SceneObject* normal = NorObj.Get()) normal->SetActive(!epic);
-    if (engine::SceneObject* special = EpicObj.Get()) special->SetActive(epic);
+    // Every setter of the node is settled at once, so that the one look shown never depends on
+    // which of them heard the message.
+    const uint32_t shown = ShownSkin();
+    for (EpicGunSetter* setter : GameObject().GetComponents<EpicGunSetter>())
+        if (engine::SceneObject* special = setter->EpicObj.Get()) special->SetActive(setter->SkinID == shown && shown != 0);
+    for (EpicGunSetter* setter : GameObject().GetComponents<EpicGunSetter>())
+        if (engine::SceneObject* normal = setter->NorObj.Get()) normal->SetActive(shown == 0);
     if (WeaponNode* node = _weaponNode.Get()) node->RefreshWeapon();
 }

@@ -9,8 +9,12 @@ class SceneObject;
 }
 class WeaponNode;
 
-// On a model node with two looks: shows `EpicObj` exactly while skin `SkinID` is switched on or
+// On a model node with a skin look: shows `EpicObj` exactly while skin `SkinID` is switched on or
 // tried out, `NorObj` otherwise, and follows "CHANGE_SKIN" for that skin at once.
+//
+// A model can carry one setter per skin (each with its own `EpicObj`, all sharing `NorObj`). The
+// setters of one node then agree on one look: the tried-out skin's, else the skin switched on
+// last, else the normal one.
 //
 // Content: {"type": "EpicGunSetter", "NorObj": {"ref": id}, "EpicObj": {"ref": id}, "SkinID": 101}
 class EpicGunSetter : public WeaponUnit {
@@ -25,6 +29,8 @@ public:
 
     void OnEpicSkinEquip(const uint32_t& id);
     void SetEpicSkin();
+    // The skin whose look the node shows now, 0 for the normal look.
+    uint32_t ShownSkin() const;
 
 private:
     void Listen(bool on);
