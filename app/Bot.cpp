@@ -214,6 +214,7 @@ void Bot::EndFrame() {
         PlayScreens();
         return;
     }
+    if (PlayTourPause()) return;
     WeaponRoot* root = WeaponRoot::Instance();
     if (!root) return;
     const MoveInput* moveInput = root->GameObject().GetComponent<MoveInput>();

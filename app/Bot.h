@@ -65,6 +65,9 @@ private:
     void PlaySignIn();   // app/BotTour.cpp
     void PlaySetting();  // app/BotTour.cpp
     void PlayShare();    // app/BotTour.cpp
+    // On the tour, once a run: the HUD's pause button a little into the first level, a look at
+    // the pause panel, then resume. True while it has the frame (no steering then).
+    bool PlayTourPause();  // app/BotTour.cpp
     // Something on the road ahead: a place to reach or a place to keep clear of. Each is a
     // component the survey found: a pickup, a coin, a wall or a standing enemy, none of which
     // moves along the road while it is live, so the spots stay sorted by their surveyed z.
@@ -121,6 +124,8 @@ private:
     int screenStep_ = 0;     // taps made on the current screen (a feature screen's own sequence)
     int settingSwitch_ = 0;  // the switch the settings visit toggles and back
     bool tourFreeSkin_ = false;  // the tour asked the shop for its free skin by video (once a run)
+    int tourRunFrames_ = 0;      // frames of play seen before the tour's pause
+    bool tourPauseDone_ = false;  // the tour paused and resumed (once a run)
 };
 
 }  // namespace app

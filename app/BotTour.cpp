@@ -1,10 +1,11 @@
 // The bot's tour of the feature screens and its handlers for the daily screens: sign-in,
-// settings and share. A handler runs whenever its screen is up, on the tour or not.
+// settings and share; and the tour's pause in its first level. A handler runs whenever its screen is up, on the tour or not.
 #include <algorithm>
 #include <array>
 #include <cctype>
 
 #include "app/Bot.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/object/Transform.h"
 #include "engine/scene/World.h"
@@ -115,6 +116,34 @@ bool Bot::CloseUnknownPopUp() {
         return true;
     }
     return false;
+}
+
+namespace {
+constexpr int kTourPauseAfter = 150;  // frames of play before the tour pauses
+constexpr const char* kPauseButton = "BottomCanvas/GameUI/Pause";
+constexpr const char* kResume = "MiddleCanvas/PauseUI/Content/BtnResume";
+}  // namespace
+
+bool Bot::PlayTourPause() {
+    if (!tour_ || tourPauseDone_) return false;
+    engine::Input& input = engine_.Input();
+    if (UIManager::Instance().IsTheUIShowing("PauseUI")) {
+        if (lookFrames_ > 0) {
+            --lookFrames_;
+            return true;
+        }
+        if (TapWhenReady(kResume)) tourPauseDone_ = true;
+        return true;
+    }
+    if (++tourRunFrames_ < kTourPauseAfter) return false;
+    // One finger: the steering one lifts before the tap.
+    if (fingerDown_) {
+        input.InjectTouchUp(finger_);
+        fingerDown_ = false;
+        return true;
+    }
+    if (TapWhenReady(kPauseButton)) lookFrames_ = kTourLook;
+    return true;
 }
 
 void Bot::PlaySignIn() {

@@ -1,5 +1,6 @@
 // The bot's tour end to end: a short headless run with --bot-tour opens the feature screens of
-// the menu once each, acts on them as a player would, and still plays its levels.
+// the menu once each, acts on them as a player would, pauses its first level once, and still
+// plays its levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +39,10 @@ TEST(BotTour, ShowsEveryScreenAFlowOpensAndStillPlaysItsLevels) {
     // screen of the shop's free skin, and the boxes after a settlement.
     for (const char* name : {"LoadingUI", "MenuUI", "GameUI", "GameOverUI", "CoinUI", "FlyCoinUI", "HintUI",
                              "SettingUI", "RewardUI", "StartGameAwardUI", "GiftOpenUI", "AgeTipUI", "ShopUI",
-                             "SignInUI", "RouletteUI", "BoxUI", "VideoShareUI"})
+                             "SignInUI", "RouletteUI", "BoxUI", "VideoShareUI", "PauseUI"})
         EXPECT_GE(count(name), 1) << name << " was not shown";
     EXPECT_EQ(count("SettingUI"), 1) << "once per run";
+    EXPECT_EQ(count("PauseUI"), 1) << "paused once, resumed, and the level went on";
     EXPECT_EQ(r["signInDay"], 1) << "the first day claimed";
     std::vector<std::string> causes;
     for (const auto& e : r["coinLedger"]) causes.push_back(e["cause"].get<std::string>());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -59,10 +60,27 @@ bool HasLine(const std::vector<nlohmann::json>& lines, const nlohmann::json& eve
     return false;
 }
 
+std::vector<std::string> ScreenNames(const nlohmann::json& report) {
+    std::vector<std::string> names;
+    for (const auto& s : report["screens"]) names.push_back(s["name"].get<std::string>());
+    return names;
+}
+
+// The machine's local date, as the game's clock reads it.
+std::string LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 }  // namespace
 
 // A bot run writes the level's analytics to the data folder; a second launch does not count as a
-// first opening; the settlement's rewarded video is in the report.
+// first opening, nor opens the calendar claimed that day; the settlement's rewarded video is in
+// the report.
 TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
     testing_support::TempDir dir;
     const auto data = dir.Path() / "d";
@@ -98,13 +116,25 @@ TEST(Executable, BotRunWritesAnalyticsAndAdsToDataAndReport) {
     EXPECT_EQ(interstitials.front(), "sign") << "the sign-in, shown after loading, asks first";
     EXPECT_NE(std::find(interstitials.begin(), interstitials.end(), "over"), interstitials.end());
     EXPECT_GE(report["analyticsEvents"]["Level"].get<int>(), 2) << "the level's start and finish at least";
+    const auto firstScreens = ScreenNames(report);
+    EXPECT_NE(std::find(firstScreens.begin(), firstScreens.end(), "SignInUI"), firstScreens.end())
+        << "the first launch opens the calendar by itself (and the bot claims day 1)";
 
+    const std::string dayBefore = LocalDate();
     r = RunExe(args);
     ASSERT_EQ(r.code, 0) << r.output;
     lines = JsonLines(data / "analytics.jsonl");
     int firstOpens = 0;
     for (const auto& l : lines) firstOpens += l["event"] == "FirstOpenApp";
     EXPECT_EQ(firstOpens, 1) << "once per install";
+    // Claimed today: the second launch of the day keeps the calendar shut, so it asks no "sign"
+    // interstitial either.
+    if (LocalDate() != dayBefore) GTEST_SKIP() << "the day changed between the two launches";
+    const nlohmann::json second = ReadJson(dir.Path() / "r.json");
+    const auto secondScreens = ScreenNames(second);
+    EXPECT_NE(std::find(secondScreens.begin(), secondScreens.end(), "MenuUI"), secondScreens.end());
+    EXPECT_EQ(std::find(secondScreens.begin(), secondScreens.end(), "SignInUI"), secondScreens.end());
+    for (const auto& i : second["interstitials"]) EXPECT_NE(i["key"], "sign");
 }
 
 TEST(Executable, AdFlagsEndTheSettlementVideoAsThePlayerWouldSee) {
