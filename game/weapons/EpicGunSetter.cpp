@@ -29,6 +29,8 @@ void EpicGunSetter::OnLoaded() {
     Listen(true);
 }
 
+void EpicGunSetter::OnLevelInit() { SetEpicSkin(); }
+
 void EpicGunSetter::OnLevelStart() { SetEpicSkin(); }
 
 void EpicGunSetter::OnDestroy() {

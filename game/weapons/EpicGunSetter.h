@@ -24,6 +24,9 @@ public:
     uint32_t SkinID = 0;
 
     void OnLoaded() override;
+    // Also when a level is prepared (behind the menu): a try-out ended at the settlement without a
+    // message, and the menu's runner must not keep wearing a skin the player does not have.
+    void OnLevelInit() override;
     void OnLevelStart() override;
     void OnDestroy() override;
 

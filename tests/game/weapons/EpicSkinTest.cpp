@@ -193,6 +193,15 @@ TEST_F(RunnerSkins, OnlyItsOwnSkinsMessageMakesItLookAgain) {
     S().ResetTryOut();
     WeaponRoot::Instance()->OnLevelStart();
     EXPECT_EQ(Shown("Club"), "normal") << "the next level start reads the state again";
+
+    // A try-out ends at the settlement; the next level is prepared behind the menu, whose runner
+    // then wears what the player has.
+    S().SetSkinEquip(303);
+    S().SetTryOut(101);
+    EXPECT_EQ(Shown("Club"), "Epic101");
+    S().ResetTryOut();
+    WeaponRoot::Instance()->OnLevelInit();
+    EXPECT_EQ(Shown("Club"), "Epic303");
 }
 
 TEST_F(RunnerSkins, ASkinSwitchedOnBeforeLoadingShowsFromTheStart) {
