@@ -25,6 +25,7 @@
 #include "game/config/RouletteConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/config/SkinPackConfig.h"
+#include "game/core/Const.h"
 #include "game/skins/EpicSkinCheck.h"
 #include "game/ui/framework/UIBindingCheck.h"
 
@@ -266,6 +267,10 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
     for (const std::string& screen : UIBindingCheck::CheckedScreens())
         if (const std::string file = UIBindingCheck::TemplateFile(screen); !listed.contains(file))
             errors.push_back(file + ": missing; the screen " + screen + " is built from it");
+    // Every sound the game plays by name is there.
+    for (std::string_view name : Const::Sound::AllEffectSounds)
+        if (const std::string file = "Sound/" + std::string(name) + ".wav"; !listed.contains(file))
+            errors.push_back(file + ": missing; the sound \"" + std::string(name) + "\" is played from it");
     if (notes) *notes = checker.Notes();
     return errors;
 }

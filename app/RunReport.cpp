@@ -221,8 +221,13 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     doc["hints"] = HintManager::Instance().ShownHints();
     doc["skinsOwned"] = SkinManager::Instance().Record().SkinUnlcok;
     json spins = json::array();
-    for (const RouletteSpinRecord& r : rouletteSpins_)
-        spins.push_back({{"frame", r.frame}, {"paidBy", r.paidBy}, {"award", {{"type", r.awardType}, {"num", r.num}}}});
+    for (const RouletteSpinRecord& r : rouletteSpins_) {
+        // `award` is the older name of `paid`, kept for readers of earlier reports.
+        const json paid = {{"type", r.awardType}, {"num", r.num}};
+        json landed = nullptr;
+        if (!r.landedType.empty()) landed = {{"type", r.landedType}, {"num", r.landedNum}};
+        spins.push_back({{"frame", r.frame}, {"paidBy", r.paidBy}, {"award", paid}, {"paid", paid}, {"landed", landed}});
+    }
     doc["rouletteSpins"] = std::move(spins);
     json boxes = json::array();
     for (const BoxOpenedRecord& r : boxesOpened_) {
@@ -263,8 +268,10 @@ void RunReport::OnUpgrade(std::string_view type, int level, int price, bool byVi
     if (LevelRecord* r = Current()) r->upgrades.push_back({Frame(), std::string(type), level, price, byVideo});
 }
 
-void RunReport::OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num) {
-    rouletteSpins_.push_back({Frame(), std::string(paidBy), std::string(awardType), num});
+void RunReport::OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num,
+                               std::string_view landedType, int landedNum) {
+    rouletteSpins_.push_back(
+        {Frame(), std::string(paidBy), std::string(awardType), num, std::string(landedType), landedNum});
 }
 
 void RunReport::OnBoxOpened(int coins, uint32_t skinId, bool best) { boxesOpened_.push_back({Frame(), coins, skinId, best}); }

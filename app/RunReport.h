@@ -85,6 +85,8 @@ struct RouletteSpinRecord {
     std::string paidBy;     // "free" or "video"
     std::string awardType;  // "coin" or "skin"
     int num = 0;            // coins, or the skin id
+    std::string landedType;  // the sector under the pointer when the wheel stopped; empty: none
+    int landedNum = 0;
 };
 struct BoxOpenedRecord {
     int64_t frame = 0;
@@ -118,7 +120,8 @@ public:
     void OnGiftProgress(float progress, bool full) override;
     void OnUpgrade(std::string_view type, int level, int price, bool byVideo) override;
     void OnCoinChanged(int amount, int balance, std::string_view cause) override;
-    void OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num) override;
+    void OnRouletteSpin(std::string_view paidBy, std::string_view awardType, int num, std::string_view landedType,
+                        int landedNum) override;
     void OnBoxOpened(int coins, uint32_t skinId, bool best) override;
 
     LevelRecord& BeginLevel(int level, int scene, int64_t frame);

@@ -132,6 +132,10 @@ def clips():
         "BeHit": mix(tone(180, 70, 0.15, decay=0.05), [0.5 * v for v in noise(0.08, 0.02, seed=7)]),
         # An upward sweep.
         "GotUnit": tone(400, 1200, 0.14, decay=0.08),
+        # A rising chime over a swell, for reaching a later era.
+        "EraUp": mix(concat(*(tone(f, f, 0.07, shape="triangle", decay=0.05) for f in (587, 740, 880, 1175)),
+                            tone(1480, 1480, 0.3, shape="sine", decay=0.12)),
+                     [0.35 * v for v in tone(294, 588, 0.55, decay=0.3)]),
         # A bright rising pair for a raising gate.
         "GateGood": concat(tone(660, 660, 0.06, decay=0.04), silence(0.01), tone(990, 1050, 0.12, decay=0.06)),
         # A buzzy falling sweep for a lowering gate.

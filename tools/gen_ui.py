@@ -184,14 +184,26 @@ NEEDLE_TIP = 250   # where the pointer picture sits on the needle
 NEEDLE_PIVOT_Y = -220  # the needle's pivot, below the zones (under the buttons)
 
 
+RAY_COUNT = 12
+
+
 def build_GameOverUI():
     import math
     doc, root = screen_root("GameOverUI")
     backdrop(doc, root)
     content = ui(doc, "Content", root, rect(size=(660, 1000)), image("Image/Panel"))
+    # Rays turning behind the title: pie wedges, each its own slice of the turn.
+    rays = ui(doc, "Rays", content, rect((0.5, 1), size=(640, 166), pos=(0, -85)))
+    for k in range(RAY_COUNT):
+        ui(doc, "Ray%d" % k, rays, stretch(), image("", GOLD[:7] + "40", imageType="Filled", fillMethod="Radial360",
+                                                     fillAmount=0.5 / RAY_COUNT, fillClockwise=False),
+           rot=[0, 0, k * 360.0 / RAY_COUNT])
     title = ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 110), pos=(0, -30)))
     title_img = ui(doc, "Image", title, stretch(), image("Image/BtnYellow"))
-    ui(doc, "Text", title_img, stretch(), text("恭喜过关", FONT["title"], WHITE), outline(STRONG_SHADOW, (3, -3)))
+    ui(doc, "Text", title_img, stretch(bottom=34), text("恭喜过关", FONT["title"], WHITE), outline(STRONG_SHADOW, (3, -3)))
+    # The level played and the era the runner reached in it.
+    ui(doc, "Reached", title_img, rect((0.5, 0), pivot=(0.5, 0), size=(560, 40), pos=(0, 6)),
+       text("第1关 · 蛮荒时代", FONT["small"], WHITE), outline(STRONG_SHADOW, (2, -2)))
     lottery = ui(doc, "LotteryObj", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 160), pos=(0, -160)))
     handle = ui(doc, "Handle", lottery, rect((0.5, 0), size=(10, 10), pos=(0, NEEDLE_PIVOT_Y)), rot=[0, 0, 30])
     for i, (hi, lo, k) in enumerate(NEEDLE_ZONES):
@@ -289,6 +301,27 @@ def build_AgeTipUI():
     return doc
 
 
+# The era of each weapon model, earliest first, as the era banner and the settlement name it.
+ERA_NAMES = [("Club", "蛮荒时代"), ("StoneAxe", "石器时代"), ("BronzeSword", "青铜时代"), ("Spear", "铁器时代"),
+             ("Crossbow", "弩箭时代"), ("Musket", "火枪时代"), ("Rifle", "步枪时代"), ("MachineGun", "机枪时代"),
+             ("Tank", "坦克时代"), ("LaserCannon", "未来时代")]
+
+
+def build_EraBannerUI():
+    doc, root = screen_root("EraBannerUI")
+    # Over the runner (which drives in the lower half of the screen), clear of the HUD's bars. Hidden
+    # by its fade, not switched off: showing it in a frame of play then costs nothing.
+    banner = ui(doc, "Banner", root, rect((0.5, 0.6), size=(560, 150)),
+                {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+                {"type": "EraBanner", "EraNames": [{"Model": m, "Name": n} for m, n in ERA_NAMES]})
+    ui(doc, "BG", banner, stretch(top=20), image("Image/HintBG"))
+    ui(doc, "Label", banner, rect((0.5, 1), pivot=(0.5, 1), size=(300, 44)), text("进入新时代", FONT["body"], WHITE),
+       outline(STRONG_SHADOW, (2, -2)))
+    ui(doc, "Name", banner, rect((0.5, 0.5), size=(540, 90), pos=(0, -14)), text("石器时代", FONT["huge"], GOLD),
+       outline(STRONG_SHADOW, (3, -3)))
+    return doc
+
+
 def build_DragHintUI():
     doc, root = screen_root("DragHintUI")
     # Low on the screen: under the runner and the year badge that follows it.
@@ -309,7 +342,7 @@ SCREENS = {"CoinUI": build_CoinUI, "FlyCoinUI": build_FlyCoinUI, "HintUI": build
            "GameOverUI": build_GameOverUI, "StartGameAwardUI": build_StartGameAwardUI,
            "GiftOpenUI": build_GiftOpenUI, "RewardUI": build_RewardUI, "ExtraBonusUI": build_ExtraBonusUI,
            "AgeTipUI": build_AgeTipUI, "PauseUI": build_PauseUI,
-           "DragHintUI": build_DragHintUI}
+           "DragHintUI": build_DragHintUI, "EraBannerUI": build_EraBannerUI}
 for _module in (ui_daily, ui_shop, ui_rewards):
     SCREENS.update(_module.SCREENS)
 

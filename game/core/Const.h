@@ -63,7 +63,9 @@ struct Const {
         static constexpr std::string_view GameWin = "GameWin";
         static constexpr std::string_view BeHit = "BeHit";
         static constexpr std::string_view GotUnit = "GotUnit";
-        static constexpr std::array<std::string_view, 5> AllEffectSounds = {BtnClick, CoinClaim, GameWin, BeHit, GotUnit};
+        // The runner reaching a later era (the banner over the runner).
+        static constexpr std::string_view EraUp = "EraUp";
+        static constexpr std::array<std::string_view, 6> AllEffectSounds = {BtnClick, CoinClaim, GameWin, BeHit, GotUnit, EraUp};
     };
     struct Effect {
         static constexpr std::string_view LevelUp = "jiacheng";

@@ -20,9 +20,11 @@ public:
     virtual void OnUpgrade(std::string_view /*type*/, int /*level*/, int /*price*/, bool /*byVideo*/) {}
     // The player moved on; the level number is already raised.
     virtual void OnNextLevel(int /*levelId*/) {}
-    // Roulette and boxes. A spin paid out: how it was paid for ("free" or "video") and the award
-    // ("coin" with the amount, or "skin" with the skin id).
-    virtual void OnRouletteSpin(std::string_view /*paidBy*/, std::string_view /*awardType*/, int /*num*/) {}
+    // Roulette and boxes. A spin paid out: how it was paid for ("free" or "video"), the award
+    // paid ("coin" with the amount, or "skin" with the skin id) and the prize of the sector the
+    // pointer showed when the wheel stopped (the same kinds; an empty type when none).
+    virtual void OnRouletteSpin(std::string_view /*paidBy*/, std::string_view /*awardType*/, int /*num*/,
+                                std::string_view /*landedType*/, int /*landedNum*/) {}
     // A treasure box was opened: the coins it paid, or the skin it gave (0 for none); `best` for
     // the best prize of the counter.
     virtual void OnBoxOpened(int /*coins*/, uint32_t /*skinId*/, bool /*best*/) {}

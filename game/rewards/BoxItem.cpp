@@ -2,6 +2,8 @@
 
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/framework/UIButton.h"
@@ -38,10 +40,62 @@ void BoxItem::ShowAward(const std::string& sprite, const std::string& text) {
     }
 }
 
+void BoxItem::StopOpening() {
+    opening_ = false;
+    for (engine::SceneObject* part : {ObjRedPackage.Get(), ObjAward.Get()}) {
+        if (!part) continue;
+        engine::DOKill(part->GetTransform());
+        part->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f));
+        part->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    }
+}
+
 void BoxItem::ShowState(bool opened) {
+    StopOpening();
     isopend = opened;
     if (engine::SceneObject* closed = ObjRedPackage.Get()) closed->SetActive(!opened);
     if (engine::SceneObject* award = ObjAward.Get()) award->SetActive(opened);
+}
+
+void BoxItem::PlayOpen() {
+    engine::SceneObject* closed = ObjRedPackage.Get();
+    if (!closed || !closed->ActiveInHierarchy()) {
+        ShowState(true);
+        return;
+    }
+    StopOpening();
+    isopend = true;
+    opening_ = true;
+    engine::Transform& lid = closed->GetTransform();
+    const engine::Ref<BoxItem> self(this);
+    // A shake (four swings either way), a swell, then the award in place of the box.
+    lid.SetLocalEulerAngles({0.0f, 0.0f, -9.0f});
+    engine::DOLocalRotate(lid, {0.0f, 0.0f, 9.0f}, ShakeTime / 4.0f)
+        .SetLoops(4, engine::LoopType::Yoyo)
+        .SetLink(*this)
+        .OnComplete([self] {
+            BoxItem* box = self.Get();
+            engine::SceneObject* lidObject = box ? box->ObjRedPackage.Get() : nullptr;
+            if (!lidObject) return;
+            lidObject->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f));
+            engine::DOScale(lidObject->GetTransform(), 1.25f, SwellTime)
+                .SetEase(engine::Ease::OutQuad)
+                .SetLink(*box)
+                .OnComplete([self] {
+                    BoxItem* opened = self.Get();
+                    if (!opened) return;
+                    opened->ShowState(true);
+                    if (engine::SceneObject* award = opened->ObjAward.Get()) {
+                        award->GetTransform().SetLocalScale(glm::vec3(0.4f));
+                        engine::DOScale(award->GetTransform(), 1.0f, PopTime).SetEase(engine::Ease::OutBack).SetLink(*opened);
+                    }
+                });
+        });
+}
+
+void BoxItem::OnDestroy() {
+    for (engine::SceneObject* part : {ObjRedPackage.Get(), ObjAward.Get()})
+        if (part) engine::DOKill(part->GetTransform());
 }
 
 void BoxItem::BtnEvnt_Choose() {

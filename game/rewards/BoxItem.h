@@ -12,7 +12,8 @@ class Text;
 }  // namespace engine
 class UIButton;
 
-// One treasure box: closed art until chosen, then its award (a picture and a number).
+// One treasure box: closed art until chosen, then its award (a picture and a number), shown
+// after a short opening animation.
 class BoxItem : public engine::Component {
 public:
     engine::Ref<UIButton> BtnChoose;
@@ -29,5 +30,19 @@ public:
     // The award shown in place of the amount (the best prize): a picture at its natural size.
     void ShowAward(const std::string& sprite, const std::string& text);
     void ShowState(bool opened);
+    // The opening as the player sees it: the closed box shakes and swells, then the award pops
+    // in (OpenTime in all). The box counts as opened from the start: it cannot be chosen twice.
+    void PlayOpen();
+    bool Opening() const { return opening_; }
     void BtnEvnt_Choose();
+    void OnDestroy() override;
+
+    static constexpr float ShakeTime = 0.32f;
+    static constexpr float SwellTime = 0.14f;
+    static constexpr float PopTime = 0.2f;
+    static constexpr float OpenTime = ShakeTime + SwellTime + PopTime;
+
+private:
+    void StopOpening();
+    bool opening_ = false;
 };

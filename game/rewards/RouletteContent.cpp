@@ -1,6 +1,7 @@
 #include "game/rewards/RouletteContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -17,6 +18,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/config/ConfigTables.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
@@ -296,6 +298,25 @@ bool RouletteContent::Play(bool /*isFree*/) {
                 .SetLink(*this)
                 .OnComplete([this] { OnRotateComplete(); });
     return true;
+}
+
+FanShapedItem* RouletteContent::SectorUnderPointer() const {
+    for (const engine::Ref<FanShapedItem>& ref : _fanItemList) {
+        FanShapedItem* sector = ref.Get();
+        if (!sector || !sector->GameObject().ActiveInHierarchy()) continue;
+        // A sector fading out is not what the eye reads; one at least half shown is.
+        if (const engine::CanvasGroup* group = sector->CvsG_Item.Get(); group && group->alpha < 0.5f) continue;
+        const engine::Image* slice = sector->Img_Circle.Get();
+        if (!slice || !slice->GameObject().ActiveInHierarchy() || slice->fillAmount <= 0.0f) continue;
+        // The pie starts at the slice's turn on screen and spans fill × 360 degrees, counter-
+        // clockwise unless it fills clockwise (as the canvas draws it).
+        const float start = slice->GetTransform().EulerAngles().z;
+        const float span = std::min(slice->fillAmount, 1.0f) * 360.0f;
+        const float from = slice->fillClockwise ? start - PointerAngle : PointerAngle - start;
+        const float into = from - 360.0f * std::floor(from / 360.0f);
+        if (into < span) return sector;
+    }
+    return nullptr;
 }
 
 void RouletteContent::OnRotateComplete() {

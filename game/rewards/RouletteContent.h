@@ -60,6 +60,12 @@ public:
     int AwardIndex() const { return _awardIndex; }
     // The whole angle the last spin stopped at (within the winning sector), -1 before one.
     int StopAngle() const { return stopAngle_; }
+    // Where the pointer stands: straight up from the wheel's centre, degrees counter-clockwise.
+    static constexpr float PointerAngle = 0.0f;
+    // The sector the pointer is on as the wheel is drawn now (each visible slice's pie from its
+    // turn on screen, its fill and direction), none when no slice covers it. Read from the
+    // picture, not from the draw, so that it says what the player sees.
+    FanShapedItem* SectorUnderPointer() const;
 
     // The first entry with the largest weight above 0; the first entry when none is above 0;
     // -1 for an empty list.

@@ -21,6 +21,7 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintManager.h"
 #include "game/ui/screens/ScreenVideo.h"
 
@@ -201,10 +202,14 @@ void BoxUI::OnChoosePos(BoxItem& box) {
         data.OpenBoxCount->SetValue(0);
         data.BoxBestCount->ChangeValue(1);
     }
-    if (coins > 0) data.ChangeCoin(coins, false, CoinCause::Box);
+    // Credited now, shown on the counter as the coins land.
+    if (coins > 0) data.ChangeCoin(coins, true, CoinCause::Box);
     // The prize and the box counters of this opening together.
     data.SaveProgress();
-    box.ShowState(true);
+    // The box opens before its prize shows; the coins leave it once it has (the flight's own
+    // wait is longer than the opening).
+    box.PlayOpen();
+    if (coins > 0) FlyCoinUI::ShowFlyCoinAfter(box.GetTransform());
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnBoxOpened(coins, skin, best); });
 }
 

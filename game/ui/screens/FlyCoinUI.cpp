@@ -61,11 +61,42 @@ void FlyCoinUI::ShowFlyCoin(engine::Transform& from) {
         engine::Log::Error("出现了还没有播完的情况");
         return;
     }
+    Begin(from.Position(), FlyDelay);
+}
+
+void FlyCoinUI::ShowFlyCoinAfter(engine::Transform& from) {
+    if (Flying()) {
+        WaitingFrom = from.Position();
+        return;
+    }
+    ShowFlyCoin(from);
+}
+
+bool FlyCoinUI::Flying() {
+    const engine::SceneObject* content = ObjContent.Get();
+    return content && content->ActiveSelf();
+}
+
+void FlyCoinUI::Begin(const glm::vec3& from, float delay) {
+    engine::SceneObject* content = ObjContent.Get();
+    if (!content) return;
     for (const auto& coin : AllCoin)
         if (engine::Image* image = coin.Get()) image->GetTransform().SetLocalPosition(glm::vec3(0.0f));
-    if (engine::SceneObject* start = TranFrom.Get()) PlaceAt(start->GetTransform(), from.Position());
+    if (engine::SceneObject* start = TranFrom.Get()) PlaceAt(start->GetTransform(), from);
+    FirstLanded = false;
     content->SetActive(true);
-    Scheduler::Instance().AddTimer(FlyDelay, false, Extend::Event::MakeCallback<&FlyCoinUI::StartFly>());
+    Scheduler::Instance().AddTimer(delay, false, Extend::Event::MakeCallback<&FlyCoinUI::StartFly>());
+}
+
+void FlyCoinUI::Landed() {
+    FirstLanded = true;
+    if (engine::SceneObject* content = ObjContent.Get()) content->SetActive(false);
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, PlayerData::Instance().Coin->GetValue());
+    if (WaitingFrom) {
+        const glm::vec3 from = *WaitingFrom;
+        WaitingFrom.reset();
+        Begin(from, FlyInterval);
+    }
 }
 
 void FlyCoinUI::StartFly() {
@@ -74,8 +105,7 @@ void FlyCoinUI::StartFly() {
     const glm::vec3 target = to->GetTransform().Position();
     const size_t count = AllCoin.size();
     if (count == 0) {  // nothing to fly: land at once rather than keep the content up for good
-        if (engine::SceneObject* content = ObjContent.Get()) content->SetActive(false);
-        MessageCenter::SendMessage(MessageID::UPDATE_COIN, PlayerData::Instance().Coin->GetValue());
+        Landed();
         return;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -85,11 +115,15 @@ void FlyCoinUI::StartFly() {
         const float delay = static_cast<float>(i) * FlyInterval;
         engine::DOKill(t);
         engine::DOLocalRotate(t, glm::vec3(0.0f), FlyTime).SetDelay(delay);
-        const bool last = i + 1 == count;
-        engine::DOMove(t, target, FlyTime).SetDelay(delay).OnComplete([last] {
+        const bool first = i == 0, last = i + 1 == count;
+        engine::DOMove(t, target, FlyTime).SetDelay(delay).OnComplete([first, last] {
             if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Const::Sound::CoinClaim, 0);
-            if (!last) return;
-            if (engine::SceneObject* content = ObjContent.Get()) content->SetActive(false);
+            if (last) {
+                Landed();
+                return;
+            }
+            if (!first) return;
+            FirstLanded = true;
             MessageCenter::SendMessage(MessageID::UPDATE_COIN, PlayerData::Instance().Coin->GetValue());
         });
     }

@@ -14,6 +14,7 @@
 #include "game/core/Const.h"
 #include "game/core/Scheduler.h"
 #include "game/core/StringFormatter.h"
+#include "game/feedback/SoundManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/platform/GameADManager.h"
@@ -24,6 +25,7 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/EraBanner.h"
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/ScreenVideo.h"
 
@@ -51,6 +53,8 @@ void GameOverUIBase::OnInitialize(engine::Transform& uiRoot) {
     Img_GiftProgress = UIBinder::Component<engine::Image>(uiRoot, kBindings[7].path);
     Txt_TextGiftProgress = UIBinder::Component<engine::Text>(uiRoot, kBindings[8].path);
     Gobj_LotteryObj = UIBinder::Object(uiRoot, kBindings[9].path);
+    Txt_Reached = UIBinder::Component<engine::Text>(uiRoot, kBindings[11].path);
+    Gobj_Rays = UIBinder::Object(uiRoot, kBindings[12].path);
 }
 
 void GameOverUI::OnInitialize(engine::Transform& uiRoot) {
@@ -93,7 +97,34 @@ void GameOverUI::OnShow(const UIParas& paras) {
         }
     }
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Restart();
+    if (coin) Celebrate();
+    ScreenVideo::WatchAvailability<&GameOverUI::OnVideoAvailable>(this, watchingVideo_, true);
     Analytics("Show", "1");
+}
+
+void GameOverUI::Celebrate() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Const::Sound::GameWin, 0);
+    // The level just played (the number moves on only when the player does) and its era.
+    std::string reached = StringFormatter::Format("第{0}关", LevelManager::Instance().GetLevelID());
+    if (!EraBannerUI::ReachedEra.empty()) reached += " · " + EraBannerUI::ReachedEra;
+    if (engine::Text* t = Txt_Reached.Get()) t->text = reached;
+    if (engine::SceneObject* rays = Gobj_Rays.Get()) {
+        engine::Transform& turn = rays->GetTransform();
+        engine::DOKill(turn);
+        turn.SetLocalEulerAngles(glm::vec3(0.0f));
+        engine::DOLocalRotate(turn, {0.0f, 0.0f, -360.0f}, RaysTurnTime, engine::RotateMode::FastBeyond360)
+            .SetEase(engine::Ease::Linear)
+            .SetLoops(-1)
+            .SetLink(*rays);
+    }
+    // The title lands with a bounce.
+    if (engine::Text* title = Txt_Text.Get()) {
+        engine::Transform* parent = title->GetTransform().Parent();
+        engine::Transform& t = parent ? *parent : title->GetTransform();
+        engine::DOKill(t);
+        t.SetLocalScale(glm::vec3(0.5f));
+        engine::DOScale(t, 1.0f, 0.45f).SetEase(engine::Ease::OutBack);
+    }
 }
 
 void GameOverUI::ShowGiftProgess(float p) {
@@ -142,6 +173,7 @@ void GameOverUI::BtnEvnt_BtnMultip() {
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
     endMultiCount = _adMultiCount;
     SetButtons(false);
+    paidFrom_ = Btn_BtnMultip;
     waitingVideo_ = true;
     if (GameADManager* ads = GameADManager::instance())
         ads->PlayAwardVideo(AdKey, MakeCallback<&GameOverUI::OnAwardVideo>(this));
@@ -164,6 +196,7 @@ void GameOverUI::OnAwardVideoFailed(const std::string&) {
 void GameOverUI::BtnEvnt_BtnOne() {
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Close();
     SetButtons(false);
+    paidFrom_ = Btn_BtnOne;
     GetAward(1);
 }
 
@@ -178,7 +211,9 @@ void GameOverUI::GetAward(int multip) {
     LevelManager::Instance().LevelPaid();
     data.SaveProgress();
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnSettlementPaid(multip, credited); });
-    if (UIButton* one = Btn_BtnOne.Get()) FlyCoinUI::ShowFlyCoin(one->GetTransform());
+    // From the button the player pressed (the take-once one when no press is known).
+    UIButton* from = paidFrom_.Get() ? paidFrom_.Get() : Btn_BtnOne.Get();
+    if (from) FlyCoinUI::ShowFlyCoin(from->GetTransform());
     Scheduler::Instance().AddTimer(FlyCoinUI::AllFlyTime(), false, MakeCallback<&GameOverUI::PaidAndFlown>(this));
 }
 
@@ -203,6 +238,7 @@ void GameOverUI::OpenGiftUI() {
 }
 
 void GameOverUI::OnClose() {
+    if (engine::SceneObject* rays = Gobj_Rays.Get()) engine::DOKill(rays->GetTransform());
     waitingVideo_ = false;
     ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, false);
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();

@@ -28,12 +28,16 @@ public:
         {"Gobj_LotteryObj", "Content/LotteryObj", UIBindKind::Gobj, UIBindNeed::Required, "LotteryRotate"},
         // Bound by GameOverUI: the gift bar's fill animation; the bar still fills without it.
         {"animGift", "Content/Gift", UIBindKind::Gobj, UIBindNeed::Optional, "Animator"},
+        // The celebration: the level and era reached under the title, the rays behind it.
+        {"Txt_Reached", "Content/Title/Image/Reached", UIBindKind::Txt},
+        {"Gobj_Rays", "Content/Rays", UIBindKind::Gobj},
     };
     EUICanvas GetUICanvas() const override { return EUICanvas::Middle; }
     void OnInitialize(engine::Transform& uiRoot) override;
 
 protected:
-    engine::Ref<engine::SceneObject> Tran_UIRoot, Gobj_Gift, Gobj_LotteryObj;
+    engine::Ref<engine::SceneObject> Tran_UIRoot, Gobj_Gift, Gobj_LotteryObj, Gobj_Rays;
+    engine::Ref<engine::Text> Txt_Reached;
     engine::Ref<engine::Text> Txt_Text, Txt_BtnMultip_TextMultipNum, Txt_TextMultip, Txt_BtnOne_TextOneNum,
         Txt_TextGiftProgress;
     engine::Ref<UIButton> Btn_BtnMultip, Btn_BtnOne;
@@ -71,11 +75,15 @@ public:
 
 private:
     void ShowGiftProgess(float p);
+    // The win sound, the turning rays, the title's bounce, the level and era reached.
+    void Celebrate();
+    static constexpr float RaysTurnTime = 8.0f;
     void SetButtons(bool enabled);
     void OnAwardVideo(const std::string& key);
     void OnAwardVideoFailed(const std::string& key);
     void PaidAndFlown();
     engine::Ref<LotteryRotate> LotteryObj;
+    engine::Ref<UIButton> paidFrom_;  // the pay button pressed: the coins fly from it
     engine::Ref<engine::Animator> animGift;
     int giftLabel_ = 0;
     bool giftChangePlayed_ = false;

@@ -18,6 +18,7 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/EraBanner.h"
 #include "game/ui/screens/PauseUI.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -82,12 +83,15 @@ void GameUI::OnShow(const UIParas&) {
         listening_ = true;
     }
     if (LevelController* level = _levelController.Get()) OnYearChange(level->WeaponYear);
+    // The era banner plays over the runner while the level runs.
+    UIManager::Instance().ShowGameUI(EraBannerUI::NAME);
     ShowLevel();
     SetGroupsActive(true);
     if (engine::Text* t = Txt_Multiple.Get()) t->text.clear();
 }
 
 void GameUI::OnClose() {
+    if (UIManager::Instance().IsTheUIShowing(EraBannerUI::NAME)) UIManager::Instance().CloseGameUI(EraBannerUI::NAME);
     if (!listening_) return;
     Scheduler::Instance().RemoveUpdator(MakeCallback<&GameUI::Update>(this));
     MessageCenter::RemoveListener(MessageID::YEAR_CHANGE_IN_LEVEL, MakeCallback<&GameUI::OnYearChange>(this));

@@ -22,6 +22,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/screens/ScreenVideo.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/GameOverUI.h"
 
 using UIFramework::Internal::RegisterUIClass;
@@ -307,8 +308,9 @@ void ExtraBonusUI::AdCallBack(const std::string&) {
     if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
     waitingVideo_ = false;
     PlayerData& data = PlayerData::Instance();
-    data.ChangeCoin(coinNum, false, CoinCause::ExtraBonus);
+    data.ChangeCoin(coinNum, true, CoinCause::ExtraBonus);
     data.SaveProgress();
+    if (UIButton* from = Btn_BtnAward.Get()) FlyCoinUI::ShowFlyCoinAfter(from->GetTransform());
     UIManager::Instance().CloseGameUI(NAME);
 }
 

@@ -1,13 +1,18 @@
 #include "game/ui/screens/RouletteUI.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/Scheduler.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
+#include "game/rewards/FanShapedItem.h"
 #include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/framework/UIBinder.h"
@@ -63,6 +68,9 @@ void RouletteUI::OnShow(const UIParas&) {
 }
 
 void RouletteUI::OnClose() {
+    // Closed while the prize shows (the back key): the skin's screen still opens, and the next
+    // show lays the wheel out afresh.
+    if (revealing_) EndReveal(false);
     waitingVideo_ = false;
     ScreenVideo::Subscribe<&RouletteUI::OnVideoFailed>(this, subscribed_, false);
     if (RouletteContent* wheel = _rouletteContent.Get()) wheel->Close();
@@ -139,17 +147,68 @@ void RouletteUI::OnSpinComplete(const RouletteItemInfo& entry) {
         freeSpinAt_.reset();
     }
     const bool skin = entry.Type == EAwardType::Skin;
-    LevelManager::Instance().Notify(
-        [&](LevelFlowObserver& o) { o.OnRouletteSpin(paidBy_, skin ? "skin" : "coin", entry.Num); });
+    // What the player sees under the pointer, read before anything on the wheel moves.
+    FanShapedItem* landed = _rouletteContent ? _rouletteContent->SectorUnderPointer() : nullptr;
+    if (landed && !(landed->Info == entry))
+        engine::Log::Error("Roulette", "the wheel stopped on " + std::to_string(landed->Info.Num) + " but pays " +
+                                           std::to_string(entry.Num));
+    LevelManager::Instance().Notify([&](LevelFlowObserver& o) {
+        o.OnRouletteSpin(paidBy_, skin ? "skin" : "coin", entry.Num,
+                         !landed ? "" : landed->Info.Type == EAwardType::Skin ? "skin" : "coin", landed ? landed->Info.Num : 0);
+    });
     if (skin) {
         RewardUI::SkinID = static_cast<uint32_t>(entry.Num);
         SkinManager::Instance().SetSkinUnlock(static_cast<uint32_t>(entry.Num));
-        UIManager::Instance().ShowGameUI(RewardUI::NAME);
     } else {
         PlayerData::Instance().ChangeCoin(entry.Num, true, CoinCause::Roulette);
-        if (UIButton* spin = Btn_Spin.Get()) FlyCoinUI::ShowFlyCoin(spin->GetTransform());
+        // From the prize under the pointer, where it was won (the spin button if none shows).
+        engine::RectTransform* prize = landed ? landed->RTrans_Reward.Get() : nullptr;
+        if (prize) FlyCoinUI::ShowFlyCoin(prize->GetTransform());
+        else if (UIButton* spin = Btn_Spin.Get()) FlyCoinUI::ShowFlyCoin(spin->GetTransform());
     }
-    UpdateRouletteShow();
     // The prize, the free spin used up and the wheel's entries as they now stand.
     PlayerData::Instance().SaveProgress();
+    // The wheel stays as it stopped while the prize is shown; the won prize pulses.
+    if (landed)
+        if (engine::RectTransform* holder = landed->RTrans_Reward.Get())
+            engine::DOScale(holder->GetTransform(), 1.35f, 0.25f).SetLoops(4, engine::LoopType::Yoyo).SetLink(*landed);
+    revealing_ = true;
+    locking = true;
+    SetButtons();
+    skinToShow_ = skin;
+    revealLeft_ = skin ? SkinRevealDelay : FlyCoinUI::AllFlyTime();
+    Scheduler::Instance().AddUpdator(Extend::Event::MakeCallback<&RouletteUI::RevealTick>(this));
+}
+
+void RouletteUI::RevealTick() {
+    revealLeft_ -= engine::Engine::Current().Time().deltaTime;
+    if (revealLeft_ > 0.0f) return;
+    if (skinToShow_) {
+        skinToShow_ = false;
+        UIManager::Instance().ShowGameUI(RewardUI::NAME);
+        return;
+    }
+    // The skin's screen is read and closed by the player before the wheel changes under it.
+    if (UIManager::Instance().IsTheUIShowing(RewardUI::NAME)) return;
+    EndReveal(true);
+}
+
+void RouletteUI::EndReveal(bool relayout) {
+    revealing_ = false;
+    Scheduler::Instance().RemoveUpdator(Extend::Event::MakeCallback<&RouletteUI::RevealTick>(this));
+    if (skinToShow_) {
+        skinToShow_ = false;
+        UIManager::Instance().ShowGameUI(RewardUI::NAME);
+    }
+    if (relayout) UpdateRouletteShow();
+}
+
+void RouletteUI::OnDestory() {
+    Scheduler::Instance().RemoveUpdator(Extend::Event::MakeCallback<&RouletteUI::RevealTick>(this));
+}
+
+RouletteUI::~RouletteUI() {
+    // At process exit the engine and the scheduler's users are gone already.
+    if (!engine::Engine::TryCurrent()) return;
+    Scheduler::Instance().RemoveUpdator(Extend::Event::MakeCallback<&RouletteUI::RevealTick>(this));
 }

@@ -37,8 +37,11 @@ protected:
 };
 
 // The prize wheel: the first spin ever is free, later ones are paid by a rewarded video. A spin
-// locks the screen until its award (coins flying from the spin button, or a skin on the reward
-// screen) is handed out; then the wheel is repaired or rebuilt and laid out again.
+// locks the screen until its award is handed out and shown: the wheel stays as it stopped, the
+// won sector's prize pulses under the pointer while coins fly from the spin button to the
+// counter (or, after a moment, the reward screen opens with the skin, and stays until the player
+// closes it); only then is the wheel repaired or rebuilt and laid out again. The award itself is
+// credited and saved the moment the wheel stops.
 //
 // "isFirstSpin" is cleared when the free spin is made, so a visit that closes without spinning
 // keeps it for the next one.
@@ -53,13 +56,20 @@ public:
     void OnInitialize(engine::Transform& uiRoot) override;
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
+    void OnDestory() override;
+    ~RouletteUI() override;
     void UpdateRouletteShow();
     void ShowRoulette();
     void BtnEvnt_Spin();
     void BtnEvnt_Close();
     void OnSpinComplete(const RouletteItemInfo& entry);
 
+    // Seconds the stopped wheel shows a won skin before its reward screen opens.
+    static constexpr float SkinRevealDelay = 0.8f;
+
     bool Locking() const { return locking; }
+    // The stopped wheel is still showing its prize (the rebuilt wheel comes after).
+    bool Revealing() const { return revealing_; }
     bool IsFree() const { return _isFree; }
     RouletteContent* Content() const { return _rouletteContent.Get(); }
 
@@ -69,6 +79,9 @@ private:
     void SetButtons();
     // Turns the wheel; false (and nothing changes) when it cannot.
     bool Spin(bool free);
+    // Each frame while the stopped wheel shows its prize.
+    void RevealTick();
+    void EndReveal(bool relayout);
 
     bool locking = false;
     engine::Ref<RouletteContent> _rouletteContent;
@@ -79,4 +92,7 @@ private:
     std::string paidBy_;
     bool subscribed_ = false;
     bool waitingVideo_ = false;
+    bool revealing_ = false;
+    bool skinToShow_ = false;  // the reward screen is still to open for the won skin
+    float revealLeft_ = 0.0f;
 };

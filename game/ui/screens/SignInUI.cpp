@@ -14,6 +14,7 @@
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/ScreenVideo.h"
 
 namespace {
@@ -144,8 +145,11 @@ void SignInUI::BtnEvnt_Close() { UIManager::Instance().CloseGameUI(NAME); }
 
 void SignInUI::GetReward(int multip) {
     Analytics("Award", std::to_string(multip));
-    UIManager::Instance().CloseGameUI(NAME);
     PlayerData& data = PlayerData::Instance();
+    // The day's coins fly from the button that claimed them; the counter waits for them.
+    if (data.CanGetSign(engine::Engine::Current().Clock().Now()))
+        if (UIButton* from = (multip > 1 ? Btn_BtnMultip : Btn_BtnOne).Get()) FlyCoinUI::ShowFlyCoinAfter(from->GetTransform());
+    UIManager::Instance().CloseGameUI(NAME);
     data.GetSignAward(multip);
     // The coins, the day's record and on the last day the skin.
     data.SaveProgress();

@@ -12,12 +12,14 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "game/config/ConfigTables.h"
+#include "game/core/CommonFunction.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/rewards/FanShapedItem.h"
 #include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/framework/UIButton.h"
+#include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/RouletteUI.h"
 #include "RewardsTestKit.h"
 
@@ -142,7 +144,16 @@ protected:
         EXPECT_LE(angle, end - 1.0f);
         const float turn = wheel.GetTransform().LocalEulerAngles().z;
         EXPECT_NEAR(std::remainder(turn + static_cast<float>(angle), 360.0f), 0.0f, 0.01f);
+        FinishReveal(ui);
         return won;
+    }
+    // Lets the stopped wheel show its prize to the end (a skin's screen closed by the player).
+    void FinishReveal(RouletteUI& ui) {
+        for (int i = 0; i < 400 && ui.Revealing(); ++i) {
+            if (UI().IsTheUIShowing("RewardUI")) UI().CloseGameUI("RewardUI");
+            eng->StepFrames(1);
+        }
+        EXPECT_FALSE(ui.Revealing());
     }
     std::vector<uint32_t> LockedOtherSkins() {
         std::vector<uint32_t> ids;
@@ -367,6 +378,7 @@ TEST_F(RouletteScreen, TheFreeSpinIsKeptUntilItIsMade) {
             ui.BtnEvnt_Close();
             EXPECT_TRUE(UI().IsTheUIShowing(RouletteUI::NAME)) << "no closing while the wheel turns";
             eng->StepFrames(30);
+            FinishReveal(ui);
             EXPECT_FALSE(ui.Locking());
             EXPECT_GT(PlayerData::Instance().Coin->GetValue(), 0);
         }
@@ -407,6 +419,7 @@ TEST_F(RouletteScreen, ASpinByVideoTurnsOnlyForAWatchedVideo) {
         EXPECT_EQ(ui.Locking(), c.spins);
         EXPECT_EQ(Wheel(ui).Spinning(), c.spins);
         eng->StepFrames(30);
+        FinishReveal(ui);
         EXPECT_FALSE(ui.Locking());
         EXPECT_TRUE(spin->interactable) << "the spin can be asked for again";
         if (c.spins) {
@@ -419,6 +432,88 @@ TEST_F(RouletteScreen, ASpinByVideoTurnsOnlyForAWatchedVideo) {
     ui.BtnEvnt_Close();
     eng->StepFrames(30);
     EXPECT_FALSE(UI().IsTheUIShowing(RouletteUI::NAME));
+}
+
+// What the pointer shows when the wheel stops is what is paid, and it stays shown while the
+// prize is announced: coins fly to the counter over the stopped wheel, a skin's reward screen
+// opens over it; the wheel is laid out again (one sector fewer) only afterwards. The shipped
+// wheel, on several seeds (each a different shuffle and stopping angle).
+class RouletteLanding : public RouletteScreen, public LevelFlowObserver {
+protected:
+    void OnRouletteSpin(std::string_view, std::string_view type, int num, std::string_view landedType,
+                        int landedNum) override {
+        spins.push_back({std::string(type), num, std::string(landedType), landedNum});
+    }
+    struct Spin {
+        std::string type;
+        int num;
+        std::string landedType;
+        int landedNum;
+    };
+    std::vector<Spin> spins;
+    // The prize under the pointer as drawn, "none" when no slice covers it.
+    std::string UnderPointer(RouletteUI& ui) {
+        const FanShapedItem* sector = Wheel(ui).SectorUnderPointer();
+        if (!sector) return "none";
+        return std::string(sector->Info.Type == EAwardType::Skin ? "skin " : "coin ") + std::to_string(sector->Info.Num);
+    }
+    static std::string Named(const RouletteItemInfo& e) {
+        return std::string(e.Type == EAwardType::Skin ? "skin " : "coin ") + std::to_string(e.Num);
+    }
+};
+
+TEST_F(RouletteLanding, ThePaidPrizeIsTheOneUnderThePointerAndStaysShownUntilAnnounced) {
+    LevelManager::Instance().AddObserver(*this);
+    RouletteUI& ui = Open();
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        CommonFunction::Random().Seed(seed);
+        eng->Store().DeleteKey(RouletteContent::AwardListKey);
+        Wheel(ui).LoadAwardList();
+        ui.UpdateRouletteShow();
+        Wheel(ui)._rotateDuration = 1.0f;
+        eng->StepFrames(40);
+        const size_t sectors = Wheel(ui).AwardList().size();
+        const RouletteItemInfo won = Wheel(ui).AwardList().at(static_cast<size_t>(Wheel(ui).RandomAwardIndex()));
+        spins.clear();
+        ASSERT_TRUE(Wheel(ui).Play(false));
+        int frames = 0;
+        while (spins.empty() && frames++ < 120) eng->StepFrames(1);
+        ASSERT_EQ(spins.size(), 1u);
+        EXPECT_EQ(spins[0].landedType + " " + std::to_string(spins[0].landedNum), Named(won)) << "the report's landed";
+        EXPECT_EQ(spins[0].type + " " + std::to_string(spins[0].num), Named(won)) << "the report's paid";
+        // Half-way through the coins' flight the wheel has not moved under the pointer.
+        eng->StepFrames(static_cast<int>(FlyCoinUI::AllFlyTime() * 30.0f));
+        EXPECT_TRUE(ui.Revealing());
+        EXPECT_TRUE(ui.Locking()) << "no spin or close while the prize shows";
+        EXPECT_EQ(UnderPointer(ui), Named(won));
+        FinishReveal(ui);
+        EXPECT_FALSE(ui.Locking());
+        eng->StepFrames(60);  // the layout's tweens
+        EXPECT_EQ(Wheel(ui).AwardList().size(), sectors - 1) << "the won entry left the wheel";
+        EXPECT_NE(UnderPointer(ui), "none");
+    }
+    // A skin: its screen opens over the stopped wheel after a moment, and the wheel waits for it.
+    Rebuild(ui, {Coin(1, 10), Coin(2, 20)}, true, 2);
+    const RouletteItemInfo won = Wheel(ui).AwardList().at(static_cast<size_t>(Wheel(ui).RandomAwardIndex()));
+    ASSERT_EQ(won.Type, EAwardType::Skin);
+    spins.clear();
+    ASSERT_TRUE(Wheel(ui).Play(false));
+    for (int i = 0; i < 60 && spins.empty(); ++i) eng->StepFrames(1);
+    ASSERT_EQ(spins.size(), 1u);
+    EXPECT_EQ(spins[0].landedType + " " + std::to_string(spins[0].landedNum), Named(won));
+    EXPECT_TRUE(SkinManager::Instance().IsSkinUnlock(static_cast<uint32_t>(won.Num))) << "owned from the stop";
+    EXPECT_FALSE(UI().IsTheUIShowing("RewardUI"));
+    eng->StepFrames(static_cast<int>(RouletteUI::SkinRevealDelay * 60.0f) + 2);
+    EXPECT_TRUE(UI().IsTheUIShowing("RewardUI"));
+    eng->StepFrames(120);
+    EXPECT_TRUE(ui.Revealing()) << "the wheel waits while the skin is shown";
+    EXPECT_EQ(UnderPointer(ui), Named(won));
+    UI().CloseGameUI("RewardUI");
+    eng->StepFrames(2);
+    EXPECT_FALSE(ui.Revealing());
+    EXPECT_EQ(Wheel(ui).AwardList().size(), 1u);
+    LevelManager::Instance().RemoveObserver(*this);
 }
 
 }  // namespace

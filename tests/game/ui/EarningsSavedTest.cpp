@@ -212,7 +212,7 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
          [&] {
              Screen_<RouletteUI>().BtnEvnt_Spin();
              eng->StepFrames(30);
-             EXPECT_FALSE(Screen_<RouletteUI>().Locking()) << "the spin has ended";
+             EXPECT_FALSE(Screen_<RouletteUI>().Content()->Spinning()) << "the spin has ended";
          },
          {RouletteUI::FirstSpinKey, RouletteUI::FreeDayKey}},
         {"treasure box opened",
@@ -358,7 +358,7 @@ TEST_F(EarningsSaved, AFreeSpinIsSavedAsUsedOnlyWithItsPrize) {
     for (const char* key : {RouletteUI::FirstSpinKey, RouletteUI::FreeDayKey, "Coin", "key_skin"})
         EXPECT_EQ(Text(turning, key), Text(before, key)) << key;
     eng->StepFrames(30);
-    ASSERT_FALSE(roulette.Locking());
+    ASSERT_FALSE(roulette.Content()->Spinning());
     const Entries stopped = ReadFile().Entries();
     EXPECT_EQ(Text(stopped, RouletteUI::FirstSpinKey), "0");
     EXPECT_NE(Text(stopped, RouletteUI::FreeDayKey), Text(before, RouletteUI::FreeDayKey));

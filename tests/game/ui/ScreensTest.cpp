@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST_F(Screens, CoinCounterShowsTheTotalAndFollowsTheMessage) {
     UI().ShowGameUI("CoinUI");
     EXPECT_EQ(CounterText(), "40");
     MessageCenter::SendMessage(MessageID::UPDATE_COIN, 55);
+    Seconds(CoinUI::CountUpTime + 0.05f);
     EXPECT_EQ(CounterText(), "55");
     UI().CloseGameUI("CoinUI");
     MessageCenter::SendMessage(MessageID::UPDATE_COIN, 99);
@@ -61,8 +63,9 @@ TEST_F(Screens, CoinCounterShowsTheTotalAndFollowsTheMessage) {
 }
 
 // With n coin pictures the last one lands (n − 1) × 0.1 + 1.3 s after the call, 0.1 s before
-// AllFlyTime; the counter shows the new total only then, and each landing clinks.
-TEST_F(Screens, FlyingCoinsLandInTurnAndUpdateTheCounterLast) {
+// AllFlyTime; each landing clinks. The counter keeps the old total until the first coin lands,
+// then counts up, never past the total, and ends exactly on it.
+TEST_F(Screens, FlyingCoinsLandInTurnAndTheCounterCountsUpToTheTotal) {
     UI().ShowGameUI("CoinUI");
     Frames(1);
     PlayerData::Instance().ChangeCoin(100, true);
@@ -71,11 +74,23 @@ TEST_F(Screens, FlyingCoinsLandInTurnAndUpdateTheCounterLast) {
     ASSERT_GE(n, 2u);
     EXPECT_FLOAT_EQ(FlyCoinUI::AllFlyTime(), static_cast<float>(n) * 0.1f + 1.3f);
     const size_t clinks = Clinks();
-    const float lastLands = static_cast<float>(n - 1) * 0.1f + 1.3f;
-    Seconds(lastLands - 0.05f);
-    EXPECT_EQ(Clinks() - clinks, n - 1) << "all but the last have landed";
+    Seconds(1.25f);
+    EXPECT_EQ(Clinks(), clinks) << "nothing has landed yet";
     EXPECT_EQ(CounterText(), "40");
-    Seconds(0.1f);
+    std::vector<int> shown;
+    for (int frame = 0; frame < 12; ++frame) {
+        Frames(1);
+        shown.push_back(std::stoi(CounterText()));
+    }
+    EXPECT_GT(Clinks(), clinks);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "counts up";
+    EXPECT_GT(shown.back(), 40);
+    EXPECT_LT(shown.front(), 140) << "not at once";
+    const float lastLands = static_cast<float>(n - 1) * 0.1f + 1.3f;
+    Seconds(lastLands - 1.25f - 0.2f - 0.05f);
+    EXPECT_EQ(Clinks() - clinks, n - 1) << "all but the last have landed";
+    EXPECT_LE(std::stoi(CounterText()), 140);
+    Seconds(0.1f + CoinUI::CountUpTime);
     EXPECT_EQ(Clinks() - clinks, n);
     EXPECT_EQ(CounterText(), "140");
     EXPECT_FALSE(FlyCoinUI::ObjContent->ActiveSelf());
@@ -86,9 +101,31 @@ TEST_F(Screens, FlyingCoinsLandInTurnAndUpdateTheCounterLast) {
     EXPECT_NEAR(coin.y, icon.y, 0.5f);
 }
 
+// Totals sent while the counter counts: a rise retargets the count, a drop (a purchase) shows
+// at once, and each ends exactly on the last total sent; the largest balance too.
+TEST_F(Screens, TheCounterEndsExactlyOnTheLastTotal) {
+    UI().ShowGameUI("CoinUI");
+    Frames(1);
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 1040);
+    Frames(10);
+    const int midway = std::stoi(CounterText());
+    EXPECT_GT(midway, 40);
+    EXPECT_LT(midway, 1040);
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 2040);
+    Frames(5);
+    EXPECT_GE(std::stoi(CounterText()), midway) << "a new total carries on from the number shown";
+    Seconds(CoinUI::CountUpTime);
+    EXPECT_EQ(CounterText(), "2040");
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 7);
+    EXPECT_EQ(CounterText(), "7") << "spent coins show at once";
+    MessageCenter::SendMessage(MessageID::UPDATE_COIN, 1999999999);
+    Seconds(CoinUI::CountUpTime + 0.05f);
+    EXPECT_EQ(CounterText(), "1999999999");
+}
+
 // A second flight during the first is refused with the error; the first still pays the
-// final total once.
-TEST_F(Screens, SecondFlightDuringAFlightIsRefused) {
+// final total. A payer that may wait has its flight start when the first has landed.
+TEST_F(Screens, SecondFlightDuringAFlightIsRefusedOrWaits) {
     UI().ShowGameUI("CoinUI");
     Frames(1);
     std::vector<int> totals;
@@ -101,14 +138,31 @@ TEST_F(Screens, SecondFlightDuringAFlightIsRefused) {
     PlayerData::Instance().ChangeCoin(10, true);
     FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
     Seconds(0.5f);
+    {
+        engine::LogCapture log;
+        PlayerData::Instance().ChangeCoin(5, true);
+        FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "出现了还没有播完的情况"));
+    }
+    Seconds(3.0f);
+    EXPECT_EQ(totals, (std::vector<int>{55, 55})) << "the first landing and the last";
+    EXPECT_EQ(CounterText(), "55");
+
+    totals.clear();
+    const size_t clinks = Clinks();
+    PlayerData::Instance().ChangeCoin(10, true);
+    FlyCoinUI::ShowFlyCoinAfter(*UI().TopCanvas());
+    Seconds(0.5f);
     engine::LogCapture log;
     PlayerData::Instance().ChangeCoin(5, true);
-    FlyCoinUI::ShowFlyCoin(*UI().TopCanvas());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "出现了还没有播完的情况"));
-    Seconds(3.0f);
+    FlyCoinUI::ShowFlyCoinAfter(*UI().TopCanvas());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "出现了还没有播完的情况"));
+    Seconds(FlyCoinUI::AllFlyTime() * 2.0f);
     MessageCenter::RemoveListener(MessageID::UPDATE_COIN, cb);
-    EXPECT_EQ(totals, (std::vector<int>{55}));
-    EXPECT_EQ(CounterText(), "55");
+    EXPECT_EQ(Clinks() - clinks, 2 * FlyCoinUI::AllCoin.size()) << "both flights flew";
+    EXPECT_EQ(totals, (std::vector<int>{70, 70, 70, 70}));
+    EXPECT_FALSE(FlyCoinUI::Flying());
+    EXPECT_EQ(CounterText(), "70");
 }
 
 TEST(HintData, ParsesTheSeparators) {
