@@ -45,7 +45,7 @@ void BoxItem::StopOpening() {
     for (engine::SceneObject* part : {ObjRedPackage.Get(), ObjAward.Get()}) {
         if (!part) continue;
         engine::DOKill(part->GetTransform());
-        part->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f));
+        part->GetTransform().SetLocalPosition(glm::vec3(0.0f));
         part->GetTransform().SetLocalScale(glm::vec3(1.0f));
     }
 }
@@ -68,16 +68,17 @@ void BoxItem::PlayOpen() {
     opening_ = true;
     engine::Transform& lid = closed->GetTransform();
     const engine::Ref<BoxItem> self(this);
-    // A shake (four swings either way), a swell, then the award in place of the box.
-    lid.SetLocalEulerAngles({0.0f, 0.0f, -9.0f});
-    engine::DOLocalRotate(lid, {0.0f, 0.0f, 9.0f}, ShakeTime / 4.0f)
+    // A shake (four swings side to side: canvases draw no turn), a swell, then the award in
+    // place of the box.
+    lid.SetLocalPosition({-ShakeDistance, 0.0f, 0.0f});
+    engine::DOLocalMove(lid, {ShakeDistance, 0.0f, 0.0f}, ShakeTime / 4.0f)
         .SetLoops(4, engine::LoopType::Yoyo)
         .SetLink(*this)
         .OnComplete([self] {
             BoxItem* box = self.Get();
             engine::SceneObject* lidObject = box ? box->ObjRedPackage.Get() : nullptr;
             if (!lidObject) return;
-            lidObject->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f));
+            lidObject->GetTransform().SetLocalPosition(glm::vec3(0.0f));
             engine::DOScale(lidObject->GetTransform(), 1.25f, SwellTime)
                 .SetEase(engine::Ease::OutQuad)
                 .SetLink(*box)

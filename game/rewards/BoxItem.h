@@ -38,6 +38,7 @@ public:
     void OnDestroy() override;
 
     static constexpr float ShakeTime = 0.32f;
+    static constexpr float ShakeDistance = 7.0f;
     static constexpr float SwellTime = 0.14f;
     static constexpr float PopTime = 0.2f;
     static constexpr float OpenTime = ShakeTime + SwellTime + PopTime;

@@ -39,6 +39,9 @@ void FlyCoinUIBase::OnInitialize(engine::Transform& uiRoot) {
 
 void FlyCoinUI::OnInitialize(engine::Transform& uiRoot) {
     FlyCoinUIBase::OnInitialize(uiRoot);
+    // A new view: nothing of an earlier one's flights is left waiting.
+    WaitingFrom.reset();
+    FirstLanded = false;
     AllCoin.clear();
     if (engine::SceneObject* from = Gobj_From.Get())
         for (engine::Image* image : from->GetComponentsInChildren<engine::Image>(true)) AllCoin.emplace_back(image);
