@@ -83,6 +83,14 @@ void RunReport::OnKnockAway(float) {
     if (LevelRecord* r = Current()) ++r->knockAways;
 }
 
+void RunReport::OnLevelPaused(bool paused) {
+    if (LevelRecord* r = Current(); r && paused) ++r->pauses;
+}
+
+void RunReport::OnLevelLeft() {
+    if (LevelRecord* r = Current()) r->left = true;
+}
+
 void RunReport::OnSkillStarted(std::string_view type, float) {
     if (LevelRecord* r = Current()) r->skills.push_back({std::string(type), Frame(), -1});
 }
@@ -155,6 +163,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         l["enemiesHit"] = r.enemiesHit;
         l["obstaclesHit"] = r.obstaclesHit;
         l["knockAways"] = r.knockAways;
+        l["pauses"] = r.pauses;
+        if (r.left) l["left"] = true;
         json skills = json::array();
         for (const auto& k : r.skills) {
             json one = {{"type", k.type}, {"startFrame", k.startFrame}};

@@ -41,6 +41,8 @@ struct LevelRecord {
     int coinsPicked = 0;
     int pickupsRaising = 0, pickupsLowering = 0;
     int enemiesHit = 0, obstaclesHit = 0, knockAways = 0;
+    int pauses = 0;     // times the player paused the level (the HUD's button or the back key)
+    bool left = false;  // given up from the pause panel: back to the menu without a settlement
     std::vector<Skill> skills;
     int blocksPassed = 0;
     float bestMultiplier = 0.0f;
@@ -138,6 +140,8 @@ public:
     void OnPickupCollected(bool lowering, const GateInfo& op) override;
     void OnObstacleHit(const GateInfo& op) override;
     void OnKnockAway(float speed) override;
+    void OnLevelPaused(bool paused) override;
+    void OnLevelLeft() override;
     void OnSkillStarted(std::string_view type, float effectTime) override;
     void OnSkillEnded(std::string_view type) override;
     void OnWeaponModelChanged(const WeaponModelChange& change) override;

@@ -43,6 +43,8 @@ TEST(BotTour, ShowsEveryScreenAFlowOpensAndStillPlaysItsLevels) {
         EXPECT_GE(count(name), 1) << name << " was not shown";
     EXPECT_EQ(count("SettingUI"), 1) << "once per run";
     EXPECT_EQ(count("PauseUI"), 1) << "paused once, resumed, and the level went on";
+    EXPECT_EQ(r["levels"][0]["pauses"], 1);
+    EXPECT_FALSE(r["levels"][0].contains("left")) << "resumed, not given up";
     EXPECT_EQ(r["signInDay"], 1) << "the first day claimed";
     std::vector<std::string> causes;
     for (const auto& e : r["coinLedger"]) causes.push_back(e["cause"].get<std::string>());
