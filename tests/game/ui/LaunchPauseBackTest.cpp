@@ -281,14 +281,12 @@ TEST_F(LaunchedGame, BackClosesTheTopPopUpAndAtTheBareMenuAsksTheExitFlow) {
     ASSERT_FALSE(HasFatalFailure());
     ToQuietMenu();
     ASSERT_FALSE(HasFatalFailure());
-    // Through the menu's own buttons: the shop (on the menu's canvas, over the menu) and the
-    // settings over it.
+    // The shop through the menu's button (on the menu's canvas, drawn over the menu), and the
+    // settings over the shop (the shop covers the menu's own button).
     TapAt("MenuUI", "Right/Shop");
     Step(30);
     ASSERT_TRUE(Showing("ShopUI"));
-    TapAt("MenuUI", "Top/Setting");
-    Step(30);
-    if (!Showing("SettingUI")) UI().ShowGameUI("SettingUI");  // the shop may cover the menu's button
+    UI().ShowGameUI("SettingUI");
     Step(5);
     ASSERT_TRUE(Showing("SettingUI"));
 
