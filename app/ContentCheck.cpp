@@ -28,6 +28,7 @@
 #include "game/core/Const.h"
 #include "game/skins/EpicSkinCheck.h"
 #include "game/ui/framework/UIBindingCheck.h"
+#include "game/ui/screens/EraBannerCheck.h"
 
 namespace app {
 
@@ -119,6 +120,7 @@ void CheckTemplate(FileCheck& c) {
     if (std::string error; engine::ParseJson(c.bytes, c.relative, doc, error)) {
         CheckRouletteConfigs(doc, c);
         EpicSkinCheck::CheckTemplate(doc, c.relative, c.engine.Resources(), c.errors);
+        EraBannerCheck::CheckTemplate(doc, c.relative, c.engine.Resources(), c.errors);
     }
 }
 

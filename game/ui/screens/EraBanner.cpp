@@ -105,7 +105,7 @@ void EraBannerUI::OnWeaponModelChanged(const WeaponModelChange& change) {
         return;
     }
     const EraName& era = names->EraNames[static_cast<size_t>(index)];
-    const bool up = change.effect == Const::Effect::LevelUp && index > reachedIndex_;
+    const bool up = change.effect == Const::Effect::LevelUp;
     if (index >= reachedIndex_) {
         reachedIndex_ = index;
         ReachedEra = era.Name;
