@@ -37,6 +37,8 @@ constexpr float kClearance = 0.15f;
 constexpr float kGateLookAhead = 16.0f;
 constexpr float kGoalLookAhead = 14.0f;
 constexpr float kHazardLookAhead = 9.0f;
+// A hazard closer than this (along the road) is reached before a swerve past it is done.
+constexpr float kCrossingAhead = 2.5f;
 // How far a surveyed spot may stand from its surveyed z when it is looked at (a knocked
 // wall, a pickup bobbing): the window over the sorted spots is this much wider each way.
 constexpr float kSurveyMargin = 2.0f;
@@ -99,11 +101,19 @@ float Bot::AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfR
         if (spot.kind != Spot::Hazard || !SpotLive(spot)) continue;
         const glm::vec3 p = spot.part->GetTransform().Position();
         if (p.z < runnerZ - kPassedMargin || p.z > runnerZ + kHazardLookAhead) continue;
-        blockers_.push_back({p.x, spot.halfWidth});
+        blockers_.push_back({p.x, spot.halfWidth, p.z - runnerZ < kCrossingAhead});
     }
+    // A hazard about to be reached blocks the whole way across to a lane, not just the lane:
+    // the runner would cross it on the way (steering is quick enough to swerve into it).
     auto blocked = [&](float x) {
-        for (const Blocker& b : blockers_)
-            if (std::abs(b.x - x) < b.halfWidth + kRunnerHalfWidth + kClearance) return true;
+        for (const Blocker& b : blockers_) {
+            const float room = b.halfWidth + kRunnerHalfWidth + kClearance;
+            // Already in its way: only getting out counts.
+            const bool sweep = b.near && std::abs(b.x - runnerX) >= b.halfWidth + kRunnerHalfWidth;
+            const float lo = sweep ? std::min(x, runnerX) : x;
+            const float hi = sweep ? std::max(x, runnerX) : x;
+            if (b.x + room > lo && b.x - room < hi) return true;
+        }
         return false;
     };
     if (!blocked(wantedX)) return wantedX;
@@ -233,12 +243,14 @@ void Bot::EndFrame() {
     const float half = moveControl->RoadHalfWidth();
     SurveyNewLevel();
     targetX_ = AvoidHazards(std::clamp(ChooseTargetX(pos.x, pos.z), -half, half), pos.x, pos.z, half);
-    const float dx = targetX_ - pos.x;
-    if (std::abs(dx) < kLaneTolerance) return;
     // Each frame the runner covers MoveWidthSpeed × dt of the pending move, so ask for the
-    // whole remaining distance divided by that share.
+    // whole remaining distance divided by that share. The runner steps before the finger is
+    // read, so the move asked for last frame is still to come: count it as made.
     const float dt = 1.0f / static_cast<float>(std::max(1, engine_.Time().targetFrameRate));
     const float share = std::clamp(moveControl->MoveWidthSpeed * dt, 0.01f, 1.0f);
+    const float from = std::clamp(pos.x + moveControl->PendingDeltaX() * share, -half, half);
+    const float dx = targetX_ - from;
+    if (std::abs(dx) < kLaneTolerance) return;
     float pixels = dx / share / moveInput->MoveFactor();
     pixels = std::clamp(pixels, -width * kMaxDragShare, width * kMaxDragShare);
     if (finger_.x + pixels < 0.0f || finger_.x + pixels > width) {

@@ -81,6 +81,7 @@ private:
     // A live hazard near the runner, this frame.
     struct Blocker {
         float x, halfWidth;
+        bool near;  // reached soon: the way across it is blocked too
     };
     void Survey();
     // Surveys the level on the first frame its controller is seen (once per controller).

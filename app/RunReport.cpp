@@ -11,6 +11,8 @@
 
 #include "app/SafeFiles.h"
 #include "engine/Engine.h"
+#include "game/gameplay/MoveControl.h"
+#include "game/gameplay/MoveInput.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace app {
@@ -65,6 +67,12 @@ void RunReport::OnLevelFinished(int coin) {
     if (!r) return;
     r->finishLevelFrame = Frame();
     r->settlementCoins = coin;
+    if (WeaponRoot* root = WeaponRoot::Instance()) {
+        if (const MoveInput* input = root->GameObject().GetComponent<MoveInput>())
+            r->fingerTravelPx = input->FingerTravelPx();
+        if (const MoveControl* move = root->GameObject().GetComponent<MoveControl>())
+            r->runnerTravel = move->SidewaysTravel();
+    }
 }
 
 void RunReport::OnEnemyHit(int) {
@@ -184,6 +192,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         }
         if (r.levelId > 0) l["levelId"] = r.levelId;
         if (!r.startBonusKind.empty()) {
+        if (r.fingerTravelPx >= 0.0) l["fingerTravelPx"] = std::round(r.fingerTravelPx * 10.0) / 10.0;
+        if (r.runnerTravel >= 0.0) l["runnerTravel"] = std::round(r.runnerTravel * 1000.0) / 1000.0;
             json bonus = {{"kind", r.startBonusKind}};
             if (r.startBonusKind == "years") bonus["years"] = r.startBonusValue;
             if (r.startBonusKind == "skin") bonus["skin"] = r.startBonusValue;

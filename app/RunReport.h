@@ -46,6 +46,10 @@ struct LevelRecord {
     std::vector<Skill> skills;
     int blocksPassed = 0;
     float bestMultiplier = 0.0f;
+    // Steering: the finger's sideways travel in pixels and the runner's in road units, each
+    // summed over frames as absolute steps (read when the level finishes; -1 before).
+    double fingerTravelPx = -1.0;
+    double runnerTravel = -1.0;
     int settlementCoins = -1;
     uint64_t vibrationPulses = 0;
     std::map<std::string, int> sounds;

@@ -243,7 +243,10 @@ def build_person_parent():
                     "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]})
     d.comp(runner, {"type": "WeaponRoot", "TransRoot": ref(runner), "OriginalPos": [0, 0.5, 0]})
     d.comp(runner, {"type": "MoveInput", "InputRatio": 0.5})
-    d.comp(runner, {"type": "MoveControl", "MoveSpeed": 8, "RoadWidth": ROAD_WIDTH, "MoveWidthSpeed": 12,
+    # MoveWidthSpeed × the frame time is the share of each frame's finger travel the runner
+    # follows; at 60 it is the whole of it from 60 frames a second down, so a drag over
+    # InputRatio of the screen crosses the road as InputRatio promises.
+    d.comp(runner, {"type": "MoveControl", "MoveSpeed": 8, "RoadWidth": ROAD_WIDTH, "MoveWidthSpeed": 60,
                     "normalIncreaseDuration": 1.0, "skillIncreaseDuration": 0.5, "reduceIncreaseDuration": 1.0,
                     "defaultStartSpeed": 4.0, "trans_bottom": ref(bottom), "distance": 0.4})
     d.comp(runner, {"type": "RotateControl", "MaxRotation": 10, "RecoverSpeed": 20, "RotateFactor": 8, "Speed": 10})

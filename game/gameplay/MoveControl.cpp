@@ -36,6 +36,7 @@ void MoveControl::OnLoaded() {
 void MoveControl::OnLevelStart() {
     _isDecreasing = false;
     stopped_ = false;
+    sidewaysTravel_ = 0.0;
     if (engine::Rigidbody* body = _rigidbody.Get()) {
         body->isKinematic = false;
         body->SetVelocity({0.0f, 0.0f, defaultStartSpeed});
@@ -75,7 +76,9 @@ void MoveControl::FrameUpdate(float deltaTime) {
         glm::vec3 p = t.Position();
         const float factor = std::clamp(MoveWidthSpeed * deltaTime, 0.0f, 1.0f);
         const float half = RoadHalfWidth();
-        p.x = std::clamp(glm::mix(p.x, p.x + _xDelta, factor), -half, half);
+        const float x = std::clamp(glm::mix(p.x, p.x + _xDelta, factor), -half, half);
+        sidewaysTravel_ += std::abs(x - p.x);
+        p.x = x;
         t.SetPosition(p);
     }
 

@@ -87,6 +87,10 @@ public:
     bool IsStopped() const { return stopped_; }
     // The last ground probe's result (false before the first driven frame).
     bool IsGrounded() const { return grounded_; }
+    // How far steering has moved the runner sideways since the level started, in road units:
+    // each frame's step counted whole, left and right alike (what the road's edges held back
+    // is not counted).
+    double SidewaysTravel() const { return sidewaysTravel_; }
     engine::Rigidbody* Body() const;
 
 private:
@@ -96,6 +100,7 @@ private:
     bool ProbeGround() const;
 
     float _xDelta = 0.0f;
+    double sidewaysTravel_ = 0.0;
     engine::Ref<engine::Rigidbody> _rigidbody;
     bool _isDecreasing = false;
     float _decreaseSpeed = 0.0f;

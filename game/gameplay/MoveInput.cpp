@@ -1,5 +1,6 @@
 #include "game/gameplay/MoveInput.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -47,7 +48,10 @@ void MoveInput::OnLevelInit() { Scheduler::Instance().AddFrame(1, false, Extend:
 
 void MoveInput::ActivateInput() { _isActive = true; }
 
-void MoveInput::OnLevelStart() { _isActive = true; }
+void MoveInput::OnLevelStart() {
+    _isActive = true;
+    _fingerTravelPx = 0.0;
+}
 
 void MoveInput::OnLevelFinish() { _isActive = false; }
 
@@ -74,7 +78,9 @@ void MoveInput::Update() {
     }
     if (MouseEvent::IsPointMove()) {
         const glm::vec3 position = PointerPosition();
-        const float xDelta = (position.x - _mouseDownPos.x) * _moveFactor;
+        const float pixels = position.x - _mouseDownPos.x;
+        _fingerTravelPx += std::abs(pixels);
+        const float xDelta = pixels * _moveFactor;
         _moveDeltaX = xDelta;
         MoveX(xDelta);
         _mouseDownPos = position;

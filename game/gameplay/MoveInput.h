@@ -38,6 +38,9 @@ public:
     float MoveFactor() const { return _moveFactor; }
     float RoadWidth() const { return _roadWidth; }
     float RoadHalfWidth() const { return _roadWidth * 0.5f; }
+    // The finger's sideways travel since the level started, in screen pixels: each frame's
+    // move counted whole, left and right alike.
+    double FingerTravelPx() const { return _fingerTravelPx; }
 
 private:
     // The one-frame-late activation after level initialisation.
@@ -49,6 +52,7 @@ private:
     glm::vec3 _mouseDownPos{0.0f};
     float _moveFactor = 0.0f;
     float _moveDeltaX = 0.0f;
+    double _fingerTravelPx = 0.0;
     engine::Ref<MoveControl> _moveControl;
     engine::Ref<RotateControl> _rotateControl;
 };

@@ -39,6 +39,38 @@ int YearAtRoadEnd(const nlohmann::json& level) {
     return year;
 }
 
+// The first component of `type` anywhere in a content document.
+const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type) {
+    if (node.is_object() && node.value("type", "") == type) return &node;
+    if (!node.is_structured()) return nullptr;
+    for (const auto& child : node)
+        if (const nlohmann::json* found = FindComponent(child, type)) return found;
+    return nullptr;
+}
+
+// Road units per pixel of finger travel the shipped runner promises on a screen `width` wide:
+// RoadWidth / (InputRatio × width).
+double PromisedSteering(int width) {
+    const nlohmann::json person = Read(std::filesystem::path(ERA_SOURCE_DIR) / "content" / "PersonParent.json");
+    const nlohmann::json* move = FindComponent(person, "MoveControl");
+    const nlohmann::json* input = FindComponent(person, "MoveInput");
+    if (!move || !input) return 0.0;
+    return (*move)["RoadWidth"].get<double>() / ((*input)["InputRatio"].get<double>() * width);
+}
+
+// The runner follows the finger as InputRatio promises: its sideways travel over a level is the
+// finger's travel times the promised ratio. The bot never drags past the road's edges (the only
+// place travel is lost, and it would only lower the ratio), so the two agree up to float
+// rounding over some thousand frames; a runner keeping only part of each frame's travel (a
+// MoveWidthSpeed × frame time below 1) falls far outside.
+void ExpectSteeringFollowsTheFinger(const nlohmann::json& level, double promised) {
+    ASSERT_TRUE(level.contains("fingerTravelPx") && level.contains("runnerTravel"));
+    const double finger = level["fingerTravelPx"].get<double>();
+    ASSERT_GT(finger, 200.0) << "the bot steered";
+    const double ratio = level["runnerTravel"].get<double>() / finger;
+    EXPECT_NEAR(ratio / promised, 1.0, 0.005) << "runner " << level["runnerTravel"] << " for " << finger << " px";
+}
+
 }  // namespace
 
 // The bot plays every level scene to the settlement: it passes the gates, the year is dispatched,
@@ -94,6 +126,11 @@ TEST(BotRun, PlaysEveryLevelSceneToTheSettlement) {
         EXPECT_LT(YearAtRoadEnd(weak), YearAtRoadEnd(level));
         EXPECT_LE(weak["bestMultiplier"].get<float>(), level["bestMultiplier"].get<float>());
         EXPECT_LT(weak["bestMultiplier"].get<float>(), 5.0f) << "the top multiplier needs years";
+
+        const double promised = PromisedSteering(720);
+        ASSERT_GT(promised, 0.0) << "PersonParent.json carries the runner's MoveControl and MoveInput";
+        ExpectSteeringFollowsTheFinger(level, promised);
+        ExpectSteeringFollowsTheFinger(weak, promised);
 
         for (auto* doc : {&a, &b}) {
             doc->erase("wallMs");

@@ -135,6 +135,14 @@ TEST_F(MoveInputTest, DragSteersTheRunnerUpToTheRoadEdge) {
     Move(0.0f);
     EXPECT_EQ(X(), -2.0f) << "and the other edge";
     EXPECT_GT(runner->GetTransform().Position().z, 0.0f) << "still driving forward";
+
+    // The run report's steering figures: every pixel the finger moved, either way, against the
+    // runner's steps, which lose what the edges held back (3 of the 9 units asked for).
+    EXPECT_NEAR(input->FingerTravelPx(), 90.0 + 5 * 90.0 + 900.0, 1e-3);
+    EXPECT_NEAR(move->SidewaysTravel(), 1.0 + 1.0 + 4.0, 1e-3);
+    root->OnLevelStart();
+    EXPECT_EQ(input->FingerTravelPx(), 0.0) << "counted per level";
+    EXPECT_EQ(move->SidewaysTravel(), 0.0);
 }
 
 TEST(MoveInputContent, NonPositiveRatioIsReportedAndSteersNothing) {
