@@ -53,6 +53,27 @@ def picture(width, height, shade):
                 out += bytes([clamp(acc[0] / acc[3]), clamp(acc[1] / acc[3]), clamp(acc[2] / acc[3]), clamp(a)])
             else:
                 out += b"\x00\x00\x00\x00"
+    return bleed(width, height, out)
+
+
+def bleed(width, height, data):
+    """Gives fully clear pixels next to drawn ones the colour of their drawn neighbours (still
+    clear): smooth scaling mixes neighbours, and black clear pixels would darken every rim."""
+    out = bytearray(data)
+    for y in range(height):
+        for x in range(width):
+            at = (y * width + x) * 4
+            if data[at + 3]:
+                continue
+            acc, n = [0, 0, 0], 0
+            for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+                if 0 <= nx < width and 0 <= ny < height:
+                    nat = (ny * width + nx) * 4
+                    if data[nat + 3]:
+                        acc = [acc[i] + data[nat + i] for i in range(3)]
+                        n += 1
+            if n:
+                out[at:at + 3] = bytes(clamp(v / n) for v in acc)
     return bytes(out)
 
 
@@ -206,56 +227,88 @@ def chest(width, height, body, lid, band, lock):
     return width, height, picture(width, height, shade)
 
 
-def sprites():
-    style.check()
-    ui, corner = style.UI, style.CORNER
+# Rounded pictures are drawn at this many pixels per canvas unit: the screens scale them up by
+# up to 1.5 at 1080 x 2340, and twice the pixels keeps rims and corners smooth there.
+BIG = 2
 
+
+def rounded_shapes():
+    """The rounded pictures, by file: (width, height, corner radius) in canvas units, the top and
+    bottom colours and the border (colour + thickness), or None. Drawn BIG times as large."""
+    ui, corner = style.UI, style.CORNER
     thin, thick = corner["border"], corner["border"] * 1.5
-    # Panels and buttons are stretched over pop-ups up to 660 x 1000: drawn at twice their
-    # proportions' size so the stretch does not show steps on their rims.
-    big = 2
 
     def border(colour):
         return style.rgba(colour) + (thin,)
+    light, light_thick = EDGE_LIGHT + (thin,), EDGE_LIGHT + (thick,)
     return {
-        "Coin.png": coin(64),
-        "CoinBar.png": rounded(240, 64, corner["pill"], style.rgba(ui["barTop"]), style.rgba(ui["barBottom"]),
-                               border(ui["barBorder"])),
-        "DragTrack.png": rounded(460, 18, 9, TRACK_TOP, TRACK_BOTTOM),
-        "Hand.png": hand(),
-        "HintBG.png": rounded(560, 84, corner["radius"], style.rgba(ui["panelTop"]), style.rgba(ui["panelBottom"]),
-                              border(ui["panelBorder"])),
-        "Panel.png": rounded(160 * big, 160 * big, corner["panel"] * big, PANEL_TOP, PANEL_BOTTOM,
-                             PANEL_EDGE + (thick * big,)),
-        "BtnGreen.png": rounded(160 * big, 64 * big, corner["panel"] * big, GREEN_TOP, GREEN_BOTTOM, EDGE_LIGHT + (thin * big,)),
-        "BtnYellow.png": rounded(160 * big, 64 * big, corner["panel"] * big, YELLOW_TOP, YELLOW_BOTTOM,
-                                 EDGE_LIGHT + (thin * big,)),
-        "BtnBlue.png": rounded(160 * big, 64 * big, corner["panel"] * big, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thin * big,)),
-        "BtnGray.png": rounded(160 * big, 64 * big, corner["panel"] * big, GRAY_TOP, GRAY_BOTTOM, EDGE_LIGHT + (thin * big,)),
-        "BarBack.png": rounded(200, 32, 16, BAR_BACK_TOP, BAR_BACK_BOTTOM, EDGE_LIGHT + (thin,)),
-        "Round.png": rounded(72, 72, 36, YELLOW_TOP, YELLOW_BOTTOM, EDGE_LIGHT + (thick,)),
-        "RoundBlue.png": rounded(72, 72, 36, BLUE_TOP, BLUE_BOTTOM, EDGE_LIGHT + (thick,)),
-        "Pointer.png": rounded(28, 72, 12, POINTER_TOP, POINTER_BOTTOM, EDGE_LIGHT + (thin,)),
+        "CoinBar.png": ((240, 64, corner["pill"]), style.rgba(ui["barTop"]), style.rgba(ui["barBottom"]),
+                        border(ui["barBorder"])),
+        "DragTrack.png": ((120, 18, 9), TRACK_TOP, TRACK_BOTTOM, None),
+        "HintBG.png": ((160, 84, corner["radius"]), style.rgba(ui["panelTop"]), style.rgba(ui["panelBottom"]),
+                       border(ui["panelBorder"])),
+        "Panel.png": ((160, 160, corner["panel"]), PANEL_TOP, PANEL_BOTTOM, PANEL_EDGE + (thick,)),
+        "BtnGreen.png": ((160, 64, corner["panel"]), GREEN_TOP, GREEN_BOTTOM, light),
+        "BtnYellow.png": ((160, 64, corner["panel"]), YELLOW_TOP, YELLOW_BOTTOM, light),
+        "BtnBlue.png": ((160, 64, corner["panel"]), BLUE_TOP, BLUE_BOTTOM, light),
+        "BtnGray.png": ((160, 64, corner["panel"]), GRAY_TOP, GRAY_BOTTOM, light),
+        "BarBack.png": ((100, 32, 16), BAR_BACK_TOP, BAR_BACK_BOTTOM, light),
+        "Round.png": ((72, 72, 36), YELLOW_TOP, YELLOW_BOTTOM, light_thick),
+        "RoundBlue.png": ((72, 72, 36), BLUE_TOP, BLUE_BOTTOM, light_thick),
+        "Pointer.png": ((28, 72, 12), POINTER_TOP, POINTER_BOTTOM, light),
         # shop: skin badge backgrounds, the selection frame and the preview stage
-        "SkinLock.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinLockTop"]),
-                                style.rgba(ui["skinLockBottom"]), EDGE_LIGHT + (thin,)),
-        "SkinUnlock.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinOwnTop"]),
-                                  style.rgba(ui["skinOwnBottom"]), EDGE_LIGHT + (thin,)),
-        "SkinEquip.png": rounded(128, 128, corner["radius"], style.rgba(ui["skinOnTop"]),
-                                 style.rgba(ui["skinOnBottom"]), EDGE_LIGHT + (thick,)),
-        "SkinChoose.png": rounded(136, 136, corner["radius"] + 4, (0, 0, 0, 0), (0, 0, 0, 0),
-                                  style.rgba(ui["skinChoose"]) + (6.0,)),
-        "PreviewStage.png": rounded(200, 200, corner["radius"] * 2, style.rgba(ui["previewStage"]),
-                                    style.rgba(ui["previewFloor"]), border(ui["panelBorder"])),
-        "Tab.png": rounded(160, 64, corner["pill"], style.rgba(ui["tabTop"]), style.rgba(ui["tabBottom"]), EDGE_LIGHT + (thin,)),
+        "SkinLock.png": ((128, 128, corner["radius"]), style.rgba(ui["skinLockTop"]), style.rgba(ui["skinLockBottom"]),
+                         light),
+        "SkinUnlock.png": ((128, 128, corner["radius"]), style.rgba(ui["skinOwnTop"]), style.rgba(ui["skinOwnBottom"]),
+                           light),
+        "SkinEquip.png": ((128, 128, corner["radius"]), style.rgba(ui["skinOnTop"]), style.rgba(ui["skinOnBottom"]),
+                          light_thick),
+        "SkinChoose.png": ((136, 136, corner["radius"] + 4), (0, 0, 0, 0), (0, 0, 0, 0),
+                           style.rgba(ui["skinChoose"]) + (6.0,)),
+        "PreviewStage.png": ((200, 200, corner["radius"] * 2), style.rgba(ui["previewStage"]),
+                             style.rgba(ui["previewFloor"]), border(ui["panelBorder"])),
+        "Tab.png": ((160, 64, corner["pill"]), style.rgba(ui["tabTop"]), style.rgba(ui["tabBottom"]), light),
+    }
+
+
+# Round pictures that stay round: stretched whole, never sliced into a pill or a square.
+UNSLICED = {"Round.png", "RoundBlue.png", "Pointer.png"}
+
+
+def slices():
+    """The nine-slice rims of the rounded pictures, by sprite path ("Image/Panel"): the corner's
+    curve plus a pixel of its smoothing, each pair leaving at least two pixels of middle; and the
+    pixels per canvas unit they are drawn at. The screen templates set these on their images."""
+    out = {}
+    for name, ((w, h, radius), _, _, _) in sorted(rounded_shapes().items()):
+        if name in UNSLICED:
+            continue
+        side = min(radius * BIG + 2, w * BIG // 2 - 2)
+        cap = min(radius * BIG + 2, h * BIG // 2 - 2)
+        out["Image/" + name[:-4]] = {"left": side, "right": side, "top": cap, "bottom": cap, "pixelsPerUnit": BIG}
+    return out
+
+
+def sprites():
+    style.check()
+    ui = style.UI
+    out = {}
+    for name, ((w, h, radius), top, bottom, edge) in rounded_shapes().items():
+        edge = edge[:4] + (edge[4] * BIG,) if edge else None
+        out[name] = rounded(w * BIG, h * BIG, radius * BIG, top, bottom, edge)
+    out.update({
+        "Coin.png": coin(64),
+        "Hand.png": hand(),
         # roulette and boxes
-        "WheelDisc.png": disc(256, style.rgba(ui["text"])),
+        # the wheel is drawn near 600 pixels wide: a picture that large keeps its round edge smooth
+        "WheelDisc.png": disc(512, style.rgba(ui["text"])),
         "WheelPointer.png": wheel_pointer(56, 84, style.rgba(ui["pointer"]), style.rgba(ui["pointerEdge"])),
         "AdVideo.png": video_mark(56, 40, style.rgba(ui["videoFace"]), style.rgba(ui["videoMark"])),
         "CoinBig.png": coin_pile(96, 80),
         "BoxClosed.png": chest(150, 130, style.rgba(ui["chestBody"]), style.rgba(ui["chestLid"]),
                                style.rgba(ui["chestBand"]), style.rgba(ui["chestLock"])),
-    }
+    })
+    return out
 
 def main():
     out = ROOT

@@ -51,8 +51,10 @@ def build_FlyCoinUI():
 def build_HintUI():
     doc, root = screen_root("HintUI")
     bg = ui(doc, "BG", root, stretch())
-    content = ui(doc, "Content", bg, rect((0.5, 0.72), size=(600, 100)))
-    item = ui(doc, "HintItem", content, rect(size=(560, 84)), active=False)
+    # Narrow enough to sit between the menu's side buttons, below its level bar: a toast never
+    # covers a button (the longest hint, 12 characters, still fits).
+    content = ui(doc, "Content", bg, rect((0.5, 0.72), size=(430, 100)))
+    item = ui(doc, "HintItem", content, rect(size=(430, 84)), active=False)
     item_bg = ui(doc, "BG", item, stretch(), image("Image/HintBG"))
     info = ui(doc, "Info", item, stretch())
     label = ui(doc, "Text", info, stretch(left=20, right=20), text("", FONT["body"], WHITE), outline(style.UI["softShadow"], (1, -1)))
@@ -158,7 +160,10 @@ def build_GameUI():
     bar(doc, "YearProgress", year, rect(size=(370, 20), pos=(40, 0)), YEAR_FILL)
     badge = ui(doc, "GunPowerBG", root, rect((0, 0), pivot=(0.5, 0.5), size=(150, 64)), image("Image/CoinBar"))
     ui(doc, "GunPower", badge, stretch(), text("0", FONT["label"], GOLD), outline())
-    ui(doc, "Multiple", root, rect((0.5, 0.62), size=(300, 100)), text("", FONT["label"], WHITE), outline(STRONG_SHADOW, (2, -2)))
+    # The run-out's multiplier (it pops to 3x): up left, in the sky beside the road, where the
+    # blocks' labels down the middle of the road never are, below the pause button.
+    ui(doc, "Multiple", root, rect((0, 1), size=(300, 100), pos=(160, -230)), text("", FONT["label"], WHITE),
+       outline(STRONG_SHADOW, (2, -2)))
     # Top left, above the level bar and clear of the coin counter (top right).
     pause = button(doc, "Pause", root, rect((0, 1), pivot=(0, 1), size=(84, 84), pos=(20, -22)), None, "Image/RoundBlue")
     for x in (-11, 11):
@@ -193,9 +198,10 @@ def build_GameOverUI():
     backdrop(doc, root)
     content = ui(doc, "Content", root, rect(size=(660, 1000)), image("Image/Panel"))
     # Rays turning behind the title: pie wedges, each its own slice of the turn.
-    rays = ui(doc, "Rays", content, rect((0.5, 1), size=(640, 166), pos=(0, -85)))
+    # Round wedges: slices of a disc, squeezed to a halo as wide as the panel.
+    rays = ui(doc, "Rays", content, rect((0.5, 1), size=(620, 190), pos=(0, -88)))
     for k in range(RAY_COUNT):
-        ui(doc, "Ray%d" % k, rays, stretch(), image("", GOLD[:7] + "40", imageType="Filled", fillMethod="Radial360",
+        ui(doc, "Ray%d" % k, rays, stretch(), image("Image/WheelDisc", GOLD[:7] + "50", imageType="Filled", fillMethod="Radial360",
                                                      fillAmount=0.5 / RAY_COUNT, fillClockwise=False),
            rot=[0, 0, k * 360.0 / RAY_COUNT])
     title = ui(doc, "Title", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 110), pos=(0, -30)))
@@ -231,7 +237,12 @@ def build_GameOverUI():
     ui(doc, "CoinIcon", one, rect((0.5, 0.5), size=(40, 40), pos=(40, 0)), image("Image/Coin"))
     ui(doc, "TextOneNum", one, rect((0.5, 0.5), pivot=(0, 0.5), size=(120, 50), pos=(66, 0)),
        text("0", FONT["body"], WHITE, "MiddleLeft"), outline())
-    gift = ui(doc, "Gift", content, rect((0.5, 0), pivot=(0.5, 0), size=(560, 150), pos=(0, 60)))
+    # The bar pulses while it fills ("Gift_Change") and bounces with a glow once full ("Gift_Full").
+    gift = ui(doc, "Gift", content, rect((0.5, 0), pivot=(0.5, 0), size=(560, 150), pos=(0, 60)),
+              {"type": "Animator", "defaultState": "Gift_Idle",
+               "states": ["Gift_Idle", {"name": "Gift_Change", "clip": "GiftChange"},
+                          {"name": "Gift_Full", "clip": "GiftFull"}]})
+    ui(doc, "Glow", gift, rect(size=(500, 70), pos=(0, -10)), image("", GOLD[:7] + "00"))
     ui(doc, "Label", gift, rect((0.5, 1), pivot=(0.5, 1), size=(560, 50)), text("礼物进度", FONT["body"], WHITE), outline())
     ui(doc, "Fill", gift, rect(size=(460, 36), pos=(0, -10)), image("", GIFT_FILL))
     bar(doc, "GiftProgress", gift, rect(size=(460, 36), pos=(0, -10)), GIFT_COVER, origin=1)
@@ -353,10 +364,12 @@ def build_boot():
     doc = Doc()
     doc.add("Main", layer=None, components=[{"type": "Main"}, {"type": "DontDestroy"}])
     root = doc.add("UIRoot", components=[{"type": "DontDestroy"}])
+    # Scaled by the width: a phone taller than 9:16 (1080 x 2340) shows the full 720 units across
+    # and gains height, so panels as wide as the reference are never cut at the sides.
     for order, name in enumerate(["BottomCanvas", "MiddleCanvas", "TopCanvas"]):
         doc.add(name, root, components=[
             {"type": "RectTransform"},
-            {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5, "sortingOrder": order}])
+            {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0, "sortingOrder": order}])
     # Renders no 3D layer; screens convert positions through it.
     doc.add("UICamera", root, components=[{"type": "Camera", "orthographic": True, "orthographicSize": 640,
                                            "clearFlags": "Nothing", "cullingMask": 0, "depth": 100}])

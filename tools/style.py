@@ -43,7 +43,7 @@ CORNER = {"radius": 20, "panel": 30, "pill": 32, "border": 2.0}
 # pointer, the drag hint's track and hand, and the coin's rings and face (lit from the upper left
 # from "coinFace" to "coinFaceLit").
 SPRITE = {
-    "popupTop": "#3A405CF5", "popupBottom": "#222638F5",
+    "popupTop": "#3A405CFF", "popupBottom": "#222638FF",
     "greenTop": "#78DC5A", "greenBottom": "#289632", "yellowTop": "#FFE05A", "yellowBottom": "#EC961E",
     "blueTop": "#6EBEFF", "blueBottom": "#286EDC", "grayTop": "#96969C", "grayBottom": "#606068",
     "barBackTop": "#14161ED2", "barBackBottom": "#0A0C12D2", "edgeLight": "#FFFFFFC8",
@@ -75,6 +75,7 @@ UI = {
     "wheel1": "#FF6B5A", "wheel2": "#FFC23A", "wheel3": "#6BD66B", "wheel4": "#3EB8E0",
     "wheel5": "#8E7BF0", "wheel6": "#FF8FB8", "wheel7": "#F5A03A", "wheel8": "#4FD6C2",
     "wheelRim": "#FFD648", "wheelHub": "#2B3F6B", "pointer": "#E8413A", "pointerEdge": "#FFFFFF",
+    "numberRim": "#FFFFFFA0",  # the light rim round the prizes' dark numbers
     "chestBody": "#B5713A", "chestLid": "#8A4F24", "chestBand": "#FFD648", "chestLock": "#2A2E35",
     "videoFace": "#3E7BE0", "videoMark": "#FFFFFF",
 }

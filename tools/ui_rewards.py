@@ -28,8 +28,11 @@ def build_RouletteUI():
                 image("Image/WheelDisc", WHEEL_COLOURS[0], imageType="Filled", fillMethod="Radial360",
                       fillAmount=0.125, fillClockwise=False))
     reward = ui(doc, "Reward", fan, rect(size=(120, 120), pos=(0, ICON_DISTANCE)))
-    icon = ui(doc, "Icon", reward, rect(size=(64, 64), pos=(0, 14)), image("Image/Coin"))
-    num = ui(doc, "Num", reward, rect(size=(140, 44), pos=(0, -38)), text("100", FONT["small"], WHITE), outline())
+    # The prize's number sits clear below its coin, dark with a light rim: it reads on every
+    # sector's colour, light or dark.
+    icon = ui(doc, "Icon", reward, rect(size=(64, 64), pos=(0, 30)), image("Image/Coin"))
+    num = ui(doc, "Num", reward, rect(size=(140, 40), pos=(0, -34)), text("100", 30, DARK),
+             outline(style.UI["numberRim"], (2, -2)))
     doc.objects[fan - 1]["components"].append({
         "type": "FanShapedItem", "CvsG_Item": {"ref": fan, "component": "CanvasGroup"},
         "Img_Circle": {"ref": circle, "component": "Image"}, "Img_Icon": {"ref": icon, "component": "Image"},

@@ -54,14 +54,15 @@ def build_ShopUI():
 
     # The turning model of the selected skin, or a locked badge while it is not owned.
     # Centred pivot: the screen puts the preview node back at local (0, 0, 0), the stage's centre.
-    preview = ui(doc, "Preview", content, rect((0.5, 1), size=(460, 440), pos=(0, -360)),
+    # Stage, tabs and the grid's panel are stacked with gaps: nothing overlaps a tab's label.
+    preview = ui(doc, "Preview", content, rect((0.5, 1), size=(460, 420), pos=(0, -345)),
                  image("Image/PreviewStage"))
-    icon = ui(doc, "PreviewIcon", preview, rect(size=(420, 420)))
+    icon = ui(doc, "PreviewIcon", preview, rect(size=(400, 400)))
     default = ui(doc, "Default", icon, rect(size=(220, 220)), image("Image/SkinLock"), active=False)
     ui(doc, "Text", default, stretch(), text("?", FONT["huge"], WHITE), outline())
-    ui(doc, "ShopSkinModel", icon, rect(size=(420, 420)), {"type": "RawImage", "color": WHITE, "raycastTarget": False})
+    ui(doc, "ShopSkinModel", icon, rect(size=(400, 400)), {"type": "RawImage", "color": WHITE, "raycastTarget": False})
 
-    tabs = ui(doc, "Toggle", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 80), pos=(0, -600)),
+    tabs = ui(doc, "Toggle", content, rect((0.5, 1), pivot=(0.5, 1), size=(600, 80), pos=(0, -565)),
               {"type": "ToggleGroup", "allowSwitchOff": False})
     for name, x, label in (("Coin", -200, "金币"), ("Free", 0, "免费"), ("Other", 200, "其他")):
         tab(doc, tabs, name, x, label)
@@ -97,8 +98,9 @@ def build_ShopUI():
         ui(doc, name, sprites, rect(size=(10, 10)), image(sprite))
     ui(doc, "Choose", content, rect(size=(GRID_CELL + 8, GRID_CELL + 8)), image("Image/SkinChoose"), active=False)
 
-    button(doc, "Close", root, rect((1, 1), pivot=(1, 1), size=(90, 90), pos=(-20, -30)), "X", "Image/Round",
-                   FONT["label"])
+    # Below the coin counter (drawn over every screen at the top right), clear of the stage.
+    button(doc, "Close", root, rect((1, 1), pivot=(1, 1), size=(90, 90), pos=(-20, -150)), "×", "Image/Round",
+                   FONT["title"])
     return doc
 
 

@@ -1,9 +1,12 @@
 """The building blocks of the screen templates: a template document, rectangle layouts, images,
 texts, buttons and pop-up panels, with the colours and sizes of the one style (style.py). The
 screen generators (gen_ui.py and the feature modules it gathers) build from these only."""
+import gen_sprites
 import style
 
 style.check()
+# The nine-slice rims of the rounded sprites, as their generator draws them.
+SLICES = gen_sprites.slices()
 WHITE = style.UI["text"]
 GOLD = style.UI["accent"]
 DARK = style.UI["dark"]
@@ -64,8 +67,14 @@ def ui(doc, name, parent, layout, *components, active=None, rot=None):
 
 
 def image(sprite="", color=WHITE, raycast=False, **extra):
+    """An image; a rounded sprite is nine-sliced (its corners keep their shape at any size)
+    unless it is filled."""
     c = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": raycast}
     c.update(extra)
+    rims = SLICES.get(sprite)
+    if rims and c.get("imageType", "Simple") == "Simple" and "border" not in c:
+        c["border"] = {k: rims[k] for k in ("left", "right", "top", "bottom")}
+        c["pixelsPerUnit"] = rims["pixelsPerUnit"]
     return c
 
 

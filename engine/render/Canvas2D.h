@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,28 @@ struct ImageFill {
     float startAngle = 0.0f; // radial: the top turned counter-clockwise by these degrees
 };
 
+// The four rims of a nine-sliced picture, each the thickness of one side: in picture pixels
+// for the source, in screen pixels for where it is drawn.
+struct SliceEdges {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool Any() const { return left > 0.0f || right > 0.0f || top > 0.0f || bottom > 0.0f; }
+};
+
+// One of the nine pieces: `source` in picture pixels (origin at the top left, y down, as
+// pictures are stored), `dest` in screen pixels (y up like Rect2D).
+struct SlicePatch {
+    Rect2D source;
+    Rect2D dest;
+};
+
+// The nine pieces of a picture of `width` x `height` drawn over `dest` with its rims `source`
+// kept at `destEdges` on screen: corners keep their size, edges stretch one way, the middle
+// both. Pieces run left to right, top row first. A destination narrower (or lower) than its
+// two rims shrinks both rims in proportion, leaving the middle column (row) empty. Rims are
+// clamped to the picture (a rim pair wider than the picture shares it in proportion).
+std::array<SlicePatch, 9> NineSlice(float width, float height, const SliceEdges& source, const Rect2D& dest,
+                                    const SliceEdges& destEdges);
+
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 struct TextStyle {
@@ -63,6 +86,8 @@ public:
         Rect2D clip;
         bool gradient = false;  // rects and sprites: `color` at the top fading to `bottomColor`
         Color bottomColor;
+        SliceEdges slice;      // sprites: rims in picture pixels (none: stretched whole)
+        SliceEdges sliceDest;  // ... and their thickness on screen
     };
 
     // Calls that follow belong to this canvas (Bottom at the start of a frame).
@@ -85,6 +110,10 @@ public:
     // A sprite ("Image/Coin": Image/Coin.png under the content root) stretched over `rect`,
     // multiplied by `tint`. An empty path draws a plain rectangle of the tint.
     void DrawImage(std::string_view sprite, const Rect2D& rect, const Color& tint, const ImageFill& fill = {});
+    // A sprite nine-sliced over `rect`: its rims `slice` (picture pixels) drawn `sliceDest`
+    // thick on screen, so corners keep their shape at any size. Pictures are scaled smoothly.
+    void DrawSlicedImage(std::string_view sprite, const Rect2D& rect, const Color& tint, const SliceEdges& slice,
+                         const SliceEdges& sliceDest);
     // A render target (or any RGB picture), e.g. a 3D preview; it must outlive the frame.
     void DrawRawImage(const RenderTexture& texture, const Rect2D& rect, const Color& tint = Color::White());
     // One text run (lines break at '\n') aligned inside `rect` and clipped to it: a text

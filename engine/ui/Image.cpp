@@ -1,8 +1,11 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
+#include "engine/object/FieldCodec.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -26,11 +29,55 @@ bool Image::SetNativeSize() {
     return true;
 }
 
+void Image::CheckBuilt(Component& self, FieldContext& ctx) {
+    const auto& image = static_cast<const Image&>(self);
+    const size_t depth = ctx.fieldPath.size();
+    if (!(image.pixelsPerUnit > 0.0f)) {
+        ctx.fieldPath.push_back("pixelsPerUnit");
+        ctx.Error("must be above 0, found " + std::to_string(image.pixelsPerUnit));
+        ctx.fieldPath.resize(depth);
+    }
+    const ImageBorder& b = image.border;
+    const std::pair<const char*, float> sides[] = {{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
+    bool negative = false;
+    for (const auto& [name, value] : sides)
+        if (value < 0.0f) {
+            ctx.fieldPath.insert(ctx.fieldPath.end(), {"border", name});
+            ctx.Error("a rim cannot be negative, found " + std::to_string(value));
+            ctx.fieldPath.resize(depth);
+            negative = true;
+        }
+    if (negative || !b.Any() || image.sprite.empty()) return;
+    int w = 0, h = 0;
+    if (!SpritePixelSize(image.sprite, w, h)) return;  // a missing sprite is reported as such
+    auto tooWide = [&](const char* field, float sum, int size, const char* what) {
+        ctx.fieldPath.insert(ctx.fieldPath.end(), {"border", field});
+        ctx.Error(std::string(what) + " rims take " + std::to_string(static_cast<int>(std::ceil(sum))) +
+                  " pixels, more than the " + std::to_string(size) + " of " + image.sprite + ".png");
+        ctx.fieldPath.resize(depth);
+    };
+    if (b.left + b.right > static_cast<float>(w)) tooWide("right", b.left + b.right, w, "left and right");
+    if (b.top + b.bottom > static_cast<float>(h)) tooWide("bottom", b.top + b.bottom, h, "top and bottom");
+}
+
 void Image::Paint(Canvas2D& canvas, float groupAlpha) const {
     Rect2D r = ScreenRect();
     if (r.width <= 0.0f || r.height <= 0.0f) return;
     Color tint = DrawColor(groupAlpha);
     if (tint.a <= 0.0f) return;
+    if (type == ImageType::Simple && border.Any() && !sprite.empty() && !preserveAspect) {
+        // Rims scale with the canvas and the node (a pop-up growing in), not with the size.
+        const RectTransform* rect = Rect();
+        const glm::vec2 size = rect ? rect->Size() : glm::vec2(0.0f);
+        const float perUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+        const float sx = size.x > 0.0f ? r.width / size.x / perUnit : 0.0f;
+        const float sy = size.y > 0.0f ? r.height / size.y / perUnit : 0.0f;
+        const SliceEdges source{border.left, border.right, border.top, border.bottom};
+        const SliceEdges dest{border.left * sx, border.right * sx, border.top * sy, border.bottom * sy};
+        ApplyMeshEffect(canvas, tint);
+        canvas.DrawSlicedImage(sprite, r, tint, source, dest);
+        return;
+    }
     if (preserveAspect && !sprite.empty()) {
         int w = 0, h = 0;
         if (SpritePixelSize(sprite, w, h) && w > 0 && h > 0) {

@@ -31,6 +31,13 @@ std::span<const EnumEntry<ImageFillMethod>> EnumEntries(ImageFillMethod) { retur
 std::span<const EnumEntry<SliderDirection>> EnumEntries(SliderDirection) { return kDirections; }
 std::span<const EnumEntry<ScrollMovement>> EnumEntries(ScrollMovement) { return kMovements; }
 
+void ImageBorder::DescribeFields(FieldList<ImageBorder>& f) {
+    f.Field("left", &ImageBorder::left)
+        .Field("right", &ImageBorder::right)
+        .Field("top", &ImageBorder::top)
+        .Field("bottom", &ImageBorder::bottom);
+}
+
 void ColorBlock::DescribeFields(FieldList<ColorBlock>& f) {
     f.Field("normalColor", &ColorBlock::normalColor)
         .Field("highlightedColor", &ColorBlock::highlightedColor)
@@ -83,7 +90,9 @@ const bool kRegisteredUIFields = [] {
             .Field("fillAmount", &Image::fillAmount)
             .Field("fillOrigin", &Image::fillOrigin)
             .Field("fillClockwise", &Image::fillClockwise)
-            .Field("preserveAspect", &Image::preserveAspect);
+            .Field("preserveAspect", &Image::preserveAspect)
+            .Field("border", &Image::border)
+            .Field("pixelsPerUnit", &Image::pixelsPerUnit);
     });
     RegisterComponent<RawImage>("RawImage", [](FieldList<RawImage>& f) { GraphicFields(f); });
     RegisterComponent<Text>("Text", [](FieldList<Text>& f) {

@@ -1,7 +1,7 @@
 // The SDL backends: an offscreen software surface, and a window showing it.
 // Sections: colour helpers; rich-text spans (colour tags split into runs); SurfaceBackend
-// (frame surface, sprites and raw images, fills, radial fills, text and rich text, clips and
-// gradients, read-back and PNG files); WindowBackend (presents the surface); the factories.
+// (frame surface, sprites and raw images, fills, nine-sliced sprites, radial fills, text and
+// rich text, clips and gradients, read-back and PNG files); WindowBackend (presents the surface); the factories.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -200,7 +200,11 @@ private:
         } else if (SDL_Surface* s = IMG_Load(file->string().c_str())) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
-            if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            if (tex) {
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                // Sprites are drawn at many sizes: sampled smoothly, not in blocks of pixels.
+                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            }
         } else {
             Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" + IMG_GetError() + ")");
         }
@@ -219,7 +223,10 @@ private:
                                             picture.Width(), picture.Height());
             raw.width = picture.Width();
             raw.height = picture.Height();
-            if (raw.texture) SDL_SetTextureBlendMode(raw.texture, SDL_BLENDMODE_BLEND);
+            if (raw.texture) {
+                SDL_SetTextureBlendMode(raw.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(raw.texture, SDL_ScaleModeLinear);
+            }
         }
         if (raw.texture) SDL_UpdateTexture(raw.texture, nullptr, picture.Pixels().data(), picture.Width() * 3);
         raw.lastUsed = frame_;
@@ -270,6 +277,24 @@ private:
                            std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
         Modulate(tex, color);
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    }
+
+    // A sprite in nine pieces: corners at their on-screen size, rims and middle stretched.
+    // Piece edges are rounded to whole pixels once, so neighbours meet without seams.
+    void DrawSliced(SDL_Texture* tex, const Canvas2D::Command& c) {
+        int tw = 1, th = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        Modulate(tex, c.color);
+        for (const SlicePatch& p : NineSlice(static_cast<float>(tw), static_cast<float>(th), c.slice, c.rect, c.sliceDest)) {
+            const SDL_Rect src{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                               static_cast<int>(std::lround(p.source.x + p.source.width)) - static_cast<int>(std::lround(p.source.x)),
+                               static_cast<int>(std::lround(p.source.y + p.source.height)) - static_cast<int>(std::lround(p.source.y))};
+            const SDL_FRect f = ToSdlRect(p.dest);
+            const float x0 = std::round(f.x), y0 = std::round(f.y);
+            const SDL_FRect dst{x0, y0, std::round(f.x + f.w) - x0, std::round(f.y + f.h) - y0};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0.0f || dst.h <= 0.0f) continue;
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        }
     }
 
     // A pie from `startAngle` (twelve o'clock turned counter-clockwise by it), clockwise (or
@@ -422,6 +447,7 @@ private:
             case Canvas2D::Kind::Sprite:
                 if (SDL_Texture* tex = Sprite(canvas.TextOf(c))) {
                     if (c.gradient) DrawGradient(tex, c);
+                    else if (c.slice.Any() && c.fill.amount >= 1.0f) DrawSliced(tex, c);
                     else DrawFilled(tex, c.rect, c.color, c.fill);
                 } else {
                     // A missing picture shows as a magenta box where it should be (logged once).
