@@ -182,6 +182,12 @@ void RunControl::EndFrame() {
         AttachLevel(*controller);
     }
     if (!running_ || !controller) return;
+    // Frames spent paused are the player's, not the level's: they do not count toward its limits.
+    if (controller->IsPaused()) {
+        ++levelStartFrame_;
+        if (roadFinishFrame_ >= 0) ++roadFinishFrame_;
+        return;
+    }
     const int64_t now = engine_.Time().frameCount;
     const bool runOutOver = roadFinishFrame_ >= 0 && now - roadFinishFrame_ >= kRunOutFrames;
     const bool tooLong = now - levelStartFrame_ >= kLevelFrameLimit;
