@@ -1,5 +1,7 @@
 #include "game/rewards/BoxItem.h"
 
+#include <utility>
+
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
@@ -42,6 +44,7 @@ void BoxItem::ShowAward(const std::string& sprite, const std::string& text) {
 
 void BoxItem::StopOpening() {
     opening_ = false;
+    if (std::function<void()> opened = std::exchange(opened_, {})) opened();
     for (engine::SceneObject* part : {ObjRedPackage.Get(), ObjAward.Get()}) {
         if (!part) continue;
         engine::DOKill(part->GetTransform());
@@ -57,15 +60,17 @@ void BoxItem::ShowState(bool opened) {
     if (engine::SceneObject* award = ObjAward.Get()) award->SetActive(opened);
 }
 
-void BoxItem::PlayOpen() {
+void BoxItem::PlayOpen(std::function<void()> opened) {
     engine::SceneObject* closed = ObjRedPackage.Get();
     if (!closed || !closed->ActiveInHierarchy()) {
         ShowState(true);
+        if (opened) opened();
         return;
     }
     StopOpening();
     isopend = true;
     opening_ = true;
+    opened_ = std::move(opened);
     engine::Transform& lid = closed->GetTransform();
     const engine::Ref<BoxItem> self(this);
     // A shake (four swings side to side: canvases draw no turn), a swell, then the award in
@@ -85,7 +90,7 @@ void BoxItem::PlayOpen() {
                 .OnComplete([self] {
                     BoxItem* opened = self.Get();
                     if (!opened) return;
-                    opened->ShowState(true);
+                    opened->ShowState(true);  // which also runs the opening's callback
                     if (engine::SceneObject* award = opened->ObjAward.Get()) {
                         award->GetTransform().SetLocalScale(glm::vec3(0.4f));
                         engine::DOScale(award->GetTransform(), 1.0f, PopTime).SetEase(engine::Ease::OutBack).SetLink(*opened);

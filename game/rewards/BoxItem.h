@@ -31,8 +31,9 @@ public:
     void ShowAward(const std::string& sprite, const std::string& text);
     void ShowState(bool opened);
     // The opening as the player sees it: the closed box shakes and swells, then the award pops
-    // in (OpenTime in all). The box counts as opened from the start: it cannot be chosen twice.
-    void PlayOpen();
+    // in (OpenTime in all) and `opened` runs. The box counts as opened from the start: it cannot
+    // be chosen twice. An opening cut short (the box reset) still runs `opened`.
+    void PlayOpen(std::function<void()> opened = {});
     bool Opening() const { return opening_; }
     void BtnEvnt_Choose();
     void OnDestroy() override;
@@ -46,4 +47,5 @@ public:
 private:
     void StopOpening();
     bool opening_ = false;
+    std::function<void()> opened_;
 };

@@ -206,10 +206,11 @@ void BoxUI::OnChoosePos(BoxItem& box) {
     if (coins > 0) data.ChangeCoin(coins, true, CoinCause::Box);
     // The prize and the box counters of this opening together.
     data.SaveProgress();
-    // The box opens before its prize shows; the coins leave it once it has (the flight's own
-    // wait is longer than the opening).
-    box.PlayOpen();
-    if (coins > 0) FlyCoinUI::ShowFlyCoinAfter(box.GetTransform());
+    // The box opens before its prize shows; then its coins leave it.
+    const engine::Ref<BoxItem> from(&box);
+    box.PlayOpen([from, coins] {
+        if (BoxItem* opened = from.Get(); opened && coins > 0) FlyCoinUI::ShowFlyCoinAfter(opened->GetTransform());
+    });
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnBoxOpened(coins, skin, best); });
 }
 

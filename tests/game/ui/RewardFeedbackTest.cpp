@@ -148,7 +148,7 @@ TEST_F(RewardFeedback, TheEraBannerShowsChangesUpOnly) {
 }
 
 // A chosen box pays and saves at once, shakes and swells, and shows its prize only then; it
-// cannot be chosen twice meanwhile, and its coins fly from it.
+// cannot be chosen twice meanwhile, and its coins fly from it once it is open.
 TEST_F(RewardFeedback, AChestOpensBeforeItsPrizeShows) {
     PlayerData& data = PlayerData::Instance();
     data.Coin->SetValue(0);
@@ -165,9 +165,12 @@ TEST_F(RewardFeedback, AChestOpensBeforeItsPrizeShows) {
     box.BtnEvnt_Choose();
     EXPECT_EQ(BoxUI::OpenTimes(), openings - 1) << "chosen once";
     EXPECT_EQ(data.OpenBoxCount->GetValue(), count + 1);
-    EXPECT_NEAR(FlightStart().x, box.GetTransform().Position().x, 1.0f);
+    EXPECT_FALSE(FlyCoinUI::Flying()) << "no coins over the closed box";
     eng->StepFrames(static_cast<int>(BoxItem::OpenTime * 60.0f) + 4);
     EXPECT_FALSE(box.Opening());
+    ASSERT_TRUE(FlyCoinUI::Flying()) << "the coins leave the opened box";
+    EXPECT_NEAR(FlightStart().x, box.GetTransform().Position().x, 1.0f);
+    EXPECT_NEAR(FlightStart().y, box.GetTransform().Position().y, 1.0f);
     EXPECT_FALSE(box.ObjRedPackage->ActiveSelf());
     EXPECT_TRUE(box.ObjAward->ActiveSelf());
     EXPECT_EQ(box.ObjAward->GetTransform().LocalScale().x, 1.0f) << "the prize has popped in";
