@@ -234,6 +234,7 @@ TEST(BotRun, OpensTheBoxesAndTakesTheFreeSpinThenPlaysOn) {
     ASSERT_EQ(r["rouletteSpins"].size(), 1u) << "only the free spin";
     const auto& spin = r["rouletteSpins"][0];
     EXPECT_EQ(spin["paidBy"], "free");
+    EXPECT_EQ(spin["landed"], spin["paid"]) << "the prize under the pointer is the one paid";
     ASSERT_FALSE(r["boxesOpened"].empty());
     EXPECT_LE(r["boxesOpened"].size(), 6u) << "at most three openings and three more by video";
     int boxCoins = 0, boxLedger = 0, rouletteLedger = 0;
