@@ -23,7 +23,7 @@ FREE, COIN, OTHER = 0, 1, 2
 # Colours of the skins' materials (Materials/Skins/<name>).
 SKIN_COLOURS = {
     "BrightGold": "#FFD24A", "Ice": "#A8E4FF", "Frost": "#E8F8FF", "Lava": "#FF5A1F", "Ember": "#8A1E10",
-    "Jade": "#2FBF7F", "Camo": "#6B7F3A", "CamoDark": "#3E4A22", "Amethyst": "#A45CFF", "Neon": "#39FF9C",
+    "Jade": "#2FBF7F", "Camo": "#5E9A3C", "CamoDark": "#3E4A22", "Amethyst": "#A45CFF", "Neon": "#39FF9C",
     "NeonPink": "#FF3FB4", "Sand": "#D9B779", "Night": "#1E2A5A", "Star": "#FFFFFF", "Royal": "#2D4FD6",
     "Crimson": "#C2183C", "Candy": "#FF8FC8", "Mint": "#9FF5D0", "Dragon": "#1F8F4A", "Bone": "#F1E7CF",
     "Pirate": "#4A3526", "Magma": "#FFC02A",
@@ -35,7 +35,8 @@ SKINS = [
     (102, FREE, "FrostAxe", "StoneAxe", {"Wood": "Frost", "Stone": "Ice"}, "冰霜石斧：冻住一切的石斧"),
     (103, FREE, "LavaSword", "BronzeSword", {"Bronze": "Lava", "Gold": "Ember", "Wood": "Ember"},
      "熔岩之剑：剑身流淌着岩浆"),
-    (104, FREE, "JadeSpear", "Spear", {"Wood": "Jade", "Iron": "BrightGold"}, "翡翠长矛：翠玉打造的长矛"),
+    (104, FREE, "JadeSpear", "Spear", {"Wood": "Jade", "Iron": "BrightGold", "Bronze": "Jade", "Tunic": "BrightGold"},
+     "翡翠长矛：翠玉打造的长矛"),
     (201, COIN, "CamoRifle", "Rifle", {"Olive": "Camo", "Dark": "CamoDark"}, "迷彩步枪：丛林里的隐形枪"),
     (202, COIN, "AmethystCrossbow", "Crossbow", {"Wood": "Amethyst", "Iron": "Star"}, "紫晶弩：紫水晶弓臂"),
     (203, COIN, "NeonMachineGun", "MachineGun", {"Dark": "Night", "Steel": "Neon"}, "霓虹机枪：夜里也闪亮"),
@@ -46,7 +47,8 @@ SKINS = [
     (302, OTHER, "PirateSword", "BronzeSword", {"Bronze": "Bone", "Gold": "Pirate", "Wood": "Crimson"},
      "海盗弯刀：宝箱里翻出来的"),
     (303, OTHER, "CandyClub", "Club", {"Wood": "Candy"}, "糖果棒：转盘送出的甜蜜"),
-    (304, OTHER, "DragonSpear", "Spear", {"Wood": "Dragon", "Iron": "Crimson"}, "龙鳞长矛：龙鳞包裹的长矛"),
+    (304, OTHER, "DragonSpear", "Spear", {"Wood": "Dragon", "Iron": "Crimson", "Bronze": "Ember", "Tunic": "Crimson"},
+     "龙鳞长矛：龙鳞包裹的长矛"),
 ]
 
 # What sets each skin's look apart beyond its colours: parts added to the weapon's own, in the

@@ -1,5 +1,12 @@
 #include "game/skins/ShopSkinCamera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,6 +14,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
@@ -30,6 +38,7 @@ ShopSkinCamera::~ShopSkinCamera() = default;
 
 void ShopSkinCamera::Awake() {
     Register();
+    if (const engine::SceneObject* parent = ModelParent.Get()) parentRest_ = parent->GetTransform().LocalPosition();
     layerUI = GameObject().GetWorld().NameToLayer(LayerName);
     if (layerUI < 0) engine::Log::Error("ShopSkinCamera: the build lists no layer \"ShopSkin\"");
     engine::Camera* camera = camerRT.Get();
@@ -72,6 +81,58 @@ void ShopSkinCamera::ShowModel(const std::string& model) {
     engine::SceneObject* parent = ModelParent.Get();
     ObjModel = CreateSkinModel(model, parent ? &parent->GetTransform() : nullptr);
     modelName_ = ObjModel.IsAlive() ? model : std::string();
+    if (const engine::SceneObject* shown = ObjModel.Get()) FrameModel(*shown);
+}
+
+void ShopSkinCamera::FrameModel(const engine::SceneObject& model) {
+    engine::SceneObject* parent = ModelParent.Get();
+    const engine::Camera* camera = camerRT.Get();
+    if (!parent || !camera) return;
+    engine::Transform& holder = parent->GetTransform();
+    holder.SetLocalScale(glm::vec3(1.0f));
+    holder.SetLocalPosition(parentRest_);
+    // The model's height range and its reach from the turning axis, at scale 1, in the parent's
+    // own space (whatever angle it has turned to): the corners of every part's box.
+    const glm::vec3 pivot = holder.Position();
+    const glm::mat4 toHolder = holder.WorldToLocalMatrix();
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest(), reach = 0.0f;
+    bool drawn = false;
+    for (const engine::Renderer* r : model.GetComponentsInChildren<engine::Renderer>()) {
+        const engine::Bounds box = r->LocalBounds();
+        const glm::mat4 m = toHolder * r->GetTransform().LocalToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 c = box.center + box.extents * glm::vec3((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                                                     (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec3 p(m * glm::vec4(c, 1.0f));
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+            reach = std::max(reach, std::hypot(p.x, p.z));
+        }
+        drawn = true;
+    }
+    if (!drawn) return;
+    // What the model must fit in: the view's half size at the axis, less a margin. In a
+    // perspective view a point that reaches r from the axis, turning, looks widest when it leans
+    // toward the camera (at most r / sqrt(d^2 - r^2) of the distance d); the height is measured
+    // against the model's nearest reach, where it looks tallest.
+    constexpr float kFill = 0.85f;
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const float halfHeight = (high - low) * 0.5f;
+    float scale = 1.0f;
+    if (camera->orthographic) {
+        scale = kFill * camera->orthographicSize / std::max(halfHeight, reach);
+    } else {
+        const float slope = kFill * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        const float distance = glm::length(glm::vec2(pivot.x - eye.x, pivot.z - eye.z));
+        const float across = slope * distance / (reach * std::sqrt(1.0f + slope * slope));
+        const float up = slope * distance / (halfHeight + slope * reach);
+        scale = std::min(across, up);
+    }
+    scale = std::isfinite(scale) && scale > 0.0f ? std::clamp(scale, 0.05f, 1.0f) : 1.0f;
+    holder.SetLocalScale(glm::vec3(scale));
+    glm::vec3 at = holder.Position();
+    at.y = eye.y - (low + high) * 0.5f * scale;
+    holder.SetPosition(at);
 }
 
 engine::SceneObject* ShopSkinCamera::CreateSkinModel(const std::string& resname, engine::Transform* transparent) {

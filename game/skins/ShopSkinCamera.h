@@ -21,6 +21,9 @@ class GameObjPool;
 // the "ShopSkin" layer, drawn by camerRT (which draws only that layer) into a picture the
 // shop's raw image shows. The models come from one pool per model name ("Prefabs/Car/<name>"),
 // kept for the whole run. While the camera is on, the model parent turns about its up axis.
+// Each model shown is framed: the model parent is scaled down (never up) and lifted so that the
+// whole model, at every angle of its turn, stays inside the picture, its middle at the camera's
+// height; the model itself keeps its place and scale under the parent.
 // Content fields: "ModelParent", "ShowAngle", "camerRT", "TextureSize", "TurnSpeed".
 class ShopSkinCamera : public Extend::MonoSingleton<ShopSkinCamera> {
 public:
@@ -55,6 +58,9 @@ public:
     size_t PoolCount() const { return _skinPool.size(); }
 
 private:
+    void FrameModel(const engine::SceneObject& model);
+
     std::map<std::string, std::unique_ptr<Extend::Pool::GameObjPool>> _skinPool;
     std::string modelName_;
+    glm::vec3 parentRest_{0.0f};  // the model parent's designed place, framing starts from it
 };

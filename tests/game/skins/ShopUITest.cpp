@@ -4,6 +4,7 @@
 // restarts on one data folder, and the preview rig's picture drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -347,6 +348,48 @@ TEST(ShopPreview, TheSelectedModelTurnsInThePictureTheRawImageShows) {
 }  // namespace
 
 namespace {
+
+// Every skin's preview model, long or wide, stays whole in the picture while it turns: at every
+// eighth of a turn nothing of it touches the picture's rim, and at its best angle it spans more
+// than half the picture.
+TEST(ShopPreview, EverySkinsModelStaysInsideThePictureAsItTurns) {
+    testing_support::TempDir data;
+    Game game(data.Path(), true);
+    ASSERT_NE(game.renderer, nullptr);
+    const auto* rows = Config::ConfigManger::Instance().GetDataList<ShopData>();
+    ASSERT_NE(rows, nullptr);
+    for (const ShopData* row : *rows) SkinManager::Instance().SetSkinUnlock(row->ID);
+    game.Open();
+    ShopSkinCamera* rig = ShopSkinCamera::Instance();
+    ASSERT_NE(rig, nullptr);
+    const engine::RenderTexture& picture = *rig->Texture();
+    for (const ShopData* row : *rows) {
+        SCOPED_TRACE(row->Model);
+        game.Screen().OnChooseSkin(row);
+        game.Seconds(0.25f);  // the slide, then the model
+        ASSERT_EQ(rig->ModelName(), row->Model);
+        int span = 0;  // pixels across the model's widest side in the picture, at its best angle
+        for (int angle = 0; angle < 4; ++angle) {
+            rig->ModelParent->GetTransform().SetLocalEulerAngles({0.0f, 45.0f * static_cast<float>(angle), 0.0f});
+            game.renderer->DrawFrame();
+            const engine::RenderTexture::Rgb stage = picture.GetPixel(0, 0);
+            int rim = 0;
+            for (int i = 0; i < picture.Width(); ++i)
+                for (const int edge : {0, picture.Width() - 1})
+                    rim += (picture.GetPixel(i, edge) == stage ? 0 : 1) + (picture.GetPixel(edge, i) == stage ? 0 : 1);
+            EXPECT_EQ(rim, 0) << "cut at the rim, angle " << angle;
+            int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x)
+                    if (picture.GetPixel(x, y) != stage) {
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+            span = std::max({span, right - left, bottom - top});
+        }
+        EXPECT_GT(span, picture.Width() / 2) << "too small";
+    }
+}
 
 // A catalogue model that does not load is logged with its path and shows nothing; the model on
 // show goes back to its pool, and no pool is made for the missing one.
