@@ -211,6 +211,9 @@ void Bot::SurveyNewLevel() {
 
 void Bot::EndFrame() {
     engine::Input& input = engine_.Input();
+    // The publisher SDK covers the game (a video playing, its exit question) and takes every
+    // touch: a player waits for it, and so does the bot.
+    if (input.Blocked()) return;
     tapper_.Advance();
     if (tapper_.Busy()) return;
     if (!LevelRunning()) {

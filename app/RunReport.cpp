@@ -123,18 +123,20 @@ void RunReport::OnWeaponModelChanged(const WeaponModelChange& change) {
         {change.frame, std::string(change.fromModel), std::string(change.toModel), std::string(change.effect)});
 }
 
-void RunReport::OnAwardVideoRequested(const std::string& key) { adRequests_.push_back({Frame(), key, {}, -1}); }
+void RunReport::OnAwardVideoRequested(AwardRequestId request, const std::string& key) {
+    adRequests_.push_back({Frame(), request, key, {}, -1});
+}
 
-void RunReport::OnAwardVideoEnded(const std::string& key, AwardVideoResult result) {
-    // The oldest request still waiting is the one a result answers; a reply with none waiting
-    // (a stray or late one) is listed on its own.
+void RunReport::OnAwardVideoEnded(AwardRequestId request, const std::string& key, AwardVideoResult result) {
+    // The result belongs to the request of its id and key, whatever the order of the replies; one
+    // for a request never seen (the report attached later) is listed on its own.
     for (AdRequestRecord& r : adRequests_)
-        if (r.result.empty()) {
+        if (r.request == request && r.key == key && r.result.empty()) {
             r.result = ToString(result);
             r.resultFrame = Frame();
             return;
         }
-    adRequests_.push_back({Frame(), key, ToString(result), Frame()});
+    adRequests_.push_back({Frame(), request, key, ToString(result), Frame()});
 }
 
 void RunReport::OnInterstitial(const std::string& key, bool video, bool shown) {
@@ -215,7 +217,10 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     doc["levels"] = std::move(levels);
     json ads = json::array();
     for (const AdRequestRecord& r : adRequests_) {
-        json one = {{"frame", r.frame}, {"key", r.key}, {"result", r.result.empty() ? "waiting" : r.result}};
+        json one = {{"frame", r.frame},
+                    {"request", r.request},
+                    {"key", r.key},
+                    {"result", r.result.empty() ? "waiting" : r.result}};
         if (r.resultFrame >= 0) one["resultFrame"] = r.resultFrame;
         ads.push_back(std::move(one));
     }

@@ -81,6 +81,7 @@ struct CoinLedgerEntry {
 // A rewarded request and how it ended; an interstitial and whether the pacing let it through.
 struct AdRequestRecord {
     int64_t frame = 0;
+    uint64_t request = 0;  // the facade's request id, which pairs the result with its request
     std::string key;
     std::string result;  // rewarded, failed, unavailable; empty while it waits
     int64_t resultFrame = -1;
@@ -149,8 +150,8 @@ public:
     void OnSkillStarted(std::string_view type, float effectTime) override;
     void OnSkillEnded(std::string_view type) override;
     void OnWeaponModelChanged(const WeaponModelChange& change) override;
-    void OnAwardVideoRequested(const std::string& key) override;
-    void OnAwardVideoEnded(const std::string& key, AwardVideoResult result) override;
+    void OnAwardVideoRequested(AwardRequestId request, const std::string& key) override;
+    void OnAwardVideoEnded(AwardRequestId request, const std::string& key, AwardVideoResult result) override;
     void OnInterstitial(const std::string& key, bool video, bool shown) override;
 
     // Analytics calls by event id, as the publisher SDK counted them.

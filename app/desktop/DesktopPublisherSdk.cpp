@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopPublisherSdk.h"
 
-// Sections: set-up and the activity's methods; calls; advertising; analytics; videos by time.
+// Sections: set-up and the activity's methods; calls; advertising; analytics; videos by time;
+// what the SDK shows over the game (the video's cover, the exit question) and its input.
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "app/desktop/VibratorPlugin.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/FrameRenderer.h"
 #include "game/platform/InlandSdkTools.h"
 
 namespace app {
@@ -68,9 +70,11 @@ void DesktopPublisherSdk::DefineMethods() {
                           "showPrivacyPolicyDetail", "realNameCertification", "addGameCenterLaunchListener",
                           "launchGameCenter"})
         Define(m, {}, None());
+    // The exit flow asks first, as publishers' flows do; the answer comes from the player.
     Define("exit", {}, [this](const JavaCall&) {
-        engine::Log::Info("desktop SDK", "exit: the game quits");
-        if (exitApp_) exitApp_();
+        engine::Log::Info("desktop SDK", "exit: asking the player");
+        exitAsked_ = true;
+        pressAt_ = glm::vec2(-1.0f);
         return JavaResult::Ok();
     });
     Define("getChannelName", {}, [this](const JavaCall&) { return JavaResult::Ok(options_.channel); });
@@ -281,12 +285,14 @@ void DesktopPublisherSdk::LoadVideo(double now) {
 void DesktopPublisherSdk::ShowVideo(const std::string& key, double now) {
     Refresh(now);
     if (video_ != Video::Ready) {
-        // The SDK owes exactly one reply for every show.
-        SendMessage(std::string(InlandSdkTools::ObjectName), "ShowAwardVideoFailedCallBack", "no video loaded");
+        // The SDK owes exactly one reply for every show; each reply names the key it answers.
+        engine::Log::Info("desktop SDK", "rewarded video " + key + ": no video loaded");
+        SendMessage(std::string(InlandSdkTools::ObjectName), "ShowAwardVideoFailedCallBack", key);
         return;
     }
     video_ = Video::Playing;
     videoAt_ = now + options_.adSeconds;
+    videoLength_ = options_.adSeconds;
     videoKey_ = key;
 }
 
@@ -312,13 +318,182 @@ bool DesktopPublisherSdk::VideoReady() const {
            (video_ == Video::Loading && engine::CurrentTime().time >= videoAt_ && !showWhenLoaded_);
 }
 
-void DesktopPublisherSdk::Tick(double gameTime) {
+bool DesktopPublisherSdk::VideoPlaying() const {
     std::lock_guard lock(mutex_);
-    Refresh(gameTime);
+    return video_ == Video::Playing;
+}
+
+int DesktopPublisherSdk::VideoSecondsLeft(double now) const {
+    std::lock_guard lock(mutex_);
+    if (video_ != Video::Playing) return 0;
+    return static_cast<int>(std::max(0.0, std::ceil(videoAt_ - now - 1e-9)));
+}
+
+bool DesktopPublisherSdk::ExitAsked() const {
+    std::lock_guard lock(mutex_);
+    return exitAsked_;
+}
+
+void DesktopPublisherSdk::Tick(double gameTime) {
+    std::function<void()> exitNow;
+    {
+        std::lock_guard lock(mutex_);
+        Refresh(gameTime);
+        if (exitConfirmed_) {
+            exitConfirmed_ = false;
+            exitNow = exitApp_;
+        }
+    }
+    if (exitNow) {
+        engine::Log::Info("desktop SDK", "exit: confirmed, the game quits");
+        exitNow();
+    }
+}
+
+// ---- what the SDK shows over the game, and its input ----
+
+namespace {
+
+bool Inside(const engine::Rect2D& r, glm::vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+void Label(engine::Canvas2D& canvas, std::string_view text, const engine::Rect2D& rect, int size,
+           const engine::Color& color) {
+    engine::TextStyle style;
+    style.size = size;
+    style.color = color;
+    style.hAlign = engine::TextHAlign::Center;
+    style.vAlign = engine::TextVAlign::Middle;
+    canvas.DrawText(text, rect, style);
+}
+
+}  // namespace
+
+DesktopPublisherSdk::ExitLayout DesktopPublisherSdk::ExitLayoutFor(float width, float height) {
+    const float panelW = width * 0.8f;
+    const float panelH = std::min(height * 0.24f, panelW * 0.6f);
+    const engine::Rect2D panel{(width - panelW) * 0.5f, (height - panelH) * 0.5f, panelW, panelH};
+    const float gap = panelW * 0.06f;
+    const float buttonW = (panelW - gap * 3.0f) * 0.5f;
+    const float buttonH = panelH * 0.3f;
+    const float buttonY = panel.y + gap;
+    return {panel, {panel.x + gap, buttonY, buttonW, buttonH}, {panel.x + gap * 2.0f + buttonW, buttonY, buttonW, buttonH}};
+}
+
+bool DesktopPublisherSdk::TakingAll() const {
+    std::lock_guard lock(mutex_);
+    return exitAsked_ || video_ == Video::Playing;
+}
+
+bool DesktopPublisherSdk::TakesInput(const engine::InputEvent& event) {
+    std::lock_guard lock(mutex_);
+    if (video_ == Video::Playing && !exitAsked_) return true;  // a video cannot be skipped
+    if (!exitAsked_) return false;
+    using Kind = engine::InputEventKind;
+    engine::Engine* running = engine::Engine::TryCurrent();
+    const float w = running ? static_cast<float>(running->Input().ScreenWidth()) : 720.0f;
+    const float h = running ? static_cast<float>(running->Input().ScreenHeight()) : 1280.0f;
+    const ExitLayout layout = ExitLayoutFor(w, h);
+    bool cancel = false, confirm = false;
+    if (event.kind == Kind::KeyDown) {
+        cancel = event.key == engine::Key::Escape;
+        confirm = event.key == engine::Key::Return;
+    } else if (event.kind == Kind::TouchDown) {
+        pressAt_ = event.position;
+    } else if (event.kind == Kind::TouchUp) {
+        // A button answers when the touch went down and up on it.
+        cancel = Inside(layout.cancel, event.position) && Inside(layout.cancel, pressAt_);
+        confirm = Inside(layout.confirm, event.position) && Inside(layout.confirm, pressAt_);
+        pressAt_ = glm::vec2(-1.0f);
+    }
+    if (cancel) {
+        engine::Log::Info("desktop SDK", "exit: cancelled, back to the game");
+        exitAsked_ = false;
+    } else if (confirm) {
+        exitAsked_ = false;
+        exitConfirmed_ = true;
+    }
+    return true;
+}
+
+void DesktopPublisherSdk::Paint(engine::Canvas2D& canvas, float width, float height) const {
+    std::lock_guard lock(mutex_);
+    if (video_ != Video::Playing && !exitAsked_) return;
+    canvas.SetLayer(engine::CanvasLayer::Top);
+    if (video_ == Video::Playing) PaintVideo(canvas, width, height);
+    if (exitAsked_) PaintExit(canvas, width, height);
+}
+
+void DesktopPublisherSdk::PaintVideo(engine::Canvas2D& canvas, float w, float h) const {
+    const double now = engine::CurrentTime().time;
+    const double left = std::max(0.0, videoAt_ - now);
+    const float played = videoLength_ > 0.0 ? static_cast<float>(1.0 - left / videoLength_) : 1.0f;
+    const float unit = std::min(w, h * 0.5625f);
+    // The whole screen is the video's: nothing of the game shows through.
+    canvas.FillRect({0.0f, 0.0f, w, h}, {0.03f, 0.03f, 0.05f, 1.0f});
+    // The picture: a 16:9 frame with a slow light sweep standing in for the film.
+    const engine::Rect2D frame{w * 0.06f, h * 0.5f - w * 0.88f * 0.28f, w * 0.88f, w * 0.88f * 0.5625f};
+    canvas.FillRect(frame, {0.13f, 0.16f, 0.24f, 1.0f});
+    const float sweep = frame.width * 0.25f;
+    canvas.FillRect({frame.x + (frame.width - sweep) * played, frame.y, sweep, frame.height}, {0.22f, 0.28f, 0.42f, 1.0f});
+    Label(canvas, VideoTitle, {0.0f, frame.y + frame.height + unit * 0.04f, w, unit * 0.12f},
+          static_cast<int>(unit * 0.075f), engine::Color::White());
+    char line[48];
+    std::snprintf(line, sizeof line, "剩余 %d 秒", static_cast<int>(std::ceil(left - 1e-9)));
+    Label(canvas, line, {0.0f, frame.y - unit * 0.16f, w, unit * 0.1f}, static_cast<int>(unit * 0.055f),
+          {1.0f, 0.82f, 0.3f, 1.0f});
+    // The progress bar under the picture.
+    const engine::Rect2D bar{frame.x, frame.y - unit * 0.035f, frame.width, unit * 0.014f};
+    canvas.FillRect(bar, {0.25f, 0.25f, 0.3f, 1.0f});
+    canvas.FillRect({bar.x, bar.y, bar.width * std::clamp(played, 0.0f, 1.0f), bar.height}, {1.0f, 0.82f, 0.3f, 1.0f});
+    Label(canvas, "观看完整视频即可获得奖励", {0.0f, frame.y - unit * 0.3f, w, unit * 0.08f},
+          static_cast<int>(unit * 0.042f), {0.7f, 0.7f, 0.75f, 1.0f});
+    // The corner tag every publisher's video carries.
+    char tag[48];
+    std::snprintf(tag, sizeof tag, "广告 %d", static_cast<int>(std::ceil(left - 1e-9)));
+    const engine::Rect2D corner{w - unit * 0.26f, h - unit * 0.13f, unit * 0.22f, unit * 0.08f};
+    canvas.FillRect(corner, {0.0f, 0.0f, 0.0f, 0.6f});
+    Label(canvas, tag, corner, static_cast<int>(unit * 0.04f), {0.85f, 0.85f, 0.85f, 1.0f});
+}
+
+void DesktopPublisherSdk::PaintExit(engine::Canvas2D& canvas, float w, float h) const {
+    const ExitLayout layout = ExitLayoutFor(w, h);
+    const float unit = std::min(w, h * 0.5625f);
+    canvas.FillRect({0.0f, 0.0f, w, h}, {0.0f, 0.0f, 0.0f, 0.65f});
+    canvas.FillRect(layout.panel, {0.98f, 0.97f, 0.95f, 1.0f});
+    const engine::Rect2D& p = layout.panel;
+    Label(canvas, ExitQuestion, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.4f}, static_cast<int>(unit * 0.07f),
+          {0.15f, 0.15f, 0.18f, 1.0f});
+    canvas.FillRect(layout.cancel, {0.82f, 0.82f, 0.84f, 1.0f});
+    Label(canvas, ExitCancel, layout.cancel, static_cast<int>(unit * 0.055f), {0.2f, 0.2f, 0.22f, 1.0f});
+    canvas.FillRect(layout.confirm, {0.95f, 0.45f, 0.2f, 1.0f});
+    Label(canvas, ExitConfirm, layout.confirm, static_cast<int>(unit * 0.055f), engine::Color::White());
+}
+
+DesktopSdkSystem::DesktopSdkSystem(std::shared_ptr<DesktopPublisherSdk> sdk)
+    : sdk_(std::move(sdk)), engine_(engine::Engine::Current()) {
+    if (sdk_) engine_.Input().SetFilter(sdk_.get());
+}
+
+DesktopSdkSystem::~DesktopSdkSystem() {
+    // The engine's input outlives its systems.
+    if (sdk_) engine_.Input().SetFilter(nullptr);
 }
 
 void DesktopSdkSystem::EndFrame() {
-    if (sdk_) sdk_->Tick(engine::CurrentTime().time);
+    if (!sdk_) return;
+    sdk_->Tick(engine::CurrentTime().time);
+    // The renderer comes after the SDK at start-up: the painter joins it once it is there. The
+    // painter holds the SDK, so it never draws one that is gone.
+    if (painting_) return;
+    if (engine::FrameRenderer* renderer = engine::FindFrameRenderer(engine_)) {
+        painting_ = true;
+        engine::Engine* e = &engine_;
+        renderer->AddPainter([sdk = sdk_, e](engine::Canvas2D& canvas) {
+            sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()), static_cast<float>(e->Input().ScreenHeight()));
+        });
+    }
 }
 
 }  // namespace app

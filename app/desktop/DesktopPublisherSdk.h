@@ -5,7 +5,9 @@
 // rewarded videos that load after a short delay and "play" for a few seconds of game time before
 // the reply, recorded interstitials and banners, switches, a channel name, and analytics calls
 // appended as JSON lines to analytics.jsonl. Calls of the vibration plug-in's class go to the
-// plug-in stand-in it owns.
+// plug-in stand-in it owns. As a phone's SDK does, it covers the game while a video plays (a
+// dark screen with the seconds left) and asks before the exit flow ends the game ("退出游戏？"
+// with cancel and confirm); meanwhile it takes all input from the game.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,8 @@
 #include "app/desktop/AnalyticsLog.h"
 #include "engine/Engine.h"
 #include "engine/bridge/JavaSide.h"
+#include "engine/core/Input.h"
+#include "engine/render/Canvas2D.h"
 
 namespace app {
 
@@ -35,9 +39,20 @@ struct DesktopSdkOptions {
     std::string channel = "desktop";
 };
 
-class DesktopPublisherSdk : public engine::JavaSide {
+class DesktopPublisherSdk : public engine::JavaSide, public engine::InputFilter {
 public:
     static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
+    static constexpr std::string_view VideoTitle = "视频播放中";
+    static constexpr std::string_view ExitQuestion = "退出游戏？";
+    static constexpr std::string_view ExitCancel = "取消";
+    static constexpr std::string_view ExitConfirm = "确定";
+
+    // Where the exit question and its buttons sit on a screen of this size (pixels, origin at
+    // the lower left, as touches come).
+    struct ExitLayout {
+        engine::Rect2D panel, cancel, confirm;
+    };
+    static ExitLayout ExitLayoutFor(float width, float height);
 
     // An ad the SDK was asked to show (interstitials, banners, videos), or a banner closed.
     struct AdShow {
@@ -70,6 +85,18 @@ public:
     // Analytics calls by event id (the level calls by their method name).
     std::map<std::string, int> AnalyticsCounts() const;
     bool VideoReady() const;
+    bool VideoPlaying() const;
+    // Whole seconds the playing video has left (0 when none plays).
+    int VideoSecondsLeft(double now) const;
+    // The exit question is up, waiting for the player.
+    bool ExitAsked() const;
+
+    // While a video plays or the exit question is up every event is the SDK's: a tap on the
+    // question's buttons (or Escape: cancel, Return: confirm) answers it.
+    bool TakesInput(const engine::InputEvent& event) override;
+    bool TakingAll() const override;
+    // Draws the video's cover or the exit question over everything, on a screen of this size.
+    void Paint(engine::Canvas2D& canvas, float width, float height) const;
 
 private:
     using Handler = std::function<engine::JavaResult(const engine::JavaCall&)>;
@@ -89,6 +116,8 @@ private:
     void LoadVideo(double now);
     void Refresh(double now);
     void ShowVideo(const std::string& key, double now);
+    void PaintVideo(engine::Canvas2D& canvas, float width, float height) const;
+    void PaintExit(engine::Canvas2D& canvas, float width, float height) const;
 
     DesktopSdkOptions options_;
     std::shared_ptr<VibratorPlugin> vibrator_;
@@ -105,16 +134,24 @@ private:
     std::map<std::string, int> analyticsCounts_;
     std::unique_ptr<AnalyticsLog> analytics_;
     bool analyticsFailureTold_ = false;
+    double videoLength_ = 0.0;  // of the video playing
+    bool exitAsked_ = false;
+    bool exitConfirmed_ = false;  // the game ends at the frame's end, not inside the input pass
+    glm::vec2 pressAt_{-1.0f};    // where the touch that may answer the question went down
 };
 
-// Drives the desktop SDK's videos by game time, once per frame.
+// Drives the desktop SDK's videos by game time, once per frame; puts the SDK in front of the
+// game's input (on the current engine) and, once a frame renderer is there, draws it on top.
 class DesktopSdkSystem : public engine::EngineSystem {
 public:
-    explicit DesktopSdkSystem(std::shared_ptr<DesktopPublisherSdk> sdk) : sdk_(std::move(sdk)) {}
+    explicit DesktopSdkSystem(std::shared_ptr<DesktopPublisherSdk> sdk);
+    ~DesktopSdkSystem() override;
     void EndFrame() override;
 
 private:
     std::shared_ptr<DesktopPublisherSdk> sdk_;
+    engine::Engine& engine_;
+    bool painting_ = false;
 };
 
 }  // namespace app

@@ -44,6 +44,16 @@ void Input::BeginFrame() {
     bool keyChanged[static_cast<size_t>(Key::Count)]{};
     while (head_ < queue_.size()) {
         const Event e = queue_[head_];
+        if (filter_ && filter_->TakesInput(e)) {
+            if (!touches_.empty() && touches_[0].phase != TouchPhase::Ended && touches_[0].phase != TouchPhase::Canceled) {
+                touches_[0].phase = TouchPhase::Canceled;
+                fingerHeld_ = false;
+                fingerUp_ = true;
+            }
+            if (listener_) listener_->OnInputApplied(e);
+            ++head_;
+            continue;
+        }
         switch (e.kind) {
             case EventKind::TouchDown:
                 if (!touches_.empty() && touches_[0].phase != TouchPhase::Stationary) return;

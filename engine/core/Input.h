@@ -30,6 +30,19 @@ public:
     virtual void OnInputApplied(const InputEvent& event) = 0;
 };
 
+// Takes input before the game sees it: what a platform layer drawn over the game does (a
+// publisher's video or dialog). An event it takes is still told to the listener, so a
+// recording keeps it, but changes nothing of the frame's input; a touch held when the filter
+// starts taking events ends as cancelled.
+class InputFilter {
+public:
+    virtual ~InputFilter() = default;
+    // True when the event is taken from the game.
+    virtual bool TakesInput(const InputEvent& event) = 0;
+    // True while every event is taken (players and bots wait).
+    virtual bool TakingAll() const = 0;
+};
+
 // The frame's input, sampled once at the start of each frame from queued
 // events. A window feeds its events into the same queue as tests and the bot
 // do (the mouse acts as one finger, Escape as the back key), so every source
@@ -67,6 +80,10 @@ public:
     // One listener at most; null stops listening.
     void SetListener(InputListener* listener) { listener_ = listener; }
     bool HasPendingEvents() const { return head_ < queue_.size(); }
+    // One filter at most; null lets everything through.
+    void SetFilter(InputFilter* filter) { filter_ = filter; }
+    // Whether a filter takes every event now.
+    bool Blocked() const { return filter_ && filter_->TakingAll(); }
 
     // Called by the frame loop at the start of each frame.
     void BeginFrame();
@@ -89,6 +106,7 @@ private:
     bool up_[static_cast<size_t>(Key::Count)]{};
     int width_ = 720, height_ = 1280;
     InputListener* listener_ = nullptr;
+    InputFilter* filter_ = nullptr;
 };
 
 }  // namespace engine

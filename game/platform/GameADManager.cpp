@@ -20,6 +20,8 @@ engine::Ref<GameADManager> registeredAds;
 constexpr double kInterstitialStart = 30.0;
 constexpr double kInterstitialVideoStart = 60.0;
 constexpr double kInterstitialGap = 60.0;
+// How often the video buttons' look is brought up to date while a screen shows them.
+constexpr float kAvailabilityPoll = 0.5f;
 
 void ReportButton(EADBtnState state, const std::string& key) {
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->ADBtnState(state, key);
@@ -51,6 +53,10 @@ void GameADManager::OnDestroy() {
     for (size_t i = 0; i < awardsDue_.size(); ++i)
         Scheduler::Instance().RemoveFrame(Extend::Event::MakeCallback<&GameADManager::DeliverAward>(this));
     awardsDue_.clear();
+    requests_.clear();
+    if (!availabilityListeners_.empty())
+        Scheduler::Instance().RemoveTimer(Extend::Event::MakeCallback<&GameADManager::PollAvailability>(this));
+    availabilityListeners_.clear();
 }
 
 void GameADManager::Initialize() {
@@ -59,27 +65,34 @@ void GameADManager::Initialize() {
 
 // ---- rewarded videos ----
 
-void GameADManager::PlayAwardVideo(const std::string& key, const AwardCallback& callback) {
+AwardRequestId GameADManager::PlayAwardVideo(const std::string& key, const AwardCallback& onReward,
+                                             const AwardCallback& onFailed) {
     lastInterstitialTime = static_cast<float>(GameClock());
-    eventAwardVideoCallBack = callback;
-    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnAwardVideoRequested(key);
+    const AwardRequestId id = ++lastRequestId_;
+    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnAwardVideoRequested(id, key);
     if (HasAwardVideoAD(key)) {
         ReportButton(EADBtnState::Click_Ready, key);
         curShowRewardVideoScene = key;
+        // Waiting before the show: a back end may answer within the call.
+        requests_.push_back({id, key, onReward, onFailed, false});
         if (!ShowAwardVideo(key)) {
             // Nothing was shown (the SDK's ad switch is off), so no reply will ever come: the
             // request ends here as a failure, or the screen waiting for it would wait for good.
+            const auto it = std::find_if(requests_.begin(), requests_.end(),
+                                         [id](const AwardRequest& r) { return r.id == id; });
+            if (it != requests_.end()) requests_.erase(it);
             ShowHint(Const::TipNoAd);
-            RaiseAwardVideoFailed(key);
-            EndRequest(key, AwardVideoResult::Failed);
+            Answer(id, onFailed, key);
+            EndRequest(id, key, AwardVideoResult::Failed);
         }
-        return;
+        return id;
     }
     ReportButton(EADBtnState::Click_NoReady, key);
     platform_detail::CallSdk("rewarded video reload", [](InlandSdkTools& sdk) { sdk.loadRewardVideo(); });
     ShowHint(Const::TipNoAd);
-    RaiseAwardVideoFailed(key);
-    EndRequest(key, AwardVideoResult::Unavailable);
+    Answer(id, onFailed, key);
+    EndRequest(id, key, AwardVideoResult::Unavailable);
+    return id;
 }
 
 bool GameADManager::HasAwardVideoAD(const std::string& key) {
@@ -97,55 +110,112 @@ bool GameADManager::AwardVideoBtnState(const std::string& key) {
     return back && back->AwardVideoBtnState(key);
 }
 
-void GameADManager::AddAwardVideoFailed(const AwardCallback& callback) {
-    if (callback) eventAwardVideoFailed.push_back(callback);
+bool GameADManager::AwardVideoAvailable() { return AwardVideoBtnState() && HasAwardVideoAD({}); }
+
+void GameADManager::AddAvailabilityListener(const Extend::Event::Callback<bool>& listener) {
+    if (!listener || std::find(availabilityListeners_.begin(), availabilityListeners_.end(), listener) !=
+                         availabilityListeners_.end())
+        return;
+    if (availabilityListeners_.empty()) {
+        lastAvailable_ = AwardVideoAvailable();
+        Scheduler::Instance().AddTimer(kAvailabilityPoll, true,
+                                       Extend::Event::MakeCallback<&GameADManager::PollAvailability>(this));
+    }
+    availabilityListeners_.push_back(listener);
 }
 
-void GameADManager::RemoveAwardVideoFailed(const AwardCallback& callback) {
-    // The latest subscription of the callback goes, as an event's removal takes it.
-    const auto it = std::find(eventAwardVideoFailed.rbegin(), eventAwardVideoFailed.rend(), callback);
-    if (it != eventAwardVideoFailed.rend()) eventAwardVideoFailed.erase(std::next(it).base());
+void GameADManager::RemoveAvailabilityListener(const Extend::Event::Callback<bool>& listener) {
+    const auto it = std::find(availabilityListeners_.begin(), availabilityListeners_.end(), listener);
+    if (it == availabilityListeners_.end()) return;
+    availabilityListeners_.erase(it);
+    if (availabilityListeners_.empty())
+        Scheduler::Instance().RemoveTimer(Extend::Event::MakeCallback<&GameADManager::PollAvailability>(this));
 }
 
-void GameADManager::RaiseAwardVideoFailed(const std::string& key) {
-    if (eventAwardVideoFailed.empty()) return;
-    // A copy: subscribers unsubscribe themselves while being told.
-    const std::vector<AwardCallback> subscribers = eventAwardVideoFailed;
-    for (const AwardCallback& subscriber : subscribers) subscriber(key);
+void GameADManager::PollAvailability() {
+    const bool available = AwardVideoAvailable();
+    if (available == lastAvailable_) return;
+    lastAvailable_ = available;
+    // A copy: a listener may close its screen, which unsubscribes it.
+    const std::vector<Extend::Event::Callback<bool>> listeners = availabilityListeners_;
+    for (const auto& listener : listeners) listener(available);
+}
+
+void GameADManager::ForgetRequestsOf(const void* target) {
+    for (AwardRequest& r : requests_) {
+        if (r.onReward.Target() == target) r.onReward = {};
+        if (r.onFailed.Target() == target) r.onFailed = {};
+    }
+}
+
+GameADManager::AwardRequest* GameADManager::AwaitingReply(const std::string& message) {
+    AwardRequest* oldest = nullptr;
+    for (AwardRequest& r : requests_) {
+        if (r.rewardDue) continue;
+        if (!message.empty() && r.key == message) return &r;
+        if (!oldest) oldest = &r;
+    }
+    return oldest;
 }
 
 void GameADManager::ShowAwardVideoCallBack() { ShowAwardVideoCallBack(std::string()); }
 
-void GameADManager::ShowAwardVideoCallBack(const std::string&) {
+void GameADManager::ShowAwardVideoCallBack(const std::string& message) {
     lastInterstitialTime = static_cast<float>(GameClock());
-    const std::string key = curShowRewardVideoScene;
-    awardsDue_.push_back(key);
+    AwardRequest* request = AwaitingReply(message);
+    if (!request) {
+        engine::Log::Warning("GameADManager", "a rewarded-video success reply (\"" + message +
+                                                  "\") answers no request waiting for one: ignored");
+        return;
+    }
+    request->rewardDue = true;
+    awardsDue_.push_back(request->id);
+    const std::string key = request->key;
     Scheduler::Instance().AddFrame(2, false, Extend::Event::MakeCallback<&GameADManager::DeliverAward>(this));
     ReportButton(EADBtnState::Success, key);
 }
 
 void GameADManager::DeliverAward() {
     if (awardsDue_.empty()) return;
-    const std::string key = std::move(awardsDue_.front());
+    const AwardRequestId id = awardsDue_.front();
     awardsDue_.pop_front();
-    // The callback of the latest request, whichever request this reward answers.
-    const AwardCallback callback = eventAwardVideoCallBack;
-    if (callback) callback(key);
-    EndRequest(key, AwardVideoResult::Rewarded);
+    const auto it =
+        std::find_if(requests_.begin(), requests_.end(), [id](const AwardRequest& r) { return r.id == id; });
+    if (it == requests_.end()) return;
+    // Out of the list before the payout: it may ask for the next video.
+    const AwardRequest request = std::move(*it);
+    requests_.erase(it);
+    Answer(request.id, request.onReward, request.key);
+    EndRequest(request.id, request.key, AwardVideoResult::Rewarded);
 }
 
 void GameADManager::ShowAwardVideoFailedCallBack() { ShowAwardVideoFailedCallBack(std::string()); }
 
-void GameADManager::ShowAwardVideoFailedCallBack(const std::string&) {
-    const std::string key = curShowRewardVideoScene;
-    ReportButton(EADBtnState::Cancel, key);
-    RaiseAwardVideoFailed(key);
+void GameADManager::ShowAwardVideoFailedCallBack(const std::string& message) {
+    AwardRequest* found = AwaitingReply(message);
+    if (!found) {
+        engine::Log::Warning("GameADManager", "a rewarded-video failure reply (\"" + message +
+                                                  "\") answers no request waiting for one: ignored");
+        return;
+    }
+    const AwardRequest request = std::move(*found);
+    requests_.erase(requests_.begin() + (found - requests_.data()));
+    ReportButton(EADBtnState::Cancel, request.key);
+    Answer(request.id, request.onFailed, request.key);
     ShowHint(TipNotWatched);
-    EndRequest(key, AwardVideoResult::Failed);
+    EndRequest(request.id, request.key, AwardVideoResult::Failed);
 }
 
-void GameADManager::EndRequest(const std::string& key, AwardVideoResult result) {
-    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnAwardVideoEnded(key, result);
+void GameADManager::Answer(AwardRequestId id, const AwardCallback& callback, const std::string& key) {
+    if (!callback) return;
+    const AwardRequestId outer = answering_;
+    answering_ = id;
+    callback(key);
+    answering_ = outer;
+}
+
+void GameADManager::EndRequest(AwardRequestId id, const std::string& key, AwardVideoResult result) {
+    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnAwardVideoEnded(id, key, result);
 }
 
 // ---- interstitials and banners ----

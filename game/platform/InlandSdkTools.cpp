@@ -232,8 +232,8 @@ void InlandSdkTools::ShowAwardVideoCallBack(const std::string& message) {
     }
 }
 
-void InlandSdkTools::ShowAwardVideoFailedCallBack(const std::string&) {
-    if (GameADManager* ads = GameADManager::instance()) ads->ShowAwardVideoFailedCallBack();
+void InlandSdkTools::ShowAwardVideoFailedCallBack(const std::string& message) {
+    if (GameADManager* ads = GameADManager::instance()) ads->ShowAwardVideoFailedCallBack(message);
 }
 
 void InlandSdkTools::ShareCallBack(const std::string& text) {

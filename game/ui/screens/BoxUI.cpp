@@ -96,14 +96,19 @@ void BoxUI::InitAllItem() {
     }
 }
 
+BoxUI::~BoxUI() {
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&BoxUI::OnVideoAvailable>(this, watchingVideo_, false);
+}
+
 void BoxUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&BoxUI::OnVideoFailed>(this, subscribed_, true);
     ResetShow();
+    ScreenVideo::WatchAvailability<&BoxUI::OnVideoAvailable>(this, watchingVideo_, true);
 }
 
 void BoxUI::OnClose() {
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&BoxUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&BoxUI::OnVideoAvailable>(this, watchingVideo_, false);
     if (PlayerData::Instance().CanShowRoulette()) UIManager::Instance().ShowGameUI("RouletteUI");
 }
 
@@ -113,7 +118,9 @@ void BoxUI::ResetShow() {
     SetShown(Btn_BtnCloseEnd.Get(), false);
     canSeeAd = true;
     waitingVideo_ = false;
-    CurOpenTime(engine::Engine::Current().Random().Range(1, 4));
+    // Openings won by a video that ended after the last visit closed come on top.
+    CurOpenTime(engine::Engine::Current().Random().Range(1, 4) + keptOpenings_);
+    keptOpenings_ = 0;
     RandomPos();
     ShowOffer(false);
     RandomNum();
@@ -226,8 +233,8 @@ void BoxUI::AskVideo(bool three) {
     waitingVideo_ = true;
     for (UIButton* b : {Btn_BtnOne.Get(), Btn_BtnThree.Get()})
         if (b) b->interactable = false;
-    if (three) ScreenVideo::Play<&BoxUI::AdThreeCallback, &BoxUI::OnVideoFailed>(this, AdKeyThree);
-    else ScreenVideo::Play<&BoxUI::AdOneCallback, &BoxUI::OnVideoFailed>(this, AdKeyOne);
+    if (three) ScreenVideo::Play<&BoxUI::AdThreeCallback, &BoxUI::OnVideoFailed>(this, AdKeyThree, videoRequest_);
+    else ScreenVideo::Play<&BoxUI::AdOneCallback, &BoxUI::OnVideoFailed>(this, AdKeyOne, videoRequest_);
 }
 
 void BoxUI::BtnEvnt_BtnOne() { AskVideo(false); }
@@ -235,11 +242,17 @@ void BoxUI::BtnEvnt_BtnOne() { AskVideo(false); }
 void BoxUI::BtnEvnt_BtnThree() { AskVideo(true); }
 
 void BoxUI::AddOpenings(int count) {
-    // A reward that arrives after the player left (or for another screen's request) is not ours.
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_ = false;
+    // Only this screen's own requests are answered here. Earned after the player left: the
+    // openings wait for the next visit.
+    if (!UIManager::Instance().IsTheUIShowing(NAME)) {
+        keptOpenings_ += count;
+        return;
+    }
+    // An older request's reward adds its openings; the offer is done with only for the current one.
+    const bool current = ScreenVideo::Answers(videoRequest_);
+    if (current) waitingVideo_ = false;
     CurOpenTime(_opentimes + count);
-    ShowOffer(false);
+    if (current) ShowOffer(false);
 }
 
 void BoxUI::AdOneCallback(const std::string&) { AddOpenings(1); }
@@ -247,9 +260,14 @@ void BoxUI::AdOneCallback(const std::string&) { AddOpenings(1); }
 void BoxUI::AdThreeCallback(const std::string&) { AddOpenings(3); }
 
 void BoxUI::OnVideoFailed(const std::string&) {
-    // Unavailable or unfinished: the offer stays on screen and can be taken again.
-    if (!waitingVideo_) return;
+    // Unavailable or unfinished: the offer stays on screen and can be taken again. An older
+    // request's failure leaves the current one waiting.
+    if (!waitingVideo_ || !ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     for (UIButton* b : {Btn_BtnOne.Get(), Btn_BtnThree.Get()})
         if (b) b->interactable = true;
+}
+
+void BoxUI::OnVideoAvailable(bool available) {
+    for (UIButton* b : {Btn_BtnOne.Get(), Btn_BtnThree.Get()}) ScreenVideo::ShowAvailable(b, available);
 }

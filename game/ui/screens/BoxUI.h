@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ public:
     // Openings the best prize needs after `bestCount` best prizes: 50, 150, then 200.
     static int BestAwardNeed(int bestCount);
 
+    ~BoxUI() override;
     void OnInitialize(engine::Transform& uiRoot) override;
     void OnShow(const UIParas& paras) override;
     void OnClose() override;
@@ -88,7 +90,10 @@ private:
     void ShowOffer(bool show);
     void AskVideo(bool three);
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void AddOpenings(int count);
-    bool subscribed_ = false;
+    bool watchingVideo_ = false;
     bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;        // the latest request this screen made
+    int keptOpenings_ = 0;  // won by a video that ended after the screen closed: the next visit's
 };

@@ -1,5 +1,6 @@
 #include "game/ui/screens/GameOverUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -73,8 +74,9 @@ void GameOverUI::SetButtons(bool enabled) {
 }
 
 void GameOverUI::OnShow(const UIParas& paras) {
-    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, true);
     SetButtons(true);
+    settled_ = false;
+    waitingVideo_ = false;
     isFull = false;
     canOpenBox = true;
     SkinManager::Instance().ResetTryOut();
@@ -175,23 +177,43 @@ void GameOverUI::BtnEvnt_BtnMultip() {
     SetButtons(false);
     paidFrom_ = Btn_BtnMultip;
     waitingVideo_ = true;
-    if (GameADManager* ads = GameADManager::instance())
-        ads->PlayAwardVideo(AdKey, MakeCallback<&GameOverUI::OnAwardVideo>(this));
-    else SetButtons(true);
+    GameADManager* ads = GameADManager::instance();
+    if (ads) videoPayouts_.push_back({ads->NextRequestId(), endMultiCount, static_cast<int64_t>(endMultiCount) * curCoin});
+    ScreenVideo::Play<&GameOverUI::OnAwardVideo, &GameOverUI::OnAwardVideoFailed>(this, AdKey, videoRequest_);
 }
 
 void GameOverUI::OnAwardVideo(const std::string&) {
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_ = false;
-    GetAward(endMultiCount);
+    const GameADManager* ads = GameADManager::instance();
+    const uint64_t request = ads ? ads->AnsweringRequest() : 0;
+    const auto it = std::find_if(videoPayouts_.begin(), videoPayouts_.end(),
+                                 [request](const VideoPayout& p) { return p.request == request; });
+    if (it == videoPayouts_.end()) return;
+    const VideoPayout paid = *it;
+    videoPayouts_.erase(it);
+    if (request == videoRequest_ && waitingVideo_ && !settled_ && UIManager::Instance().IsTheUIShowing(NAME)) {
+        waitingVideo_ = false;
+        GetAward(paid.multip);
+        return;
+    }
+    // Earned for a settlement that has closed since (or an earlier one): its coins are paid all
+    // the same, without the settlement's flow, which has moved on.
+    if (request == videoRequest_) waitingVideo_ = false;
+    PayCoins(paid.payout, paid.multip);
+    PlayerData::Instance().SaveProgress();
 }
 
 void GameOverUI::OnAwardVideoFailed(const std::string&) {
-    // Nothing was paid: the player may take the coins once, or try the video again.
-    if (!waitingVideo_) return;
+    const GameADManager* ads = GameADManager::instance();
+    const uint64_t request = ads ? ads->AnsweringRequest() : 0;
+    std::erase_if(videoPayouts_, [request](const VideoPayout& p) { return p.request == request; });
+    // Nothing was paid: the player may take the coins once, or try the video again. An older
+    // request's failure leaves the current one waiting.
+    if (!waitingVideo_ || !ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetButtons(true);
 }
+
+void GameOverUI::OnVideoAvailable(bool available) { ScreenVideo::ShowAvailable(Btn_BtnMultip.Get(), available); }
 
 void GameOverUI::BtnEvnt_BtnOne() {
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Close();
@@ -200,17 +222,22 @@ void GameOverUI::BtnEvnt_BtnOne() {
     GetAward(1);
 }
 
-void GameOverUI::GetAward(int multip) {
+int GameOverUI::PayCoins(int64_t payout, int multip) {
     Analytics("Award", std::to_string(multip));
-    const int64_t payout = static_cast<int64_t>(multip) * curCoin;
     const int credited = static_cast<int>(std::clamp<int64_t>(payout, 0, Const::MAXINT));
+    PlayerData::Instance().ChangeCoin(credited, true, CoinCause::Settlement);
+    LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnSettlementPaid(multip, credited); });
+    return credited;
+}
+
+void GameOverUI::GetAward(int multip) {
+    settled_ = true;
+    PayCoins(static_cast<int64_t>(multip) * curCoin, multip);
     PlayerData& data = PlayerData::Instance();
-    data.ChangeCoin(credited, true, CoinCause::Settlement);
     // The coins fly from here, already stored; they and the next level number are saved
     // together. A full gift bar is not: it waits for its gift.
     LevelManager::Instance().LevelPaid();
     data.SaveProgress();
-    LevelManager::Instance().Notify([&](LevelFlowObserver& o) { o.OnSettlementPaid(multip, credited); });
     // From the button the player pressed (the take-once one when no press is known).
     UIButton* from = paidFrom_.Get() ? paidFrom_.Get() : Btn_BtnOne.Get();
     if (from) FlyCoinUI::ShowFlyCoin(from->GetTransform());
@@ -240,7 +267,7 @@ void GameOverUI::OpenGiftUI() {
 void GameOverUI::OnClose() {
     if (engine::SceneObject* rays = Gobj_Rays.Get()) engine::DOKill(rays->GetTransform());
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&GameOverUI::OnVideoAvailable>(this, watchingVideo_, false);
     if (LotteryRotate* needle = LotteryObj.Get()) needle->Pause();
 }
 
@@ -249,7 +276,8 @@ GameOverUI::~GameOverUI() {
     if (!engine::Engine::TryCurrent()) return;
     Scheduler::Instance().RemoveTimer(MakeCallback<&GameOverUI::PaidAndFlown>(this));
     engine::DOKill(*this);
-    ScreenVideo::Subscribe<&GameOverUI::OnAwardVideoFailed>(this, subscribed_, false);
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&GameOverUI::OnVideoAvailable>(this, watchingVideo_, false);
 }
 
 void GameOverUI::OnDestory() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/object/Object.h"
 #include "game/ui/framework/UIBase.h"
@@ -81,12 +83,25 @@ private:
     void SetButtons(bool enabled);
     void OnAwardVideo(const std::string& key);
     void OnAwardVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
+    // Credits a settlement's coins; the flow (coins flying, the next step) is GetAward's.
+    int PayCoins(int64_t payout, int multip);
     void PaidAndFlown();
     engine::Ref<LotteryRotate> LotteryObj;
     engine::Ref<UIButton> paidFrom_;  // the pay button pressed: the coins fly from it
     engine::Ref<engine::Animator> animGift;
     int giftLabel_ = 0;
     bool giftChangePlayed_ = false;
-    bool subscribed_ = false;
-    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
+    bool watchingVideo_ = false;
+    bool waitingVideo_ = false;
+    bool settled_ = false;  // this settlement's coins are paid
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    // What each request in flight pays (its multiplier and coins at the tap), so a reward that
+    // ends after the screen closed, or after the next settlement opened, pays its own settlement.
+    struct VideoPayout {
+        uint64_t request = 0;
+        int multip = 0;
+        int64_t payout = 0;
+    };
+    std::vector<VideoPayout> videoPayouts_;
 };

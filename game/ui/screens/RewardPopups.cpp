@@ -60,7 +60,6 @@ void SetInteractable(std::initializer_list<UIButton*> buttons, bool enabled) {
         if (b) b->interactable = enabled;
 }
 
-using ScreenVideo::Subscribe;
 }  // namespace
 
 // ---- start bonus ----------------------------------------------------------------------
@@ -89,9 +88,26 @@ void StartGameAwardUI::ResetData() {
 
 void StartGameAwardUI::SetButtons(bool enabled) { SetInteractable({Btn_AdGet.Get(), Btn_Close.Get()}, enabled); }
 
+StartGameAwardUI::~StartGameAwardUI() {
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&StartGameAwardUI::OnVideoAvailable>(this, watchingVideo_, false);
+}
+
 void StartGameAwardUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
+    waitingVideo_ = false;
+    if (kept_) {
+        // A bonus won by a video that ended after the offer closed: the level starts with it. The
+        // manager lists the screen as showing only once this show returns, so the claim waits
+        // for the frame's deferred point.
+        SetButtons(false);
+        engine::Engine::Current().CallDeferred([this] {
+            if (!kept_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+            kept_ = false;
+            Claim(keptBonus_);
+        });
+        return;
+    }
     ResetData();
     if (EngineRandom(0, 2) == 0) skinData = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Other, true));
     if (!skinData) Year = Const::StartYear[EngineRandom(0, static_cast<int>(Const::StartYear.size()))];
@@ -103,39 +119,54 @@ void StartGameAwardUI::OnShow(const UIParas&) {
     } else if (skinData) {
         ShowSkinIcon(Img_SkinIcon.Get(), skinData->Icon);
     }
+    ScreenVideo::WatchAvailability<&StartGameAwardUI::OnVideoAvailable>(this, watchingVideo_, true);
 }
 
 void StartGameAwardUI::OnClose() {
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&StartGameAwardUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&StartGameAwardUI::OnVideoAvailable>(this, watchingVideo_, false);
 }
+
+void StartGameAwardUI::OnVideoAvailable(bool available) { ScreenVideo::ShowAvailable(Btn_AdGet.Get(), available); }
 
 void StartGameAwardUI::BtnEvnt_AdGet() {
     // One request at a time; a failure gives the buttons back.
     SetButtons(false);
     waitingVideo_ = true;
-    ScreenVideo::Play<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey);
+    asked_ = {isYear, Year, skinData ? skinData->ID : 0u};
+    ScreenVideo::Play<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey,
+                                                                                          videoRequest_);
 }
 
 void StartGameAwardUI::OnVideoFailed(const std::string&) {
+    // An older request's failure leaves the current one waiting.
+    if (!ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetButtons(true);
 }
 
 void StartGameAwardUI::OnRewardADFinish(const std::string&) {
-    // A reward that arrives after the player declined (or for another screen's request) is not ours.
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    // Only this screen's requests are answered here. Won after the offer closed (declined, or
+    // taken away by the back key): the bonus waits for the next start.
+    if (!waitingVideo_ || !ScreenVideo::Answers(videoRequest_) || !UIManager::Instance().IsTheUIShowing(NAME)) {
+        kept_ = true;
+        keptBonus_ = asked_;
+        return;
+    }
     waitingVideo_ = false;
+    Claim(asked_);
+}
+
+void StartGameAwardUI::Claim(const Bonus& bonus) {
     // The video is used up by this claim; saved before the level starts.
     PlayerData::Instance().SaveProgress();
     LevelManager& flow = LevelManager::Instance();
-    if (isYear) {
-        flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus("years", Year); });
-        flow.StartLevel(Year);
+    if (bonus.isYear) {
+        flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus("years", bonus.year); });
+        flow.StartLevel(bonus.year);
     } else {
-        if (skinData) SkinManager::Instance().SetTryOut(skinData->ID);
-        const uint32_t skin = skinData ? skinData->ID : 0;
-        flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus(skin ? "skin" : "none", skin); });
+        if (bonus.skin) SkinManager::Instance().SetTryOut(bonus.skin);
+        flow.Notify([&](LevelFlowObserver& o) { o.OnStartBonus(bonus.skin ? "skin" : "none", bonus.skin); });
         flow.StartLevel(0);
     }
     UIManager::Instance().CloseGameUI(NAME);
@@ -167,9 +198,15 @@ void GiftOpenUI::OnInitialize(engine::Transform& uiRoot) {
 
 void GiftOpenUI::SetButtons(bool enabled) { SetInteractable({Btn_BtnBuy.Get(), Btn_BtnClose.Get()}, enabled); }
 
+GiftOpenUI::~GiftOpenUI() {
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&GiftOpenUI::OnVideoAvailable>(this, watchingVideo_, false);
+}
+
 void GiftOpenUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, true);
     SetButtons(true);
+    waitingVideo_ = false;
+    ScreenVideo::WatchAvailability<&GiftOpenUI::OnVideoAvailable>(this, watchingVideo_, true);
     curSkin = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Free, true));
     GameAnalyticManager::CustomEvent("SkinGiftShow");
     if (curSkin) {
@@ -190,8 +227,10 @@ void GiftOpenUI::OnShow(const UIParas&) {
 
 void GiftOpenUI::OnClose() {
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&GiftOpenUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&GiftOpenUI::OnVideoAvailable>(this, watchingVideo_, false);
 }
+
+void GiftOpenUI::OnVideoAvailable(bool available) { ScreenVideo::ShowAvailable(Btn_BtnBuy.Get(), available); }
 
 void GiftOpenUI::CloseAndGoOn() {
     UIManager::Instance().CloseGameUI(NAME);
@@ -201,19 +240,30 @@ void GiftOpenUI::CloseAndGoOn() {
 void GiftOpenUI::BtnEvnt_BtnBuy() {
     SetButtons(false);
     waitingVideo_ = true;
-    ScreenVideo::Play<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey);
+    askedSkin_ = curSkin ? curSkin->ID : 0u;
+    ScreenVideo::Play<&GiftOpenUI::OnVideo, &GiftOpenUI::OnVideoFailed>(this, AdKey, videoRequest_);
 }
 
 void GiftOpenUI::OnVideo(const std::string&) {
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
+    if (!waitingVideo_ || !ScreenVideo::Answers(videoRequest_) || !UIManager::Instance().IsTheUIShowing(NAME)) {
+        // Won after the pop-up closed (the settlement's flow has gone on): the skin is given
+        // all the same.
+        if (askedSkin_ && !SkinManager::Instance().IsSkinUnlock(askedSkin_)) {
+            SkinManager::Instance().SetSkinUnlock(askedSkin_);
+            PlayerData::Instance().SaveProgress();
+        }
+        return;
+    }
     waitingVideo_ = false;
-    if (curSkin) SkinManager::Instance().SetSkinUnlock(curSkin->ID);
+    if (askedSkin_) SkinManager::Instance().SetSkinUnlock(askedSkin_);
     // The skin and the bar it used up are saved in one flush.
     PlayerData::Instance().GiftResolved();
     CloseAndGoOn();
 }
 
 void GiftOpenUI::OnVideoFailed(const std::string&) {
+    // An older request's failure leaves the current one waiting.
+    if (!ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetButtons(true);
 }
@@ -286,39 +336,52 @@ void ExtraBonusUI::OnInitialize(engine::Transform& uiRoot) {
     OnClick(Btn_BtnClose.Get(), [this] { BtnEvnt_BtnClose(); });
 }
 
+ExtraBonusUI::~ExtraBonusUI() {
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&ExtraBonusUI::OnVideoAvailable>(this, watchingVideo_, false);
+}
+
 void ExtraBonusUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, true);
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, true);
+    waitingVideo_ = false;
     coinNum = EngineRandom(2000, 3001);
     if (engine::Text* t = Txt_TextNum.Get()) t->text = std::to_string(coinNum);
+    ScreenVideo::WatchAvailability<&ExtraBonusUI::OnVideoAvailable>(this, watchingVideo_, true);
 }
+
+void ExtraBonusUI::OnVideoAvailable(bool available) { ScreenVideo::ShowAvailable(Btn_BtnAward.Get(), available); }
 
 void ExtraBonusUI::BtnEvnt_BtnAward() {
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, false);
     waitingVideo_ = true;
-    ScreenVideo::Play<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey);
+    askedCoins_ = coinNum;
+    ScreenVideo::Play<&ExtraBonusUI::AdCallBack, &ExtraBonusUI::OnVideoFailed>(this, AdKey, videoRequest_);
 }
 
 void ExtraBonusUI::OnVideoFailed(const std::string&) {
+    // An older request's failure leaves the current one waiting.
+    if (!ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetInteractable({Btn_BtnAward.Get(), Btn_BtnClose.Get()}, true);
 }
 
 void ExtraBonusUI::AdCallBack(const std::string&) {
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_ = false;
+    // Paid also when the pop-up has closed since; only the current request closes it.
+    const bool current = waitingVideo_ && ScreenVideo::Answers(videoRequest_) &&
+                         UIManager::Instance().IsTheUIShowing(NAME);
+    if (current) waitingVideo_ = false;
     PlayerData& data = PlayerData::Instance();
-    data.ChangeCoin(coinNum, true, CoinCause::ExtraBonus);
+    data.ChangeCoin(askedCoins_, true, CoinCause::ExtraBonus);
     data.SaveProgress();
     if (UIButton* from = Btn_BtnAward.Get()) FlyCoinUI::ShowFlyCoinAfter(from->GetTransform());
-    UIManager::Instance().CloseGameUI(NAME);
+    if (current) UIManager::Instance().CloseGameUI(NAME);
 }
 
 void ExtraBonusUI::BtnEvnt_BtnClose() { UIManager::Instance().CloseGameUI(NAME); }
 
 void ExtraBonusUI::OnClose() {
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&ExtraBonusUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&ExtraBonusUI::OnVideoAvailable>(this, watchingVideo_, false);
     GameOverUI::OpenGiftUI();
 }
 

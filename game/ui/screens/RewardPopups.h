@@ -58,11 +58,27 @@ public:
     void BtnEvnt_Close();
     void ResetData();
 
+    ~StartGameAwardUI() override;
+
 private:
+    // The bonus a video won: the years, or the try-out skin (0: none).
+    struct Bonus {
+        bool isYear = false;
+        int year = 0;
+        uint32_t skin = 0;
+    };
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void SetButtons(bool enabled);
-    bool subscribed_ = false;
-    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
+    // Starts the level with the bonus and closes the offer.
+    void Claim(const Bonus& bonus);
+    bool watchingVideo_ = false;
+    bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    Bonus asked_;                // what that request wins
+    // Won by a video that ended after the offer closed: claimed when the offer next opens.
+    bool kept_ = false;
+    Bonus keptBonus_;
 };
 
 // ---- gift ------------------------------------------------------------------------------
@@ -101,10 +117,16 @@ public:
 private:
     void OnVideo(const std::string& key);
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void SetButtons(bool enabled);
     void CloseAndGoOn();
-    bool subscribed_ = false;
+    bool watchingVideo_ = false;
     bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    uint32_t askedSkin_ = 0;     // the skin it wins
+
+public:
+    ~GiftOpenUI() override;
 };
 
 // ---- new skin --------------------------------------------------------------------------
@@ -181,8 +203,14 @@ public:
 private:
     void AdCallBack(const std::string& eventtype);
     void OnVideoFailed(const std::string& key);
-    bool subscribed_ = false;
+    void OnVideoAvailable(bool available);
+    bool watchingVideo_ = false;
     bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    int askedCoins_ = 0;         // the coins it wins
+
+public:
+    ~ExtraBonusUI() override;
 };
 
 // ---- age notice ------------------------------------------------------------------------

@@ -60,7 +60,8 @@ void RouletteUI::OnInitialize(engine::Transform& uiRoot) {
 }
 
 void RouletteUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&RouletteUI::OnVideoFailed>(this, subscribed_, true);
+    waitingVideo_ = false;
+    ScreenVideo::WatchAvailability<&RouletteUI::OnVideoAvailable>(this, watchingVideo_, true);
     if (GameADManager* ads = GameADManager::instance()) ads->ShowInterstitialAd(InterstitialKey);
     UpdateRouletteShow();
     PlayerData::Instance().HasShowRoulette();
@@ -68,11 +69,11 @@ void RouletteUI::OnShow(const UIParas&) {
 }
 
 void RouletteUI::OnClose() {
+    waitingVideo_ = false;
     // Closed while the prize shows (the back key): the skin's screen still opens, and the next
     // show lays the wheel out afresh.
     if (revealing_) EndReveal(false);
-    waitingVideo_ = false;
-    ScreenVideo::Subscribe<&RouletteUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&RouletteUI::OnVideoAvailable>(this, watchingVideo_, false);
     if (RouletteContent* wheel = _rouletteContent.Get()) wheel->Close();
 }
 
@@ -85,11 +86,13 @@ void RouletteUI::SetButtons() {
 
 void RouletteUI::UpdateRouletteShow() {
     locking = false;
-    if (engine::Image* ad = Img_Spin_Ad.Get()) ad->GameObject().SetActive(!_isFree);
+    if (engine::Image* ad = Img_Spin_Ad.Get()) ad->GameObject().SetActive(!_isFree && keptSpins_ == 0);
     if (engine::Text* price = Txt_Spin_Price.Get())
         price->alignment = _isFree ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleRight;
     SetButtons();
     ShowRoulette();
+    // The free spin used up (or a kept one) changes what the spin button needs.
+    if (GameADManager* ads = GameADManager::instance(); ads && watchingVideo_) OnVideoAvailable(ads->AwardVideoAvailable());
 }
 
 void RouletteUI::ShowRoulette() {
@@ -116,23 +119,39 @@ void RouletteUI::BtnEvnt_Spin() {
         Analytics("Free");
         return;
     }
+    if (keptSpins_ > 0) {
+        // A spin already paid for by a video that ended after the wheel closed.
+        if (Spin(false)) --keptSpins_;
+        return;
+    }
     waitingVideo_ = true;
     SetButtons();
-    ScreenVideo::Play<&RouletteUI::OnVideo, &RouletteUI::OnVideoFailed>(this, AdKey);
+    ScreenVideo::Play<&RouletteUI::OnVideo, &RouletteUI::OnVideoFailed>(this, AdKey, videoRequest_);
 }
 
 void RouletteUI::OnVideo(const std::string&) {
-    // A reward that arrives after the player left (or for another screen's request) is not ours.
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_ = false;
+    // Only this screen's requests are answered here. Earned after the wheel closed, or while it
+    // turns for another reason: the spin is kept for the next tap.
+    const bool current = waitingVideo_ && ScreenVideo::Answers(videoRequest_);
+    if (current) waitingVideo_ = false;
     Analytics("AD");
-    if (!Spin(false)) SetButtons();
+    if (!current || !UIManager::Instance().IsTheUIShowing(NAME) || !Spin(false)) {
+        ++keptSpins_;
+        if (UIManager::Instance().IsTheUIShowing(NAME) && !locking) UpdateRouletteShow();
+    }
 }
 
 void RouletteUI::OnVideoFailed(const std::string&) {
-    // Unavailable or unfinished: the wheel stays as it was and can be spun again.
+    // Unavailable or unfinished: the wheel stays as it was and can be spun again. An older
+    // request's failure leaves the current one waiting.
+    if (!ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetButtons();
+}
+
+void RouletteUI::OnVideoAvailable(bool available) {
+    // A spin in hand needs no video: the button stays bright.
+    ScreenVideo::ShowAvailable(Btn_Spin.Get(), available || _isFree || keptSpins_ > 0);
 }
 
 void RouletteUI::BtnEvnt_Close() {

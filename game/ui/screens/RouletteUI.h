@@ -76,6 +76,7 @@ public:
 private:
     void OnVideo(const std::string& key);
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void SetButtons();
     // Turns the wheel; false (and nothing changes) when it cannot.
     bool Spin(bool free);
@@ -90,8 +91,10 @@ private:
     std::unique_ptr<Extend::PlayerPrefsValues::PrefsDateTime> _freeRouletteDay;
     std::optional<engine::DateTime> freeSpinAt_;  // a free spin turning, stored when it stops
     std::string paidBy_;
-    bool subscribed_ = false;
+    bool watchingVideo_ = false;
     bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    int keptSpins_ = 0;          // won by a video that ended after the wheel closed: spun next time
     bool revealing_ = false;
     bool skinToShow_ = false;  // the reward screen is still to open for the won skin
     float revealLeft_ = 0.0f;

@@ -131,7 +131,8 @@ ShopUI::ShopUI() : curShopType(EShopType::Coin) {}
 
 ShopUI::~ShopUI() {
     if (listening_) MessageCenter::RemoveListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
-    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, false);
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&ShopUI::OnVideoAvailable>(this, videoWatched_, false);
     // Nothing scheduled may call back into a screen that is gone.
     Scheduler::Instance().RemoveTimer(MakeCallback<&ShopUI::CloseAnimationDone>(this));
     if (engine::SceneObject* preview = Gobj_PreviewIcon.Get(); preview && engine::Engine::TryCurrent())
@@ -166,9 +167,9 @@ void ShopUI::OnShow(const UIParas&) {
         MessageCenter::AddListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
         listening_ = true;
     }
-    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, true);
     waitingVideo_.clear();
     SetVideoButtons(true);
+    ScreenVideo::WatchAvailability<&ShopUI::OnVideoAvailable>(this, videoWatched_, true);
     if (ShopSkinCamera* rig = ShopSkinCamera::Instance()) {
         rig->SetState(true);
         if (engine::RawImage* picture = RImg_ShopSkinModel.Get()) picture->texture = rig->Texture();
@@ -188,7 +189,7 @@ void ShopUI::OnClose() {
         MessageCenter::RemoveListener(MessageID::CHANGE_SKIN, MakeCallback<&ShopUI::OnChangeSkin>(this));
         listening_ = false;
     }
-    ScreenVideo::Subscribe<&ShopUI::OnVideoFailed>(this, videoSubscribed_, false);
+    ScreenVideo::WatchAvailability<&ShopUI::OnVideoAvailable>(this, videoWatched_, false);
     waitingVideo_.clear();
     // A preview still sliding ends now, so the rig holds the selected model at the next show.
     if (engine::SceneObject* preview = Gobj_PreviewIcon.Get()) {
@@ -398,25 +399,41 @@ void ShopUI::AskVideo(const std::string& key) {
     if (WaitingVideo()) return;
     waitingVideo_ = key;
     SetVideoButtons(false);
-    ScreenVideo::Play<&ShopUI::OnVideo, &ShopUI::OnVideoFailed>(this, key.c_str());
+    ScreenVideo::Play<&ShopUI::OnVideo, &ShopUI::OnVideoFailed>(this, key.c_str(), videoRequest_);
 }
 
 void ShopUI::OnVideoFailed(const std::string&) {
+    // An older request's failure leaves the current one waiting.
+    if (!ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_.clear();
     SetVideoButtons(true);
 }
 
+void ShopUI::OnVideoAvailable(bool available) {
+    for (UIButton* b : {Btn_BtnBuyAD.Get(), Btn_BtnCoinAD.Get()}) ScreenVideo::ShowAvailable(b, available);
+}
+
 void ShopUI::OnVideo(const std::string& key) {
-    // A reward for a request this screen did not make (or made before it closed) is not ours.
-    if (waitingVideo_.empty() || key != waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_.clear();
-    SetVideoButtons(true);
+    // Only this screen's requests are answered here, each with its own key. Earned after the
+    // shop closed: paid all the same, without the shop's pop-up or flying coins.
+    const bool shown = UIManager::Instance().IsTheUIShowing(NAME);
+    if (ScreenVideo::Answers(videoRequest_)) {
+        waitingVideo_.clear();
+        if (shown) SetVideoButtons(true);
+    }
+    PlayerData& data = PlayerData::Instance();
     if (key == Const::AD_SHOPSKIN) {
-        if (const ShopData* row = PickRow(SkinManager::Instance().GetLockSkin(EShopType::Free, true))) OnBuyNewSkin(row);
+        const ShopData* row = PickRow(SkinManager::Instance().GetLockSkin(EShopType::Free, true));
+        if (row && shown) {
+            OnBuyNewSkin(row);
+        } else if (row) {
+            SkinManager::Instance().SetSkinUnlock(row->ID);
+            data.SaveProgress();
+        }
     } else if (key == Const::AD_COINFREE) {
-        PlayerData::Instance().ChangeCoin(Const::AdFreeCoin, true, CoinCause::Shop);
-        PlayerData::Instance().SaveProgress();
-        if (UIButton* from = Btn_BtnCoinAD.Get()) FlyCoinUI::ShowFlyCoin(from->GetTransform());
+        data.ChangeCoin(Const::AdFreeCoin, true, CoinCause::Shop);
+        data.SaveProgress();
+        if (UIButton* from = Btn_BtnCoinAD.Get(); from && shown) FlyCoinUI::ShowFlyCoin(from->GetTransform());
     }
 }
 

@@ -141,6 +141,7 @@ public:
 private:
     void OnVideo(const std::string& key);
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void AskVideo(const std::string& key);
     void SetVideoButtons(bool enabled);
     void ShowPreviewModel(const Config::ShopData* data);
@@ -150,7 +151,8 @@ private:
     void CloseAnimationDone();
 
     bool listening_ = false;
-    bool videoSubscribed_ = false;  // to the ad facade's failure, while showing
+    bool videoWatched_ = false;  // the video buttons' look follows the ad facade, while showing
     UICallback closeCallback_;
     std::string waitingVideo_;  // the ad scene key asked for, empty when none
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
 };

@@ -86,18 +86,25 @@ void SignInUI::OnInitialize(engine::Transform& uiRoot) {
         if (SignInItem* item = AllSignItem[i].Get()) item->SetValue(static_cast<int>(i));
 }
 
+SignInUI::~SignInUI() {
+    ScreenVideo::Forget(this);
+    ScreenVideo::WatchAvailability<&SignInUI::OnVideoAvailable>(this, watchingVideo_, false);
+}
+
 void SignInUI::OnShow(const UIParas&) {
-    ScreenVideo::Subscribe<&SignInUI::OnVideoFailed>(this, subscribed_, true);
     waitingVideo_ = false;
     if (GameADManager* ads = GameADManager::instance()) ads->ShowInterstitialAd(InterstitialKey);
     UpdateState();
+    ScreenVideo::WatchAvailability<&SignInUI::OnVideoAvailable>(this, watchingVideo_, true);
     Analytics("Show", "1");
 }
 
 void SignInUI::OnClose() {
     waitingVideo_ = false;
-    ScreenVideo::Subscribe<&SignInUI::OnVideoFailed>(this, subscribed_, false);
+    ScreenVideo::WatchAvailability<&SignInUI::OnVideoAvailable>(this, watchingVideo_, false);
 }
+
+void SignInUI::OnVideoAvailable(bool available) { ScreenVideo::ShowAvailable(Btn_BtnMultip.Get(), available); }
 
 void SignInUI::UpdateState() {
     PlayerData& data = PlayerData::Instance();
@@ -126,17 +133,22 @@ void SignInUI::BtnEvnt_BtnMultip() {
     // One request at a time; a failed or unavailable video gives the buttons back.
     SetButtons(false);
     waitingVideo_ = true;
-    ScreenVideo::Play<&SignInUI::AwardVideoSuccess, &SignInUI::OnVideoFailed>(this, AdKey);
+    ScreenVideo::Play<&SignInUI::AwardVideoSuccess, &SignInUI::OnVideoFailed>(this, AdKey, videoRequest_);
 }
 
 void SignInUI::AwardVideoSuccess(const std::string&) {
-    if (!waitingVideo_ || !UIManager::Instance().IsTheUIShowing(NAME)) return;
-    waitingVideo_ = false;
+    // Only this screen's requests are answered here. Earned after the calendar closed: the
+    // day's doubled claim is paid all the same, unless the day was claimed meanwhile.
+    if (ScreenVideo::Answers(videoRequest_)) waitingVideo_ = false;
+    if (!UIManager::Instance().IsTheUIShowing(NAME) &&
+        !PlayerData::Instance().CanGetSign(engine::Engine::Current().Clock().Now()))
+        return;
     GetReward(2);
 }
 
 void SignInUI::OnVideoFailed(const std::string&) {
-    if (!waitingVideo_) return;
+    // An older request's failure leaves the current one waiting.
+    if (!waitingVideo_ || !ScreenVideo::Answers(videoRequest_)) return;
     waitingVideo_ = false;
     SetButtons(true);
 }

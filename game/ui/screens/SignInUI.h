@@ -1,5 +1,6 @@
 #pragma once
 // The seven-day sign-in calendar (a pop-up on the middle canvas) and its day items.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,12 @@ public:
 
 private:
     void OnVideoFailed(const std::string& key);
+    void OnVideoAvailable(bool available);
     void SetButtons(bool enabled);
-    bool subscribed_ = false;
-    bool waitingVideo_ = false;  // a reward counts only for the request this screen made
+    bool watchingVideo_ = false;
+    bool waitingVideo_ = false;
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+
+public:
+    ~SignInUI() override;
 };

@@ -11,6 +11,7 @@
 #include "app/desktop/VibratorPlugin.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/core/Log.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/scene/World.h"
 #include "game/core/Scheduler.h"
 #include "game/feedback/VibratorTool.h"
@@ -66,8 +67,23 @@ protected:
     InlandSdkTools& Bridge() { return *InlandSdkTools::instance(); }
     GameADManager& Ads() { return *GameADManager::instance(); }
     void Request(Waiter& w) {
-        Ads().AddAwardVideoFailed(MakeCallback<&Waiter::OnFailed>(&w));
-        Ads().PlayAwardVideo("gameover", MakeCallback<&Waiter::OnReward>(&w));
+        Ads().PlayAwardVideo("gameover", MakeCallback<&Waiter::OnReward>(&w), MakeCallback<&Waiter::OnFailed>(&w));
+    }
+    // The texts the SDK draws over the game on a 720 x 1280 screen.
+    std::vector<std::string> Painted() const {
+        engine::Canvas2D canvas;
+        sdk->Paint(canvas, 720.0f, 1280.0f);
+        std::vector<std::string> texts;
+        for (const auto& c : canvas.Commands(engine::CanvasLayer::Top))
+            if (c.kind == engine::Canvas2D::Kind::Text) texts.emplace_back(canvas.TextOf(c));
+        return texts;
+    }
+    static glm::vec2 Centre(const engine::Rect2D& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+    void Tap(glm::vec2 at) {
+        eng->Input().InjectTouchDown(at);
+        Frames(1);
+        eng->Input().InjectTouchUp(at);
+        Frames(1);
     }
 
     testing_support::TestEngine eng;
@@ -130,7 +146,8 @@ TEST_F(DesktopPublisherSdkTest, AnswersEveryMethodTheBridgeCalls) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     const std::vector<std::string> known = sdk->Methods();
     EXPECT_EQ(spy->called, std::set<std::string>(known.begin(), known.end()));
-    EXPECT_EQ(exits, 1) << "the exit flow ends the desktop game";
+    EXPECT_EQ(exits, 0) << "the exit flow asks first";
+    EXPECT_TRUE(sdk->ExitAsked());
 }
 
 TEST_F(DesktopPublisherSdkTest, UnknownMethodIsAnErrorTheCallerSeesNamedInTheLog) {
@@ -206,7 +223,6 @@ TEST_F(DesktopPublisherSdkTest, FlagsShapeWhatTheGameGets) {
         EXPECT_TRUE(w.rewards.empty());
         EXPECT_EQ(w.failures, (std::vector<std::string>{c.expectedFailure}));
         EXPECT_EQ(hints, (std::vector<std::string>{c.hint}));
-        GameADManager::instance()->RemoveAwardVideoFailed(MakeCallback<&Waiter::OnFailed>(&w));
     }
 }
 
@@ -270,6 +286,110 @@ TEST_F(DesktopPublisherSdkTest, VibrationCallsReachThePluginStandIn) {
     EXPECT_TRUE(tool.PluginBound());
     tool.SetVibrator();
     EXPECT_EQ(vibrator->PulseCount(), 1u);
+}
+
+// A playing video covers the game with its seconds left and takes every touch and key from it;
+// when it ends the game has its input back and the reward comes.
+TEST_F(DesktopPublisherSdkTest, PlayingVideoCoversTheGameAndTakesItsInput) {
+    app::DesktopSdkOptions o;
+    o.adSeconds = 3.0;
+    Attach(o);
+    GameADManager::instance()->Initialize();
+    Frames(61);
+    EXPECT_TRUE(Painted().empty()) << "nothing drawn while no video plays";
+    Waiter w;
+    Request(w);
+    ASSERT_TRUE(sdk->VideoPlaying());
+    EXPECT_TRUE(eng->Input().Blocked());
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"视频播放中", "剩余 3 秒", "观看完整视频即可获得奖励", "广告 3"}));
+    Frames(70);
+    EXPECT_EQ(sdk->VideoSecondsLeft(eng->Time().time), 2);
+    EXPECT_EQ(Painted()[1], "剩余 2 秒") << "counting down";
+    eng->Input().InjectTouchDown({360.0f, 200.0f});
+    eng->Input().InjectKeyDown(engine::Key::Escape);
+    Frames(1);
+    EXPECT_EQ(eng->Input().TouchCount(), 0) << "the touch is the video's";
+    EXPECT_FALSE(eng->Input().GetKeyDown(engine::Key::Escape));
+    eng->Input().InjectTouchUp({360.0f, 200.0f});
+    eng->Input().InjectKeyUp(engine::Key::Escape);
+    Frames(120);
+    EXPECT_FALSE(sdk->VideoPlaying());
+    EXPECT_FALSE(eng->Input().Blocked());
+    EXPECT_EQ(w.rewards, (std::vector<std::string>{"gameover"}));
+    eng->Input().InjectTouchDown({360.0f, 200.0f});
+    Frames(1);
+    EXPECT_EQ(eng->Input().TouchCount(), 1) << "the game has its input back";
+}
+
+// A touch held when the video starts ends as cancelled: the game never waits for its end.
+TEST_F(DesktopPublisherSdkTest, TouchHeldWhenTheVideoStartsIsCancelled) {
+    Attach();
+    GameADManager::instance()->Initialize();
+    Frames(61);
+    eng->Input().InjectTouchDown({100.0f, 100.0f});
+    Frames(1);
+    Waiter w;
+    Request(w);
+    eng->Input().InjectTouchMove({120.0f, 100.0f});
+    Frames(1);
+    ASSERT_EQ(eng->Input().TouchCount(), 1);
+    EXPECT_EQ(eng->Input().GetTouch(0).phase, engine::TouchPhase::Canceled);
+    Frames(1);
+    EXPECT_EQ(eng->Input().TouchCount(), 0);
+}
+
+// The exit flow asks "退出游戏？"; cancel (its button or the back key) returns to the game, confirm
+// (its button or Return) ends it at the frame's end. Taps elsewhere are swallowed and change
+// nothing.
+TEST_F(DesktopPublisherSdkTest, ExitAsksBeforeTheGameQuits) {
+    const auto layout = app::DesktopPublisherSdk::ExitLayoutFor(720.0f, 1280.0f);
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool stillAsked;
+        int exits;
+    };
+    const Case cases[] = {
+        {"cancel button", [&] { Tap(Centre(layout.cancel)); }, false, 0},
+        {"confirm button", [&] { Tap(Centre(layout.confirm)); }, false, 1},
+        {"back key cancels",
+         [&] {
+             eng->Input().InjectKeyPress(engine::Key::Escape);
+             Frames(2);
+         },
+         false, 0},
+        {"return confirms",
+         [&] {
+             eng->Input().InjectKeyPress(engine::Key::Return);
+             Frames(2);
+         },
+         false, 1},
+        {"a tap beside the question", [&] { Tap({20.0f, 20.0f}); }, true, 0},
+        {"pressed on cancel, released on confirm",
+         [&] {
+             eng->Input().InjectTouchDown(Centre(layout.cancel));
+             Frames(1);
+             eng->Input().InjectTouchUp(Centre(layout.confirm));
+             Frames(1);
+         },
+         true, 0},
+    };
+    Attach();
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exits = 0;
+        Bridge().ExitSDK();
+        EXPECT_TRUE(sdk->ExitAsked());
+        EXPECT_EQ(Painted(), (std::vector<std::string>{"退出游戏？", "取消", "确定"}));
+        c.answer();
+        EXPECT_EQ(sdk->ExitAsked(), c.stillAsked);
+        EXPECT_EQ(exits, c.exits);
+        EXPECT_EQ(eng->Input().TouchCount(), 0) << "the game saw none of it";
+        EXPECT_EQ(eng->Input().Blocked(), c.stillAsked);
+        eng->Input().InjectKeyPress(engine::Key::Escape);  // the next case asks afresh
+        Frames(2);
+    }
 }
 
 }  // namespace

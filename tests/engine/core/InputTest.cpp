@@ -75,3 +75,40 @@ TEST(Input, DeltaAndPointer) {
     in.SetScreenSize(1080, 1920);
     EXPECT_EQ(in.ScreenWidth(), 1080);
 }
+
+// A filter that takes events: they reach the listener (a recording keeps them) but not the
+// frame's input, and a touch held when it starts taking ends as cancelled.
+TEST(Input, AFilterTakesEventsFromTheGameButNotFromTheRecording) {
+    struct Taker : InputFilter {
+        bool taking = false;
+        bool TakesInput(const InputEvent&) override { return taking; }
+        bool TakingAll() const override { return taking; }
+    } taker;
+    struct Seen : InputListener {
+        int events = 0;
+        void OnInputApplied(const InputEvent&) override { ++events; }
+    } seen;
+    Input in;
+    in.SetFilter(&taker);
+    in.SetListener(&seen);
+    in.InjectTouchDown({10, 10});
+    in.BeginFrame();
+    ASSERT_EQ(in.TouchCount(), 1);
+    taker.taking = true;
+    EXPECT_TRUE(in.Blocked());
+    in.InjectTouchMove({30, 10});
+    in.InjectKeyDown(Key::Escape);
+    in.BeginFrame();
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(in.GetTouch(0).position.x, 10.0f) << "the move was taken";
+    EXPECT_FALSE(in.GetKeyDown(Key::Escape));
+    in.BeginFrame();
+    EXPECT_EQ(in.TouchCount(), 0);
+    EXPECT_EQ(seen.events, 3);
+    taker.taking = false;
+    in.InjectTouchDown({5, 5});
+    in.BeginFrame();
+    EXPECT_EQ(in.TouchCount(), 1);
+    EXPECT_FALSE(in.Blocked());
+}

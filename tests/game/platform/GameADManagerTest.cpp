@@ -29,8 +29,10 @@ class GameADManagerTest : public platform_test::PlatformFixture {
 protected:
     GameADManager& Ads() { return *GameADManager::instance(); }
     void At(double seconds) { eng->Time().time = seconds; }
-    void Subscribe() { Ads().AddAwardVideoFailed(MakeCallback<&Screen::OnFailed>(&screen)); }
-    void Request(const std::string& key) { Ads().PlayAwardVideo(key, MakeCallback<&Screen::OnReward>(&screen)); }
+    AwardRequestId Request(const std::string& key, Screen& by) {
+        return Ads().PlayAwardVideo(key, MakeCallback<&Screen::OnReward>(&by), MakeCallback<&Screen::OnFailed>(&by));
+    }
+    AwardRequestId Request(const std::string& key) { return Request(key, screen); }
     Screen screen;
 };
 
@@ -100,7 +102,6 @@ TEST_F(GameADManagerTest, InterstitialPacingOnTheGameClock) {
 
 TEST_F(GameADManagerTest, CompletedVideoRewardsTwoFramesAfterTheSuccessReport) {
     screen.countEvents = [this] { return MapEvents().size(); };
-    Subscribe();
     At(20);
     Request("gameover");
     EXPECT_EQ(sdk->Count("showRewardVideoAD"), 1u);
@@ -132,31 +133,110 @@ TEST_F(GameADManagerTest, SuccessRepliesWithAndWithoutTextAreAlike) {
     }
 }
 
-TEST_F(GameADManagerTest, LateRewardGoesToTheLatestRequestWithItsKey) {
-    Request("roulette");
-    Screen second;
-    Ads().PlayAwardVideo("boxone", MakeCallback<&Screen::OnReward>(&second));
-    sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "");
-    for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_TRUE(screen.rewards.empty());
-    EXPECT_EQ(second.rewards, (std::vector<std::string>{"boxone"}));
+// Two screens wait for their videos; each reply reaches only the request it answers, by the key
+// it names, else in the order the videos were shown. The earlier request's reward is paid
+// although a later request was made (and its screen may have closed meanwhile).
+TEST_F(GameADManagerTest, EachReplyReachesOnlyItsOwnRequest) {
+    struct Reply {
+        const char* method;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Reply> replies;
+        std::vector<std::string> boxRewards, boxFailures, startRewards, startFailures;
+    };
+    const char* win = "ShowAwardVideoCallBack";
+    const char* fail = "ShowAwardVideoFailedCallBack";
+    const Case cases[] = {
+        {"a late failure of the box leaves the start bonus waiting, then pays it",
+         {{fail, "boxone"}, {win, "startreward"}}, {}, {"boxone"}, {"startreward"}, {}},
+        {"replies out of order, each naming its key", {{win, "startreward"}, {win, "boxone"}},
+         {"boxone"}, {}, {"startreward"}, {}},
+        {"replies without a key answer the shows in order", {{win, ""}, {fail, "no video loaded"}},
+         {"boxone"}, {}, {}, {"startreward"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen box, start;
+        const AwardRequestId first = Request("boxone", box);
+        const AwardRequestId second = Request("startreward", start);
+        EXPECT_NE(first, second);
+        for (const Reply& r : c.replies) sdk->SendMessage("InlandSdk", r.method, r.text);
+        for (int i = 0; i < 4; ++i) Frame();
+        EXPECT_EQ(box.rewards, c.boxRewards);
+        EXPECT_EQ(box.failures, c.boxFailures);
+        EXPECT_EQ(start.rewards, c.startRewards);
+        EXPECT_EQ(start.failures, c.startFailures);
+        EXPECT_EQ(Ads().PendingAwardRequests(), 0u);
+    }
 }
 
-TEST_F(GameADManagerTest, FailureReplyRaisesTheEventWithTheKeyBeingShown) {
-    Subscribe();
+// The request a reply answers is named while its callback runs, so a screen that asked twice
+// tells its current request from an older one.
+TEST_F(GameADManagerTest, TheAnsweredRequestIsKnownInsideItsCallback) {
+    struct Asker {
+        GameADManager* ads = nullptr;
+        std::vector<AwardRequestId> answered;
+        void OnReward(const std::string&) { answered.push_back(ads->AnsweringRequest()); }
+        void OnFailed(const std::string&) { answered.push_back(ads->AnsweringRequest()); }
+    } asker{&Ads()};
+    const auto ask = [&](const std::string& key) {
+        return Ads().PlayAwardVideo(key, MakeCallback<&Asker::OnReward>(&asker), MakeCallback<&Asker::OnFailed>(&asker));
+    };
+    const AwardRequestId shown = ask("gameover");
+    sdk.Returns("isReadyRewardVideo", false);
+    const AwardRequestId expected = Ads().NextRequestId();
+    const AwardRequestId unavailable = ask("gameover");
+    EXPECT_EQ(unavailable, expected) << "an unavailable request is answered within the call, under the id it returns";
+    sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "gameover");
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(asker.answered, (std::vector<AwardRequestId>{unavailable, shown}));
+    EXPECT_EQ(Ads().AnsweringRequest(), 0u) << "outside a reply";
+}
+
+// A reply that no shown request waits for (a second reply, or one after the facade was reset)
+// is logged and changes nothing: no reward, no failure, no hint, no analytics.
+TEST_F(GameADManagerTest, ReplyForNoWaitingRequestIsLoggedAndIgnored) {
+    engine::LogCapture log;
+    Request("signin");
+    sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "signin");
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(screen.rewards, (std::vector<std::string>{"signin"}));
+    const size_t events = MapEvents().size();
+    sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "signin");
+    sdk->SendMessage("InlandSdk", "ShowAwardVideoFailedCallBack", "roulette");
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(screen.rewards, (std::vector<std::string>{"signin"})) << "paid once";
+    EXPECT_TRUE(screen.failures.empty());
+    EXPECT_TRUE(hints.empty());
+    EXPECT_EQ(MapEvents().size(), events);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "success reply (\"signin\") answers no request"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "failure reply (\"roulette\") answers no request"));
+}
+
+// A screen that goes away is not called back; the request still ends for observers.
+TEST_F(GameADManagerTest, ForgottenScreenIsNotCalledBack) {
+    Request("gameover");
+    Ads().ForgetRequestsOf(&screen);
+    sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "gameover");
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(screen.rewards.empty());
+    EXPECT_EQ(Ads().PendingAwardRequests(), 0u);
+}
+
+TEST_F(GameADManagerTest, FailureReplyReachesTheRequestWithItsOwnKey) {
     Request("shopskin");
     sdk->SendMessage("InlandSdk", "ShowAwardVideoFailedCallBack", "roulette");
     for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_EQ(screen.failures, (std::vector<std::string>{"shopskin"})) << "the key shown, not the reply's text";
+    EXPECT_EQ(screen.failures, (std::vector<std::string>{"shopskin"})) << "the request's key, not the reply's text";
     EXPECT_TRUE(screen.rewards.empty());
     EXPECT_EQ(hints, (std::vector<std::string>{"广告未观看完成"}));
     EXPECT_EQ(MapEvents().back(), (MapEvent{"ADBtnState", "shopskin", "Cancel"}));
-    EXPECT_EQ(Ads().eventAwardVideoCallBack, MakeCallback<&Screen::OnReward>(&screen)) << "kept, not invoked";
 }
 
 TEST_F(GameADManagerTest, NoVideoLoadedAsksForOneAndTellsThePlayer) {
     sdk.Returns("isReadyRewardVideo", false);
-    Subscribe();
     Ads().curShowRewardVideoScene = "earlier";
     At(12);
     Request("signin");
@@ -173,7 +253,6 @@ TEST_F(GameADManagerTest, NoVideoLoadedAsksForOneAndTellsThePlayer) {
 // ends at once as a failure, so a screen waiting for it is released.
 TEST_F(GameADManagerTest, AdSwitchOffEndsTheRequestAsAFailure) {
     sdk.Returns("includeAD", false);
-    Subscribe();
     Request("gameover");
     EXPECT_EQ(sdk->Count("showRewardVideoAD"), 0u);
     EXPECT_EQ(MapEvents(), (std::vector<MapEvent>{{"ADBtnState", "gameover", "Click_Ready"}}));
@@ -204,31 +283,55 @@ TEST_F(GameADManagerTest, ButtonStateNeedsBothSwitches) {
     }
 }
 
-TEST_F(GameADManagerTest, UnsubscribedScreensHearNoFailure) {
-    Subscribe();
-    Ads().RemoveAwardVideoFailed(MakeCallback<&Screen::OnFailed>(&screen));
+// The look of video buttons follows whether a tap would show a video: both switches on and a
+// video loaded; listeners hear of changes (polled while anyone listens), not of every poll.
+TEST_F(GameADManagerTest, AvailabilityFollowsSwitchesAndLoadedVideo) {
+    struct Look {
+        std::vector<bool> seen;
+        void OnChange(bool available) { seen.push_back(available); }
+    } look;
+    EXPECT_TRUE(Ads().AwardVideoAvailable());
+    for (const char* off : {"includeAD", "showState", "isReadyRewardVideo"}) {
+        sdk.Returns(off, false);
+        EXPECT_FALSE(Ads().AwardVideoAvailable()) << off;
+        sdk.Returns(off, true);
+    }
+    Ads().AddAvailabilityListener(MakeCallback<&Look::OnChange>(&look));
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            eng->Time().time += 1 / 60.0;
+            Frame();
+        }
+    };
+    frames(40);
+    EXPECT_TRUE(look.seen.empty()) << "no change, nothing told";
     sdk.Returns("isReadyRewardVideo", false);
-    Request("boxthree");
-    EXPECT_TRUE(screen.failures.empty());
+    frames(40);
+    sdk.Returns("isReadyRewardVideo", true);
+    frames(40);
+    EXPECT_EQ(look.seen, (std::vector<bool>{false, true}));
+    Ads().RemoveAvailabilityListener(MakeCallback<&Look::OnChange>(&look));
+    sdk->ClearCalls();
+    frames(40);
+    EXPECT_EQ(sdk->Count("isReadyRewardVideo"), 0u) << "nobody listens: no polling";
 }
 
 TEST_F(GameADManagerTest, BridgeFailuresLeaveTheGameRunning) {
     engine::LogCapture log;
     // A Java side that knows nothing: every call fails; the facade goes on and says why.
     engine::EnsureBridge(*eng).SetJavaSide(std::make_shared<engine::RecordingJavaSide>());
-    Subscribe();
     Request("coinfree");
     EXPECT_EQ(screen.failures, (std::vector<std::string>{"coinfree"}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "isReadyRewardVideo"));
 }
 
 TEST_F(GameADManagerTest, DormantBackEndsTwoActingCallbacks) {
-    Subscribe();
     Request("giftopen");
     TorvinAdSDKManager& torvin = *TorvinAdSDKManager::Instance();
     torvin.RewardAdCloseCallback(true);
     for (int i = 0; i < 2; ++i) Frame();
     EXPECT_EQ(screen.rewards, (std::vector<std::string>{"giftopen"}));
+    Request("giftopen");
     torvin.RewardAdCloseCallback(false);
     EXPECT_EQ(screen.failures, (std::vector<std::string>{"giftopen"}));
     hints.clear();
@@ -236,7 +339,7 @@ TEST_F(GameADManagerTest, DormantBackEndsTwoActingCallbacks) {
     EXPECT_EQ(hints, (std::vector<std::string>{"广告尚未加载完成，请稍后再试"}));
     torvin.InitSDK();
     torvin.ShowAwardVideo();
-    EXPECT_EQ(sdk->Count("showRewardVideoAD"), 1u) << "the dormant back end calls nothing";
+    EXPECT_EQ(sdk->Count("showRewardVideoAD"), 2u) << "the facade's two shows: the dormant back end calls nothing";
     ASSERT_NE(TorvinSDKManager::instance(), nullptr);
     EXPECT_EQ(&TorvinSDKManager::instance()->GameObject(), main);
 }
@@ -244,9 +347,11 @@ TEST_F(GameADManagerTest, DormantBackEndsTwoActingCallbacks) {
 TEST_F(GameADManagerTest, ObserversSeeEachOutcome) {
     struct Watch : AdObserver {
         std::vector<std::string> seen;
-        void OnAwardVideoRequested(const std::string& key) override { seen.push_back("request " + key); }
-        void OnAwardVideoEnded(const std::string& key, AwardVideoResult r) override {
-            seen.push_back(key + " " + ToString(r));
+        void OnAwardVideoRequested(AwardRequestId id, const std::string& key) override {
+            seen.push_back("request " + std::to_string(id) + " " + key);
+        }
+        void OnAwardVideoEnded(AwardRequestId id, const std::string& key, AwardVideoResult r) override {
+            seen.push_back(std::to_string(id) + " " + key + " " + ToString(r));
         }
         void OnInterstitial(const std::string& key, bool video, bool shown) override {
             seen.push_back(key + (video ? " video " : " ") + (shown ? "shown" : "refused"));
@@ -262,8 +367,8 @@ TEST_F(GameADManagerTest, ObserversSeeEachOutcome) {
     Ads().ShowInterstitialAd("over");
     Ads().RemoveObserver(watch);
     Request("signin");
-    EXPECT_EQ(watch.seen, (std::vector<std::string>{"request gameover", "gameover rewarded", "request signin",
-                                                    "signin unavailable", "over refused"}));
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"request 1 gameover", "1 gameover rewarded", "request 2 signin",
+                                                    "2 signin unavailable", "over refused"}));
 }
 
 }  // namespace

@@ -172,8 +172,9 @@ TEST(ShopVideos, AFreeSkinOrFreeCoinsForAVideoAndTheButtonsComeBackWhenItFails) 
     }
 }
 
-// A reward that comes back after the player left the shop is not paid into it.
-TEST(ShopVideos, ARewardArrivingAfterTheShopClosedGivesNothing) {
+// A video watched to its end after the player left the shop still pays its skin, once, without
+// the shop's pop-up over whatever shows now; a second reply for it pays nothing more.
+TEST(ShopVideos, ARewardArrivingAfterTheShopClosedIsPaidOnce) {
     testing_support::TempDir data;
     Game game(data.Path());
     game.Open();
@@ -183,8 +184,11 @@ TEST(ShopVideos, ARewardArrivingAfterTheShopClosedGivesNothing) {
     EXPECT_FALSE(game.UI().IsTheUIShowing(ShopUI::NAME));
     game.sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "");
     game.Seconds(0.2f);
-    EXPECT_TRUE(game.Owned(EShopType::Free).empty());
+    EXPECT_EQ(game.Owned(EShopType::Free).size(), 1u);
     EXPECT_FALSE(game.UI().IsTheUIShowing(RewardUI::NAME));
+    game.sdk->SendMessage("InlandSdk", "ShowAwardVideoCallBack", "");
+    game.Seconds(0.2f);
+    EXPECT_EQ(game.Owned(EShopType::Free).size(), 1u);
 
     // Reopened: the page and the selection are kept, and the video can be asked for again.
     const ShopData* selected = game.Screen().curChooseSkin;
