@@ -125,7 +125,8 @@ TEST_F(ScreensPicture, TheWinningSliceStopsUnderThePointer) {
     };
     const engine::Rect2D plate = RectOf(RouletteUI::NAME, "Panel/turnplate/Content");
     const glm::vec2 centre = Centre(plate);
-    const float radius = plate.width * 0.5f * 0.6f;
+    // Near the rim: clear of the prizes and of the coins that leave the won one.
+    const float radius = plate.width * 0.5f * 0.85f;
     // The point at `degrees` counter-clockwise from the wheel's top.
     auto pointAt = [&](float degrees) {
         const float a = glm::radians(degrees);
@@ -159,8 +160,16 @@ TEST_F(ScreensPicture, TheWinningSliceStopsUnderThePointer) {
     // Drawn in the frame the turn ends, before the wheel is laid out again.
     ASSERT_TRUE(draw());
     EXPECT_TRUE(near(At(pointAt(0.0f)), winnerColour)) << "the winner under the pointer";
+    Frames(30);
+    ASSERT_TRUE(ui.Revealing());
+    ASSERT_TRUE(draw());
+    EXPECT_TRUE(near(At(pointAt(0.0f)), winnerColour)) << "still the winner while its coins are paid out";
 
-    Frames(70);  // the won entry has left; the others have taken the room
+    // The stopped wheel shows its prize until the coins have landed; then the won entry leaves
+    // and the others take the room.
+    for (int frame = 0; frame < 600 && ui.Revealing(); ++frame) Frames(1);
+    ASSERT_FALSE(ui.Revealing());
+    Frames(70);
     ASSERT_TRUE(draw());
     slicesShowTheirColours();
 }
