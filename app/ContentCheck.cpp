@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "engine/Engine.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -156,6 +157,12 @@ void CheckSprite(FileCheck& c) {
     if (!engine::CheckImageFile(c.root / c.relative, error)) c.errors.push_back(c.relative + ": " + error);
 }
 
+// "Animations/EnemyWalk.json": a clip the animators' states name.
+void CheckClipFile(FileCheck& c) {
+    const std::string name = ResourcePath(c.relative).substr(std::string_view("Animations/").size());
+    engine::ParseAnimationClip(c.bytes, name, c.errors);
+}
+
 void CheckFont(FileCheck& c) {
     engine::TextRenderer text;
     std::string error;
@@ -189,6 +196,8 @@ const FileKind kKinds[] = {
          return EndsWith(r, ".json") && (r.starts_with("Materials/") || r.starts_with("Gray/"));
      },
      CheckMaterial},
+    {"animation clip", [](const std::string& r) { return r.starts_with("Animations/") && EndsWith(r, ".json"); },
+     CheckClipFile},
     {"scene or template", [](const std::string& r) { return EndsWith(r, ".json"); }, CheckTemplate},
     {"sound", [](const std::string& r) { return EndsWith(r, ".wav"); }, CheckSound},
     {"sprite", [](const std::string& r) { return EndsWith(r, ".png") || EndsWith(r, ".jpg"); }, CheckSprite},
@@ -219,7 +228,7 @@ void ContentChecker::CheckFile(const std::string& relative, const std::string& b
             return;
         }
     errors.push_back(relative + ": not a kind of file the game reads (scenes, templates, materials, config assets, "
-                                "config tables, sounds, sprites, fonts)");
+                                "config tables, animation clips, sounds, sprites, fonts)");
 }
 
 std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<std::string>* notes) {

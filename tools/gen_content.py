@@ -216,6 +216,7 @@ def build_person_parent():
         d.comp(m, {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [1.0, 1.2, 1.0]})
         d.comp(m, {"type": "PlayerPerson", "speed": speed, "BeAttackSound": "Sound/BeHit"})
         d.comp(m, {"type": "WeaponNode", "Person": ref(m, "PlayerPerson")})
+        d.comp(m, {"type": "Animator", "states": ["idle", {"name": "pop", "clip": "WeaponPop"}]})
         looks = [(m, parts)]
         if name in epic:  # the normal look and one per skin ("Epic<id>"), shown while that skin is on
             normal = d.add("Normal", m, layer="Player")
@@ -314,7 +315,8 @@ def add_coin(d, parent, pos):
     """A coin: the trigger at the root, a flat gold disc standing up to face the runner."""
     coin = d.add("Coin", parent, pos=pos, tag="Coin", components=[
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
-        {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10}])
+        {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10},
+        {"type": "Animator", "states": [{"name": "turn", "clip": "CoinTurn"}]}])
     shape(d, coin, "Disc", "Cylinder", "Gold", (0, 0.8, 0), (0.75, 0.06, 0.75), rot=(90, 0, 0))
     shape(d, coin, "Mark", "Cube", "Brass", (0, 0.8, -0.07), (0.12, 0.36, 0.02))
     return coin
@@ -722,9 +724,10 @@ def build_level(desc, index):
     return d
 
 
-# Enemy outfits, worn from the "EnemyClothesConfig" years on (0, 30, 150, 400): item 0 is the body
-# (it carries the animator), then the head and what the outfit adds. A part named "Sash" takes the
-# enemy's random team colour; the rest keeps the outfit's own colours, so the era reads at a glance.
+# Enemy outfits, worn from the "EnemyClothesConfig" years on (0, 30, 150, 400): the parts stand on
+# the outfit's rig (item 0, which carries the animator): the body, the head and what the outfit
+# adds. A part named "Sash" takes the enemy's random team colour; the rest keeps the outfit's own
+# colours, so the era reads at a glance.
 # Parts: (name, primitive, colour, position, scale[, rotation]).
 OUTFITS = [
     ("Caveman", [("Body", "Cylinder", "Fur", (0, 0.6, 0), (0.55, 0.6, 0.5)),
@@ -757,16 +760,20 @@ def add_enemy(d, name, x, z, patrol, number):
     root = d.add(name, pos=(x, 0, z), rot=None if patrol else (0, 180, 0))
     clothes, sashes = [], []
     first_body = None
+    # The hit knocks the figure back, then it goes on as before.
+    hit = {"name": "hit", "clip": "EnemyHit", "next": "walk_left" if patrol else "idle"}
+    states = ([{"name": "walk_left", "clip": "EnemyWalk"}, {"name": "walk_right", "clip": "EnemyWalk"}, hit]
+              if patrol else ["idle", hit])
     for k, (oname, parts) in enumerate(OUTFITS):
         active = None if k == 0 else False
-        items = []
+        # Item 0 is the outfit's rig at the feet: its animator bobs and knocks back the parts below it.
+        rig = d.add(oname, root, active=active, components=[
+            {"type": "Animator", "speed": 1, "states": states},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False}])
+        items = [rig]
         for pname, prim, colour, pos, scale, *rot in parts:
             components = [{"type": "MeshFilter", "mesh": prim}, {"type": "MeshRenderer", "material": mat(colour)}]
-            if pname == "Body":
-                components += [{"type": "Animator", "speed": 1,
-                                "states": ["walk_left", "walk_right"] if patrol else ["idle"]},
-                               {"type": "Rigidbody", "isKinematic": True, "useGravity": False}]
-            item = d.add(oname + pname, root, pos=pos, scale=scale, rot=rot[0] if rot else None, active=active,
+            item = d.add(oname + pname, rig, pos=pos, scale=scale, rot=rot[0] if rot else None,
                          components=components)
             if pname == "Sash":
                 sashes.append(ref(item, "MeshRenderer"))
@@ -784,6 +791,45 @@ def add_enemy(d, name, x, z, patrol, number):
 
 
 # ---------------------------------------------------------------- assets
+
+def clip(length, loop, *curves):
+    """An animation clip: curves are (path, property, keys[, interpolation])."""
+    out = []
+    for path, prop, keys, *interp in curves:
+        out.append({"path": path, "property": prop,
+                    "curve": {"keys": [list(k) for k in keys], "interpolation": interp[0] if interp else "Smooth"}})
+    return {"length": length, "loop": loop, "curves": out}
+
+
+def animation_clips():
+    """The clips the animators' states play (Animations/<name>.json)."""
+    pulse = [(0, 1), (0.15, 1.08), (0.3, 1), (0.5, 1.06), (0.65, 1), (0.85, 1.04), (1, 1)]
+    bounce = [(0, 1), (0.2, 1.1), (0.4, 0.98), (0.55, 1), (0.8, 1)]
+    pop = [(0, 1), (0.12, 1.25), (0.24, 0.92), (0.35, 1)]
+    clips = {
+        # A coin turns about its upright axis.
+        "CoinTurn": clip(1.5, True, ("", "localEulerAngles.y", [(0, 0), (1.5, 360)], "Linear")),
+        # Two steps a cycle: the rig bobs on each and sways from side to side.
+        "EnemyWalk": clip(0.6, True,
+                          ("", "localPosition.y", [(0, 0), (0.15, 0.09), (0.3, 0), (0.45, 0.09), (0.6, 0)]),
+                          ("", "localEulerAngles.z", [(0, -5), (0.3, 5), (0.6, -5)])),
+        # Knocked back: tipped away, squashed, then up again.
+        "EnemyHit": clip(0.5, False,
+                         ("", "localEulerAngles.x", [(0, 0), (0.08, -28), (0.3, 6), (0.5, 0)]),
+                         ("", "localPosition.z", [(0, 0), (0.1, -0.35), (0.5, 0)]),
+                         ("", "localScale.y", [(0, 1), (0.08, 0.72), (0.22, 1.08), (0.36, 1)]),
+                         ("", "localScale.x", [(0, 1), (0.08, 1.18), (0.22, 0.95), (0.36, 1)]),
+                         ("", "localScale.z", [(0, 1), (0.08, 1.18), (0.22, 0.95), (0.36, 1)])),
+        # A new era's model pops up to size.
+        "WeaponPop": clip(0.35, False, ("", "localScale.x", pop), ("", "localScale.y", pop), ("", "localScale.z", pop)),
+        # The settlement's gift bar: pulses while it fills, then bounces and glows once full.
+        "GiftChange": clip(1.0, False, ("", "localScale.x", pulse), ("", "localScale.y", pulse),
+                           ("Glow", "color.a", [(0, 0), (0.15, 0.55), (0.5, 0.25), (1, 0)])),
+        "GiftFull": clip(0.8, True, ("", "localScale.x", bounce), ("", "localScale.y", bounce),
+                         ("Glow", "color.a", [(0, 0.35), (0.4, 0.95), (0.8, 0.35)])),
+    }
+    return {"Animations/%s.json" % name: c for name, c in clips.items()}
+
 
 def config_assets():
     clothes = {"enemyClothesDatas": [
@@ -806,6 +852,7 @@ def files():
         out["Materials/%s.json" % name] = {"name": name, "color": color}
     out["Gray/MatGray.json"] = {"name": "MatGray", "color": "#808080"}
     out.update(unit_templates())
+    out.update(animation_clips())
     clothes, upgrade = config_assets()
     out["EnemyClothesConfig.json"] = clothes
     out["UpgradeCoinConfig.json"] = upgrade

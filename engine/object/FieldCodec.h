@@ -353,6 +353,8 @@ FieldList<T>& FieldList<T>::Inherit() {
 
 struct ComponentOptions {
     int executionOrder = 0;
+    // Run once the tree is built and its references are set (see ComponentType::checkBuilt).
+    void (*checkBuilt)(Component& component, FieldContext& ctx) = nullptr;
 };
 
 // Registers a component type. Call once per type from its .cpp file:
@@ -367,6 +369,7 @@ bool RegisterComponent(std::string name, std::function<void(FieldList<T>&)> desc
                 type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
             type.self = [](Component* c) -> void* { return static_cast<T*>(c); };
             type.executionOrder = options.executionOrder;
+            type.checkBuilt = options.checkBuilt;
             type.frameHooks = DeclaredFrameHooks<T>();
             if (describe) {
                 FieldList<T> list(type.fields);

@@ -30,6 +30,9 @@ struct ComponentType {
     std::vector<FieldDesc> fields;
     int executionOrder = 0;  // lower runs first; ties keep creation order
     uint8_t frameHooks = 0xFF;  // the per-frame callbacks the class implements (FrameHook bits)
+    // Checks of a built component that need the whole tree (paths to children), reported
+    // through the context like field errors; null for most types.
+    void (*checkBuilt)(Component& component, FieldContext& ctx) = nullptr;
 
     const FieldDesc* FindField(const std::string& fieldName) const;
 };

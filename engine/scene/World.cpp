@@ -184,6 +184,14 @@ std::vector<SceneObject*> World::Build(const Template& tmpl, std::vector<std::st
         std::string error;
         if (!f.assign(*target, componentName, error)) errors.push_back(f.where + ": " + error);
     }
+    for (size_t i = 0; i < made.size(); ++i)
+        for (const auto& c : made[i]->components_)
+            if (c->type_ && c->type_->checkBuilt) {
+                ctx.objectPath = detail::PathOf(d.objects, i);
+                ctx.fieldPath = {c->type_->name};
+                c->type_->checkBuilt(*c, ctx);
+            }
+    ctx.fieldPath.clear();
     std::vector<SceneObject*> roots;
     for (size_t i = 0; i < d.objects.size(); ++i)
         if (d.objects[i].parentIndex < 0) roots.push_back(made[i]);

@@ -9,7 +9,9 @@
 void PlayerPerson::OnLoaded() {
     _animator = GameObject().GetComponent<engine::Animator>();
     if (engine::Animator* animator = _animator.Get()) {
-        defaultSpeed = animator->speed;
+        // The holder is loaded by the root and again by the triple-weapon switch.
+        if (!_speedRead) defaultSpeed = animator->speed;
+        _speedRead = true;
         animator->speed = 0.0f;  // stands still until the level starts
     }
     SetDefaultEffectPoint();

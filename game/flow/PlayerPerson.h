@@ -31,4 +31,5 @@ public:
 
 private:
     engine::Ref<engine::Animator> _animator;
+    bool _speedRead = false;  // the designed speed is read once: a second load sees the frozen 0
 };

@@ -41,6 +41,9 @@ void WeaponNode::SetInSight() {
 void WeaponNode::SetOutSight() {
     if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(false);
     SetLocalX(GetTransform(), kOutOfSightX);
+    // Its ribbon would otherwise join the road to the waiting place off to the side.
+    for (const auto& trail : _trails)
+        if (engine::TrailRenderer* t = trail.Get()) t->Clear();
 }
 
 void WeaponNode::OnStart() {
@@ -49,6 +52,11 @@ void WeaponNode::OnStart() {
 
 void WeaponNode::OnFinish() {
     for (::Person* figure : GameObject().GetComponentsInChildren<::Person>()) figure->OnFinish();
+}
+
+void WeaponNode::PlayLevelUpPop() {
+    engine::Animator* animator = _animator.Get();
+    if (animator && animator->HasState("pop")) animator->Play("pop", 0.0f);
 }
 
 void WeaponNode::RefreshWeapon() { Person = GameObject().GetComponentInChildren<::Person>(); }

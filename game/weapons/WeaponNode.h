@@ -32,6 +32,9 @@ public:
     void OnFinish();
     // Person = the first active figure below (after a skin variant swap).
     void RefreshWeapon();
+    // The model has just replaced an earlier era's: its animator's "pop" state (a short scale
+    // pop), from the start, when it has one.
+    void PlayLevelUpPop();
 
 private:
     engine::Ref<engine::Animator> _animator;

@@ -122,6 +122,7 @@ void WeaponParentNode::OnWeaponYearChange(int year) {
     if (changed && !mIsRoadFinish) {
         effect = defaultYear < year ? Const::Effect::LevelUp : Const::Effect::LevelDown;
         PlayEffect(effect, 0.0f, false);
+        if (WeaponNode* shown = CurWeapon.Get(); shown && effect == Const::Effect::LevelUp) shown->PlayLevelUpPop();
     }
     defaultYear = year;
     if (changed) NotifyModelChange(before, year, effect);

@@ -130,6 +130,8 @@ void GameOverUI::Celebrate() {
 }
 
 void GameOverUI::ShowGiftProgess(float p) {
+    // The screen is reused: the last settlement's glow stops, and "Gift_Change" can start again.
+    if (engine::Animator* a = animGift.Get(); a && !a->DefaultStateName().empty()) a->Play(a->DefaultStateName());
     float newnum = p + Const::GiftAddProgree;
     const bool full = PlayerData::FillsGiftBar(p);
     if (full) newnum = 1.0f;
