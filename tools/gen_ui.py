@@ -162,7 +162,7 @@ def build_GameUI():
     ui(doc, "GunPower", badge, stretch(), text("0", FONT["label"], GOLD), outline())
     # The run-out's multiplier (it pops to 3x): up left, in the sky beside the road, where the
     # blocks' labels down the middle of the road never are, below the pause button.
-    ui(doc, "Multiple", root, rect((0, 1), size=(300, 100), pos=(160, -230)), text("", FONT["label"], WHITE),
+    ui(doc, "Multiple", root, rect((0, 1), size=(300, 100), pos=(150, -230)), text("", FONT["label"], WHITE),
        outline(STRONG_SHADOW, (2, -2)))
     # Top left, above the level bar and clear of the coin counter (top right).
     pause = button(doc, "Pause", root, rect((0, 1), pivot=(0, 1), size=(84, 84), pos=(20, -22)), None, "Image/RoundBlue")

@@ -63,6 +63,7 @@ void BonusSpeedCicleComponent::OnTriggerEnter(engine::Collider& other) {
         skills->ItemTrigger(ESkillType::Speed, &entering, {speedParam, effectTime});
     // Counted once: with the collider off nothing enters again.
     if (engine::Collider* own = GameObject().GetComponent<engine::Collider>()) own->SetEnabled(false);
+    BonusSubtraction::HidePassedLabel(txt_mutil.Get());
     if (sound)
         if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayOneShot(sound);
     LevelController* level = LevelController::Instance();

@@ -9,6 +9,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "game/core/MessageCenter.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/LevelController.h"
@@ -43,11 +44,18 @@ engine::Color BonusSubtraction::ReadPieceColor(const engine::Component& piece) {
 void BonusSubtraction::Awake() {
     _color = ReadPieceColor(*this);
     _collider = GameObject().GetComponent<engine::Collider>();
+    const engine::Transform* parent = GetTransform().Parent();
+    label_ = parent ? parent->GameObject().GetComponentInChildren<engine::TextMesh>() : nullptr;
+}
+
+void BonusSubtraction::HidePassedLabel(engine::TextMesh* label) {
+    if (label) label->SetEnabled(false);
 }
 
 void BonusSubtraction::OnTriggerEnter(engine::Collider& /*other*/) {
     // Counted once: with the collider off nothing enters again.
     if (engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+    HidePassedLabel(label_.Get());
     if (Sound)
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Sound);
     LevelController* level = LevelController::Instance();

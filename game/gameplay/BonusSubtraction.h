@@ -8,6 +8,7 @@
 namespace engine {
 class AudioClip;
 class Collider;
+class TextMesh;
 }  // namespace engine
 
 // A block of the bonus run-out. The first collider entering its trigger (no tag is tested)
@@ -20,6 +21,9 @@ class Collider;
 // what is left (the year becomes 1) and raises nothing; the spent year makes the runner brake
 // to a stop, which ends the level. So a runner with more years never earns a lower multiple,
 // and one arriving with year 1 earns none.
+//
+// A passed block's label (the first TextMesh below its parent) is hidden: the interface shows
+// the multiple reached, and the label would otherwise sweep past the camera over the runner.
 //
 // Content: {"type": "BonusSubtraction", "Number": 40, "Multiple": 1.8, "Sound": "Sound/BonusBlock"}
 // on an object with a trigger collider, whose parent also holds a "Bonus_1" child with a
@@ -45,8 +49,12 @@ public:
     static engine::Color ReadPieceColor(const engine::Component& piece);
 
     const engine::Color& DisplayColor() const { return _color; }
+    engine::TextMesh* Label() const { return label_.Get(); }
+    // Hides the label of a passed run-out piece (none: nothing to hide).
+    static void HidePassedLabel(engine::TextMesh* label);
 
 private:
     engine::Color _color;
     engine::Ref<engine::Collider> _collider;
+    engine::Ref<engine::TextMesh> label_;
 };

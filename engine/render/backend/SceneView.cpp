@@ -60,6 +60,16 @@ Color EffectColor(const std::string& name) {
 
 glm::vec3 MulPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
 
+// A ribbon fades out as it comes close to the camera (a long one at speed would otherwise
+// run on past the bottom of the view, over the ground beside the camera): whole from
+// kTrailFadeFar on, gone at kTrailFadeNear (view depths; a camera following 9 behind and
+// 7.5 above a runner has it at 11.5 and the bottom of its view at 7.7).
+constexpr float kTrailFadeNear = 6.0f;
+constexpr float kTrailFadeFar = 9.0f;
+float TrailNearFade(float depth) {
+    return std::clamp((depth - kTrailFadeNear) / (kTrailFadeFar - kTrailFadeNear), 0.0f, 1.0f);
+}
+
 }  // namespace
 
 struct SceneView::Frame {
@@ -369,16 +379,20 @@ void SceneView::DrawTrail(const TrailRenderer& trail, Frame& f) {
         auto age = [&](size_t k) { return static_cast<float>(std::clamp((newest - pts[k].time) / life, 0.0, 1.0)); };
         const float a0 = age(i), a1 = age(i + 1);
         auto width = [&](float a) { return trail.startWidth + (trail.endWidth - trail.startWidth) * a; };
-        glm::vec3 side = glm::cross(dir, f.ortho ? -f.camForward : f.camPos - p0);
+        // Flat, across the way the object went: a mark left on the ground. A ribbon turned to
+        // face the camera stands up whenever the object swerves, and near the camera it
+        // would sweep over the ground beside it.
+        glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), dir);
         const float len = glm::length(side);
-        if (len < 1e-8f) continue;
+        if (len < 1e-8f) continue;  // straight up or down: no width on the ground
         side /= len;
         const glm::vec3 s0 = side * (width(a0) * 0.5f), s1 = side * (width(a1) * 0.5f);
         const float am = (a0 + a1) * 0.5f;
+        const float nearFade = f.ortho ? 1.0f : TrailNearFade(glm::dot((p0 + p1) * 0.5f - f.camPos, f.camForward));
         const Color c{trail.startColor.r + (trail.endColor.r - trail.startColor.r) * am,
                       trail.startColor.g + (trail.endColor.g - trail.startColor.g) * am,
                       trail.startColor.b + (trail.endColor.b - trail.startColor.b) * am,
-                      trail.startColor.a + (trail.endColor.a - trail.startColor.a) * am};
+                      (trail.startColor.a + (trail.endColor.a - trail.startColor.a) * am) * nearFade};
         const uint32_t argb = ToArgb(c);
         const bool blend = (argb >> 24) != 255;
         const glm::vec4 q0 = f.Clip(p0 - s0), q1 = f.Clip(p0 + s0), q2 = f.Clip(p1 + s1), q3 = f.Clip(p1 - s1);

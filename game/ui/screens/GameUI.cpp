@@ -143,6 +143,8 @@ void GameUI::OnYearChange(int year) {
 
 void GameUI::OnRoadFinish() {
     SetGroupsActive(false);
+    // The run-out spends the year block by block: its badge stays up to show what is left.
+    if (engine::SceneObject* badge = Gobj_GunPowerBG.Get()) badge->SetActive(true);
 }
 
 void GameUI::ShowMultiple(float multiple, float r, float g, float b, float a) {

@@ -45,6 +45,9 @@ std::string RunOutTemplate(const std::vector<Piece>& pieces, float start) {
             out += R"(, {"id": )" + std::to_string(id++) + parent + R"(, "name": "Bonus_1", "components": [
                 {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": "Materials/Gold"}]})";
         if (p.kind == Piece::Block)
+            out += R"(, {"id": )" + std::to_string(id++) + parent +
+                   R"(, "name": "Label", "components": [{"type": "TextMesh", "text": "x?"}]})";
+        if (p.kind == Piece::Block)
             out += R"(, {"id": )" + std::to_string(id++) + parent + R"(, "name": "Pass", "components": [
                 {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 0.4]},
                 {"type": "BonusSubtraction", "Number": )" +
@@ -193,10 +196,17 @@ TEST(BonusRunOut, EachPieceCountsOnce) {
     engine::SceneObject* runOut =
         s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Block, 10, 1.5f}, {Piece::Circle, 0, 2.0f}}, 10.0f));
     ASSERT_NE(runOut, nullptr);
+    const BonusSubtraction* block = runOut->GetComponentInChildren<BonusSubtraction>();
+    const BonusSpeedCicleComponent* circle = runOut->GetComponentInChildren<BonusSpeedCicleComponent>();
+    ASSERT_TRUE(block && block->Label() && circle && circle->Label());
+    EXPECT_TRUE(block->Label()->Enabled() && circle->Label()->Enabled()) << "labels show until passed";
     s.Start(100);
     s.RunFor(4.0);
     ASSERT_GT(s.Z(), 20.0f);
     EXPECT_EQ(s.observer.blocks, 2);
+    // The HUD shows the multiple reached; a passed piece's label would only sweep over the runner.
+    EXPECT_FALSE(block->Label()->Enabled());
+    EXPECT_FALSE(circle->Label()->Enabled());
     EXPECT_EQ(s.level->WeaponYear, 90);
     EXPECT_FLOAT_EQ(s.level->tempMultiple, 2.0f);
     EXPECT_EQ(s.observer.skills, (std::vector<std::string>{"start Speed 1.0", "end Speed"}))

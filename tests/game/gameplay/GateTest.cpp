@@ -119,6 +119,45 @@ TEST_F(GateTest, OnlyTheFirstPanelOfAGroupCountsUntilTheNextLevelInit) {
     c->RemoveObserver(observer);
 }
 
+// The gate just passed goes down into the road and is hidden, so it does not stand over the
+// runner; the next level init puts both panels back where they stood.
+TEST_F(GateTest, APassedGateSinksOutOfSightAndStandsAgainNextLevel) {
+    LevelController* c = MakeController(false);
+    GateGroup* group = MakePair({T::Addition, U::Year, 3}, {T::Subtraction, U::Year, 3}, 5.0f);
+    eng->Step(1.0f / 60.0f);
+    Gate* left = group->Gates[0].Get();
+    Gate* right = group->Gates[1].Get();
+    const glm::vec3 leftAt = left->GetTransform().LocalPosition();
+    const glm::vec3 rightAt = right->GetTransform().LocalPosition();
+    eng->Step(1.0f / 60.0f);
+    EXPECT_EQ(left->GetTransform().LocalPosition(), leftAt) << "a gate not passed stands";
+
+    left->OnTriggerEnter(*AnyCollider());
+    eng->Step(1.0f / 60.0f);
+    const float early = left->GetTransform().LocalPosition().y;
+    EXPECT_LT(early, leftAt.y) << "it starts going down at once";
+    EXPECT_GT(early, leftAt.y - GateGroup::kSinkDepth * 0.1f) << "slowly at first";
+    EXPECT_FLOAT_EQ(right->GetTransform().LocalPosition().y, early) << "the panel not taken goes with it";
+    EXPECT_EQ(left->GetTransform().LocalPosition().z, leftAt.z) << "straight down, where it stood";
+    EXPECT_TRUE(left->GameObject().ActiveSelf());
+
+    const int frames = static_cast<int>(GateGroup::kSinkSeconds * 60.0f) + 2;
+    for (int i = 0; i < frames; ++i) eng->Step(1.0f / 60.0f);
+    for (Gate* gate : {left, right}) {
+        EXPECT_FALSE(gate->GameObject().ActiveSelf()) << gate->GameObject().Name() << " is hidden once under the road";
+        EXPECT_FLOAT_EQ(gate->GetTransform().LocalPosition().y, leftAt.y - GateGroup::kSinkDepth);
+    }
+
+    c->InitLevel(6);
+    EXPECT_EQ(left->GetTransform().LocalPosition(), leftAt);
+    EXPECT_EQ(right->GetTransform().LocalPosition(), rightAt);
+    EXPECT_TRUE(left->GameObject().ActiveSelf());
+    EXPECT_TRUE(right->GameObject().ActiveSelf());
+    c->Score = 10;
+    right->OnTriggerEnter(*AnyCollider());
+    EXPECT_EQ(c->Score, 7) << "and counts again";
+}
+
 TEST_F(GateTest, AGateOutsideAGroupDoesNothing) {
     LevelController* c = MakeController(false);
     Gate* gate = MakeGate("Alone", {T::Addition, U::Year, 5});

@@ -166,6 +166,9 @@ TEST_F(OffscreenRender, PlayingEffectsAndTrailsAreVisible) {
     EXPECT_GT(CountDifferent(kViewW / 4, kViewH / 4, 3 * kViewW / 4, 3 * kViewH / 4, background), 50) << "a burst around the effect";
 
     ps->Stop();
+    // Ribbons lie on the ground: seen from above and behind, as the game's camera sees them.
+    World().Destroy(World().Find("/Main Camera"));
+    AddCamera({0, 3, -9}, Color::Black(), 18.435f);  // the view's centre is at the origin
     SceneObject* mover = World().CreateObject("Trail");
     auto* trail = mover->AddComponent<TrailRenderer>();
     trail->startWidth = trail->endWidth = 0.5f;
@@ -177,6 +180,47 @@ TEST_F(OffscreenRender, PlayingEffectsAndTrailsAreVisible) {
     ASSERT_GE(trail->PositionCount(), 2);
     Frame();
     EXPECT_GT(screen.GetPixel(kViewW / 2, kViewH / 2).g, 100) << "the strip crosses the middle";
+}
+
+// A trail is a flat mark on the ground, whichever way the object went: a swerve across the
+// view does not stand the ribbon up (it keeps its width on the ground, so it covers few rows),
+// and a trail running back to the camera fades out before it reaches it.
+TEST_F(OffscreenRender, TrailsLieFlatAndFadeOutNearTheCamera) {
+    const RenderTexture::Rgb background{0, 0, 0};
+    AddCamera({0, 3, -6}, Color::Black(), 26.565f);
+    SceneObject* mover = World().CreateObject("Trail");
+    auto* trail = mover->AddComponent<TrailRenderer>();
+    trail->time = 100.0f;
+    trail->minVertexDistance = 0.01f;
+    trail->startWidth = trail->endWidth = 0.6f;
+    trail->startColor = trail->endColor = {0, 1, 0, 1};
+    auto walk = [&](glm::vec3 from, glm::vec3 to) {
+        trail->Clear();
+        for (int i = 0; i <= 10; ++i) {
+            mover->GetTransform().SetPosition(from + (to - from) * (static_cast<float>(i) / 10.0f));
+            eng->Step(1 / 60.f);
+        }
+    };
+    // Across the view on the ground, 9.5 away: a flat strip 0.6 deep seen from 18 degrees up
+    // covers some 4 rows, one standing up to face the camera some 13.
+    walk({-1.5f, 0, 3}, {1.5f, 0, 3});
+    Frame();
+    int rows = 0;
+    for (int y = 0; y < kViewH; ++y)
+        if (screen.GetPixel(kViewW / 2, y).g > 100) ++rows;
+    EXPECT_GT(rows, 0) << "the strip crosses the middle";
+    EXPECT_LT(rows, 9) << "it lies on the ground";
+
+    // Straight back towards the camera: whole far from it, gone close to it.
+    walk({0, 0, 4}, {0, 0, -5});
+    Frame();
+    auto* cam = Camera::Main(World());
+    const glm::vec3 far = cam->WorldToScreenPoint({0, 0, 3.5f});
+    const glm::vec3 close = cam->WorldToScreenPoint({0, 0, -3.5f});
+    ASSERT_TRUE(close.y >= 0 && close.y < kViewH) << "the near end is in view";
+    EXPECT_GT(screen.GetPixel(static_cast<int>(far.x), static_cast<int>(far.y)).g, 100) << "far: drawn whole";
+    EXPECT_TRUE(Near(screen.GetPixel(static_cast<int>(close.x), static_cast<int>(close.y)), background))
+        << "near the camera: faded out";
 }
 
 TEST_F(OffscreenRender, ACameraWithATargetTextureDrawsIntoItAndTheScreenReadsBackAsRgb) {
