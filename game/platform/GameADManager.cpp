@@ -42,6 +42,13 @@ const char* ToString(AwardVideoResult result) {
 
 GameADManager* GameADManager::instance() { return platform_detail::OnMain(registeredAds); }
 
+GameADManager* GameADManager::Registered() {
+    // The engine first: at program exit the file-scope registration may be gone already.
+    if (!engine::Engine::TryCurrent()) return nullptr;
+    GameADManager* ads = registeredAds.Get();
+    return ads && !ads->IsDestroying() ? ads : nullptr;
+}
+
 double GameADManager::GameClock() { return engine::CurrentTime().time; }
 
 void GameADManager::Awake() {

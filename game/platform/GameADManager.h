@@ -38,6 +38,8 @@ public:
 
     // The facade on "Main" (added there on first use); none without "Main".
     static GameADManager* instance();
+    // The facade if one is registered, without making one (for screens going away).
+    static GameADManager* Registered();
     // Seconds of game time since start, read each time it is needed.
     static double GameClock();
 

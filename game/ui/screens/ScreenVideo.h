@@ -29,8 +29,13 @@ void Play(Screen* screen, const char* key, AwardRequestId& request) {
 // whenever it changes.
 template <auto Handler, class Screen>
 void WatchAvailability(Screen* screen, bool& watching, bool on) {
-    GameADManager* ads = GameADManager::instance();
-    if (!ads || watching == on) return;
+    if (watching == on) return;
+    // Stopping never makes a facade: the screen may be going away with the game.
+    GameADManager* ads = on ? GameADManager::instance() : GameADManager::Registered();
+    if (!ads) {
+        watching = false;
+        return;
+    }
     const auto callback = Extend::Event::MakeCallback<Handler>(screen);
     watching = on;
     if (!on) {
@@ -51,7 +56,7 @@ inline bool Answers(AwardRequestId request) {
 
 // A screen going away: replies still owed to it are dropped.
 inline void Forget(const void* screen) {
-    if (GameADManager* ads = GameADManager::instance()) ads->ForgetRequestsOf(screen);
+    if (GameADManager* ads = GameADManager::Registered()) ads->ForgetRequestsOf(screen);
 }
 
 // The tag a video button wears while no video can be shown.

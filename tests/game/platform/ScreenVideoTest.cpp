@@ -11,6 +11,7 @@
 #include "game/rewards/BoxItem.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/screens/BoxUI.h"
+#include "game/ui/screens/GameOverUI.h"
 #include "game/ui/screens/HintManager.h"
 #include "game/ui/screens/SignInUI.h"
 #include "../rewards/RewardsTestKit.h"
@@ -100,6 +101,28 @@ TEST_F(ScreenVideos, ARewardForAClosedScreenIsPaidOnce) {
     Seconds(0.5f);  // its closing animation
     Open<BoxUI>();
     EXPECT_LE(BoxUI::OpenTimes(), 3) << "kept for one visit only";
+}
+
+// The settlement's multiplied coins, watched to the end after the settlement was taken away
+// (the level reloaded behind it): the coins of that settlement are paid once, and the level
+// number is left to the flow that moved on.
+TEST_F(ScreenVideos, ASettlementClosedDuringItsVideoStillPaysItsCoinsOnce) {
+    PlayerData& data = PlayerData::Instance();
+    data.Coin->SetValue(0);
+    const int level = LevelManager::Instance().GetLevelID();
+    UI().ShowGameUI(GameOverUI::NAME, 120);
+    eng->StepFrames(2);
+    auto& settlement = static_cast<GameOverUI&>(*UI().GetGameUI(GameOverUI::NAME));
+    settlement.BtnEvnt_BtnMultip();
+    const int multiplier = settlement.endMultiCount;
+    ASSERT_GT(multiplier, 1);
+    UI().CloseGameUI(GameOverUI::NAME);
+    Seconds(0.5f);
+    Reply("ShowAwardVideoCallBack", "gameover");
+    Reply("ShowAwardVideoCallBack", "gameover");
+    EXPECT_EQ(data.Coin->GetValue(), 120 * multiplier);
+    EXPECT_EQ(LevelManager::Instance().GetLevelID(), level);
+    EXPECT_FALSE(UI().IsTheUIShowing(GameOverUI::NAME)) << "the settlement's flow does not start again";
 }
 
 // Without a loaded video the calendar's video button is greyed, and brightens once one loads;
