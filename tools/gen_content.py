@@ -4,6 +4,7 @@ the build list, materials and config assets. Deterministic: the same script
 gives the same files. Run from anywhere: python3 tools/gen_content.py
 (--check compares instead of writing and exits 1 on a difference)."""
 import json
+import math
 import os
 import random
 import sys
@@ -159,20 +160,24 @@ MODELS = [
         ("Cylinder", "Laser", (0, 0.35, 0), (0.95, 0.03, 0.95))]),
 ]
 
-# Each model's running effect: a ribbon left behind it (lifetime, start and end width, start and
-# end colour, where it leaves the model): dust for the stone age, sparks for metal, smoke for
-# powder, exhaust for the tank, a glow for the cannon.
+# Each model's running effect: a ribbon left on the road behind it (lifetime, start and end
+# width, start and end colour, where it leaves the model): dust for the stone age, sparks for
+# metal, smoke for powder, exhaust for the tank, a glow for the cannon. Ribbons lie flat, so
+# they leave the model at the road (TRAIL_Y: the runner rides about 0.33 above it) and are at
+# most 1 wide, which keeps them on the road at its edges too. Lifetime × the model's speed is
+# the ribbon's length: about 4 at most, what the camera sees of the road behind the runner.
+TRAIL_Y = -0.28
 RUN_TRAILS = {
-    "Club": (0.35, 0.5, 0.1, "#9A7A5088", "#9A7A5000", (0, 0.1, -0.3)),
-    "StoneAxe": (0.35, 0.6, 0.1, "#B0ADA088", "#B0ADA000", (0, 0.1, -0.3)),
-    "BronzeSword": (0.4, 0.25, 0.02, "#FFD66ACC", "#FFB03A00", (0, 2.2, 0)),
-    "Spear": (0.45, 0.22, 0.05, "#D23A30CC", "#D23A3000", (0.2, 2.5, 0)),
-    "Crossbow": (0.3, 0.9, 0.2, "#FFFFFF66", "#FFFFFF00", (0, 1.0, -0.4)),
-    "Musket": (0.6, 0.3, 0.9, "#D8D8D8AA", "#A0A0A000", (0, 1.15, 1.7)),
-    "Rifle": (0.3, 0.12, 0.02, "#FFE08ACC", "#FFE08A00", (0, 1.15, 1.0)),
-    "MachineGun": (0.35, 0.4, 0.05, "#FF8A2AE0", "#FF3A1A00", (0, 1.05, 1.7)),
-    "Tank": (0.6, 1.2, 1.6, "#3A3A3AAA", "#50505000", (0, 0.2, -1.1)),
-    "LaserCannon": (0.5, 1.0, 0.1, "#38E8F0E0", "#FF3FB400", (0, 0.35, -0.6)),
+    "Club": (0.35, 0.5, 0.1, "#9A7A5088", "#9A7A5000", (0, TRAIL_Y, -0.3)),
+    "StoneAxe": (0.35, 0.6, 0.1, "#B0ADA088", "#B0ADA000", (0, TRAIL_Y, -0.3)),
+    "BronzeSword": (0.4, 0.25, 0.02, "#FFD66ACC", "#FFB03A00", (0, TRAIL_Y, 0)),
+    "Spear": (0.45, 0.22, 0.05, "#D23A30CC", "#D23A3000", (0.2, TRAIL_Y, 0)),
+    "Crossbow": (0.3, 0.9, 0.2, "#FFFFFF66", "#FFFFFF00", (0, TRAIL_Y, -0.4)),
+    "Musket": (0.35, 0.3, 0.9, "#D8D8D8AA", "#A0A0A000", (0, TRAIL_Y, 1.7)),
+    "Rifle": (0.3, 0.12, 0.02, "#FFE08ACC", "#FFE08A00", (0, TRAIL_Y, 1.0)),
+    "MachineGun": (0.35, 0.4, 0.05, "#FF8A2AE0", "#FF3A1A00", (0, TRAIL_Y, 1.7)),
+    "Tank": (0.3, 1.0, 0.8, "#3A3A3AAA", "#50505000", (0, TRAIL_Y, -1.1)),
+    "LaserCannon": (0.3, 1.0, 0.1, "#38E8F0E0", "#FF3FB400", (0, TRAIL_Y, -0.6)),
 }
 
 
@@ -264,6 +269,8 @@ SKILL_LOOK = {"SpeedUnitComponent": "Laser", "MagnetComponent": "Red", "Invincib
 RUN_OUT = [(10, 1.2), (20, 1.5), (40, 1.8), (60, 2.0), ("circle", 2.2), (100, 2.5), (170, 3.0),
            (250, 3.5), (350, 4.0), (500, 4.5), (800, 5.0)]
 RUN_OUT_COLOURS = ["Green", "Blue", "Purple", "Orange", "Gold"]
+HOOP_RADIUS = 1.6
+HOOP_BARS = 16
 
 
 def add_run_out(d, finish_z):
@@ -279,7 +286,13 @@ def add_run_out(d, finish_z):
         if number == "circle":
             d.add("Ring", box, components=[trigger, {"type": "BonusSpeedCicleComponent", "Multiple": multiple,
                                                      "speedParam": 16, "effectTime": 1.5, "sound": "Sound/BonusCircle"}])
-            shape(d, box, "Hoop", "Cylinder", "Laser", (0, 1.5, 0), (3.2, 0.05, 3.2), rot=(90, 0, 0))
+            # A hoop the runner drives through: a ring of short bars, open in the middle so the
+            # runner and the blocks beyond stay in sight (a solid disc covered them).
+            for j in range(HOOP_BARS):
+                angle = 360.0 * j / HOOP_BARS
+                a = math.radians(angle)
+                shape(d, box, "Hoop%d" % (j + 1), "Cube", "Laser", (HOOP_RADIUS * math.cos(a), 1.5 + HOOP_RADIUS * math.sin(a), 0),
+                      (2 * math.pi * HOOP_RADIUS / HOOP_BARS + 0.02, 0.14, 0.14), rot=(0, 0, angle + 90))
         else:
             d.add("Pass", box, components=[trigger, {"type": "BonusSubtraction", "Number": number, "Multiple": multiple,
                                                      "Sound": "Sound/BonusBlock"}])
