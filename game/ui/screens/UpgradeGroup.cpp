@@ -114,7 +114,13 @@ void UpgradeGroup::ShowAdObj() {
     _thisUpgradeType = EUpgradeType::AD;
     if (engine::SceneObject* o = AdObj.Get()) o->SetActive(true);
     if (engine::SceneObject* o = CostObj.Get()) o->SetActive(false);
-    if (engine::CanvasGroup* gray = Cvgp_Gray.Get()) gray->alpha = 0.0f;
+    // The offer looks as available as a video is: without one it keeps the panel's grey (a tap
+    // still asks, and is told there is none). Not asked while a level runs: its coins change
+    // the panels, and a frame of play asks the SDK nothing.
+    bool videoReady = true;
+    if (!LevelManager::Instance().LevelRunning())
+        if (GameADManager* ads = GameADManager::instance()) videoReady = ads->AwardVideoAvailable();
+    if (engine::CanvasGroup* gray = Cvgp_Gray.Get()) gray->alpha = videoReady ? 0.0f : 1.0f;
 }
 
 void UpgradeGroup::ClickUpgrade() {
