@@ -57,7 +57,7 @@ SPRITE = {
 UI = {
     "text": "#FFFFFF", "accent": "#FFD648", "dark": "#1B1E28", "shadow": "#000000B0", "softShadow": "#00000080",
     "panelTop": "#282C3AEB", "panelBottom": "#14161EEB", "panelBorder": "#FFFFFF3C",
-    "barTop": "#1E222EC8", "barBottom": "#10121AC8", "barBorder": "#FFD648E6",
+    "barTop": "#1E222EFF", "barBottom": "#10121AFF", "barBorder": "#FFD648E6",
     "backdrop": "#0B0D14B4", "loadingBg": "#1E2A44", "sky": "#2B3F6B", "grayFace": "#30323CC8",
     "barFill": "#6BE06B", "yearFill": "#FFC23A", "giftFill": "#FF8FB8", "giftCover": "#14161EE6",
     "warn": "#FF5A4E", "muted": "#B0B0B0", "warnSoft": "#FF9A8A", "strongShadow": "#000000C0",

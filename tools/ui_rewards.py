@@ -76,7 +76,8 @@ def build_BoxUI():
        text("剩余次数", FONT["label"], WHITE, "MiddleLeft"), outline())
     ui(doc, "TextOpenTimes", times, rect((1, 0.5), pivot=(1, 0.5), size=(120, 56)),
        text("3", FONT["title"], GOLD, "MiddleLeft"), outline())
-    parent = ui(doc, "BoxParent", bg, rect(size=(540, 480), pos=(0, 40)))
+    # Low enough that the top row clears the prize badge's label.
+    parent = ui(doc, "BoxParent", bg, rect(size=(540, 480), pos=(0, -10)))
     # The box template: the screen makes nine copies of it, in a three-by-three grid.
     item = ui(doc, "Item", parent, rect(size=BOX_SIZE), image("", style.UI["grayFace"], raycast=True), {"type": "UIButton"},
               active=False)
