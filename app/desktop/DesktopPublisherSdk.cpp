@@ -3,8 +3,10 @@
 // Sections: set-up and the activity's methods; calls; advertising; analytics; videos by time;
 // what the SDK shows over the game (the video's cover, the exit question) and its input.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/VibratorPlugin.h"
