@@ -31,6 +31,8 @@ POOR_TOP_ERA_SHARE = 0.25   # poor play reaching the top era this often is too e
 GOOD_TOP_ERA_SHARE = 0.5    # good play reaching it less often than this is too hard
 GATE_MIN_PASSES = 3         # a gate needs this many passes before it can be called useless
 GATE_Z_BUCKET = 2.0         # passes of one gate land within this much road distance
+STEERING_TOLERANCE = 0.01   # the runner's travel per finger travel this far off its promise drops travel
+SCREEN_WIDTH = 720          # the bot's runs play on the default screen
 NOT_IN_REPORTS = "not in these reports"
 
 
@@ -76,6 +78,22 @@ def era_thresholds(content):
                 eras = [(int(w["Score"]), names.get(w["Node"]["ref"], "?")) for w in c["WeaponObjList"]]
                 return sorted(eras)
     return [(0, "?")]
+
+
+def promised_steering(content, width=SCREEN_WIDTH):
+    """Road units the runner should travel per pixel of finger travel: RoadWidth / (InputRatio x
+    screen width), from the runner's MoveControl and MoveInput; None without them."""
+    doc = json.loads((Path(content) / "PersonParent.json").read_text(encoding="utf-8"))
+    objects = doc["objects"] if isinstance(doc, dict) else doc
+    found = {}
+    for o in objects:
+        for c in o.get("components", []):
+            if c.get("type") in ("MoveControl", "MoveInput"):
+                found.setdefault(c["type"], c)
+    ratio = found.get("MoveInput", {}).get("InputRatio")
+    if "MoveControl" not in found or not ratio:
+        return None
+    return found["MoveControl"].get("RoadWidth", 4.0) / (ratio * width)
 
 
 def run_one(job, exe, content, work):
@@ -139,9 +157,10 @@ def level_ads(report, level):
 
 
 class Runs:
-    def __init__(self, scenes, eras):
+    def __init__(self, scenes, eras, steering=None):
         self.scenes = scenes
         self.eras = eras
+        self.steering = steering  # promised runner travel per pixel of finger travel
         self.levels = []      # (scene, play, report, level) of the single-level runs
         self.player = None    # the report of the one player's run
         self.failures = []    # (command, why)
@@ -354,6 +373,14 @@ def median_of(values):
     return statistics.median(values) if values else None
 
 
+def steering_share(level, promised):
+    """The runner's sideways travel per finger travel against the promise (1: follows the finger)."""
+    finger = level.get("fingerTravelPx")
+    if not promised or not finger or "runnerTravel" not in level:
+        return None
+    return level["runnerTravel"] / finger / promised
+
+
 def table(runs):
     rows, flags = [], []
     top = len(runs.eras) - 1
@@ -372,7 +399,12 @@ def table(runs):
                 "coins": median_of([l["settlementCoins"] for l in levels if "settlementCoins" in l]),
                 "picked": median_of([l["coinsPicked"] for l in levels if "coinsPicked" in l]),
                 "multiplier": median_of([l["bestMultiplier"] for l in levels if "bestMultiplier" in l]),
+                "steering": median_of([v for v in (steering_share(l, runs.steering) for l in levels) if v is not None]),
             }
+            share = row[play]["steering"]
+            if share is not None and abs(share - 1.0) > STEERING_TOLERANCE:
+                flags.append(f"{name}: with {play} play the runner follows {share:.0%} of the finger's sideways travel "
+                             "(runner / finger travel against RoadWidth / (InputRatio x screen width))")
         poor, good = row["poor"], row["good"]
         if poor["top"] is not None and poor["top"] >= POOR_TOP_ERA_SHARE:
             flags.append(f"{name}: poor play still reaches the top era ({top_name}) in {poor['top']:.0%} of its runs")
@@ -400,7 +432,8 @@ def page(runs, rows, flags, made, args, seconds):
                 f"<tr><td>{html.escape(r['scene'])}</td><td>{play}</td><td>{d['runs']}</td><td>{d['distinct']}</td>"
                 f"<td>{fmt(d['year'])}</td>"
                 f"<td>{fmt(d['top'], '{:.0%}')}</td><td>{fmt(d['multiplier'], '{:.2f}')}</td><td>{fmt(d['coins'])}</td>"
-                f"<td>{fmt(d['picked'])}</td></tr>")
+                f"<td>{fmt(d['picked'])}</td>"
+                f"<td>{NOT_IN_REPORTS if d['steering'] is None else fmt(d['steering'], '{:.3f}')}</td></tr>")
     flag_list = "".join(f"<li>{html.escape(f)}</li>" for f in flags) or "<li>nothing stands out</li>"
     failed = "".join(f"<li><code>{html.escape(c)}</code>: {html.escape(w)}</li>" for c, w in runs.failures)
     figures = "".join(f"<h2>{html.escape(t)}</h2><img src=\"{n}\" alt=\"{html.escape(t)}\">" for n, t in made)
@@ -416,9 +449,12 @@ img{{max-width:100%;border:1px solid #eee}} .flags li{{color:#a33}}</style></hea
 {cores} cores.</p>
 <h2>Look at these</h2><ul class="flags">{flag_list}</ul>
 <p>Flagged: poor play reaching the top era in at least {POOR_TOP_ERA_SHARE:.0%} of its runs, good play reaching it
-in fewer than {GOOD_TOP_ERA_SHARE:.0%}, a gate passed at least {GATE_MIN_PASSES} times that never raised the year.</p>
+in fewer than {GOOD_TOP_ERA_SHARE:.0%}, a gate passed at least {GATE_MIN_PASSES} times that never raised the year, a runner
+whose sideways travel per finger travel is more than {STEERING_TOLERANCE:.0%} off RoadWidth / (InputRatio x screen width)
+(the bot keeps within the road, where no travel is lost).</p>
 <table><tr><th>scene</th><th>play</th><th>runs</th><th>distinct runs</th><th>median year at road end</th><th>top era reached</th>
-<th>median best multiplier</th><th>median settlement coins</th><th>median coins picked</th></tr>
+<th>median best multiplier</th><th>median settlement coins</th><th>median coins picked</th>
+<th>runner per finger travel (1: follows the finger)</th></tr>
 {''.join(cells)}</table>
 {('<h2>Failed runs</h2><ul>' + failed + '</ul>') if failed else ''}
 {figures}
@@ -433,7 +469,7 @@ def main(argv=None):
     if not scenes:
         print(f"balance: {args.content}/build.json lists no level scene", file=sys.stderr)
         return 2
-    runs = Runs(scenes, era_thresholds(args.content))
+    runs = Runs(scenes, era_thresholds(args.content), promised_steering(args.content))
     jobs = plan(args.runs, scenes, args.seed, args.player_levels)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)

@@ -28,6 +28,9 @@ TEST(BalanceTool, ATinyRunWritesThePageWithItsPlotsAndTable) {
     EXPECT_NE(page.find("Took "), std::string::npos) << "the page says how long it took";
     EXPECT_NE(page.find("<table>"), std::string::npos);
     EXPECT_NE(page.find("Look at these"), std::string::npos);
+    EXPECT_NE(page.find("runner per finger travel"), std::string::npos) << "the steering column";
+    EXPECT_EQ(page.find("sideways travel (runner / finger travel"), std::string::npos)
+        << "the shipped runner follows the finger as InputRatio promises: no steering flag";
     for (const char* plot : {"year_over_distance.png", "era_at_road_end.png", "multiplier_by_year.png",
                              "settlement_coins.png", "coins_picked.png", "player_coins_upgrades.png", "ad_requests.png"}) {
         EXPECT_NE(page.find(plot), std::string::npos) << plot;
