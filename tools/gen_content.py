@@ -839,7 +839,7 @@ def animation_clips():
         "GiftChange": clip(1.0, False, ("", "localScale.x", pulse), ("", "localScale.y", pulse),
                            ("Glow", "color.a", [(0, 0), (0.15, 0.55), (0.5, 0.25), (1, 0)])),
         "GiftFull": clip(0.8, True, ("", "localScale.x", bounce), ("", "localScale.y", bounce),
-                         ("Glow", "color.a", [(0, 0.35), (0.4, 0.95), (0.8, 0.35)])),
+                         ("Glow", "color.a", [(0, 0.45), (0.4, 1), (0.8, 0.45)])),
     }
     return {"Animations/%s.json" % name: c for name, c in clips.items()}
 

@@ -242,7 +242,8 @@ def build_GameOverUI():
               {"type": "Animator", "defaultState": "Gift_Idle",
                "states": ["Gift_Idle", {"name": "Gift_Change", "clip": "GiftChange"},
                           {"name": "Gift_Full", "clip": "GiftFull"}]})
-    ui(doc, "Glow", gift, rect(size=(500, 70), pos=(0, -10)), image("", GOLD[:7] + "00"))
+    # A rounded gold rim round the bar, unseen until the clips light it.
+    ui(doc, "Glow", gift, rect(size=(496, 66), pos=(0, -10)), image("Image/BtnYellow", "#FFFFFF00"))
     ui(doc, "Label", gift, rect((0.5, 1), pivot=(0.5, 1), size=(560, 50)), text("礼物进度", FONT["body"], WHITE), outline())
     ui(doc, "Fill", gift, rect(size=(460, 36), pos=(0, -10)), image("", GIFT_FILL))
     bar(doc, "GiftProgress", gift, rect(size=(460, 36), pos=(0, -10)), GIFT_COVER, origin=1)

@@ -90,9 +90,10 @@ void ReadPose(int kind, SceneObject& object, Component* component, std::array<fl
     }
     case ClipTargetKind::Image: out[0] = static_cast<Image*>(component)->fillAmount; break;
     case ClipTargetKind::RectTransform: {
+        // As authored: a node bound before its layout ran has no live anchored position yet.
         auto* r = static_cast<RectTransform*>(component);
-        const glm::vec2 a = r->AnchoredPosition();
-        out[0] = a.x, out[1] = a.y, out[2] = r->sizeDelta.x, out[3] = r->sizeDelta.y;
+        out[0] = r->anchoredPosition.x, out[1] = r->anchoredPosition.y;
+        out[2] = r->sizeDelta.x, out[3] = r->sizeDelta.y;
         break;
     }
     }
@@ -246,10 +247,9 @@ int Animator::StateIndex(std::string_view stateName) const {
     return -1;
 }
 
-const std::string& Animator::DefaultStateName() const {
-    static const std::string none;
+std::string_view Animator::DefaultStateName() const {
     if (!defaultState.empty() && HasState(defaultState)) return defaultState;
-    return states.empty() ? none : states.front().name;
+    return states.empty() ? std::string_view() : std::string_view(states.front().name);
 }
 
 const AnimationClip* Animator::CurrentClip() const {
@@ -307,7 +307,7 @@ void Animator::Awake() {
             Log::Error("anim", ToString() + ": the default state \"" + defaultState + "\" is not one of its states");
         if (!DefaultStateName().empty()) {
             currentIndex_ = StateIndex(DefaultStateName());
-            current_ = DefaultStateName();
+            current_ = states[static_cast<size_t>(currentIndex_)].name;
         }
     }
     if (!bound_ || stateBindings_.size() != states.size()) Bind();

@@ -87,7 +87,7 @@ public:
     const std::string& CurrentStateName() const { return current_; }
     bool IsInState(std::string_view stateName) const { return current_ == stateName; }
     // The state played on wake: defaultState, else the first.
-    const std::string& DefaultStateName() const;
+    std::string_view DefaultStateName() const;
     // Seconds spent in the current state, scaled by speed.
     float StateTime() const { return stateTime_; }
     // The current state's clip, or null.
