@@ -250,9 +250,11 @@ def build_person_parent():
     d.comp(runner, {"type": "WeaponRoot", "TransRoot": ref(runner), "OriginalPos": [0, 0.5, 0]})
     d.comp(runner, {"type": "MoveInput", "InputRatio": 0.5})
     # MoveWidthSpeed × the frame time is the share of each frame's finger travel the runner
-    # follows; at 60 it is the whole of it from 60 frames a second down, so a drag over
-    # InputRatio of the screen crosses the road as InputRatio promises.
-    d.comp(runner, {"type": "MoveControl", "MoveSpeed": 8, "RoadWidth": ROAD_WIDTH, "MoveWidthSpeed": 60,
+    # follows (at most all of it), so a drag over InputRatio of the screen crosses the road as
+    # InputRatio promises only where that reaches 1. At 75 it does for every frame of 1/75 s or
+    # longer: the game's 60 frames a second, and a window's paced frames, which run a little
+    # short now and then.
+    d.comp(runner, {"type": "MoveControl", "MoveSpeed": 8, "RoadWidth": ROAD_WIDTH, "MoveWidthSpeed": 75,
                     "normalIncreaseDuration": 1.0, "skillIncreaseDuration": 0.5, "reduceIncreaseDuration": 1.0,
                     "defaultStartSpeed": 4.0, "trans_bottom": ref(bottom), "distance": 0.4})
     d.comp(runner, {"type": "RotateControl", "MaxRotation": 10, "RecoverSpeed": 20, "RotateFactor": 8, "Speed": 10})
