@@ -127,7 +127,7 @@ const Flag kFlags[] = {
      "coin skin it can pay for, else takes the free skin by video, and switches it on; roulette: the free spin; the "
      "age tip; settings: toggle a switch and back, then the share screen), opens the boxes after settlements, gives "
      "up on a screen that does not open after a short wait, closes any other pop-up by its close button, then plays "
-     "the levels",
+     "the levels (pausing the first once and resuming it)",
      [](AppOptions& o, const std::string&, const std::string&, std::string&) {
          o.bot = o.botTour = true;
          return true;
