@@ -102,7 +102,8 @@ def build_VideoShareUI():
     ui(doc, "Border", top, rect(size=(SHARE_FRAME[0] + 2 * SHARE_BORDER, SHARE_FRAME[1] + 2 * SHARE_BORDER), pos=(0, 60)),
        image("Image/Panel"))
     frame = ui(doc, "MaskBg", top, rect(size=SHARE_FRAME, pos=(0, 60)), image("", DARK))
-    mask = ui(doc, "Mask", frame, stretch())
+    # The capture keeps the screen's shape: on a phone taller than the frame it is cut to it.
+    mask = ui(doc, "Mask", frame, stretch(), {"type": "RectMask2D"})
     ui(doc, "ShareImg", mask, rect(size=SHARE_FRAME), {"type": "RawImage", "color": WHITE, "raycastTarget": False})
     first = ui(doc, "First", top, rect(size=(440, 70), pos=(0, -350)), image("Image/CoinBar"))
     ui(doc, "Label", first, rect((0, 0.5), pivot=(0, 0.5), size=(240, 60), pos=(20, 0)),
