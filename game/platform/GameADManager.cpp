@@ -95,7 +95,7 @@ AwardRequestId GameADManager::PlayAwardVideo(const std::string& key, const Award
         return id;
     }
     ReportButton(EADBtnState::Click_NoReady, key);
-    platform_detail::CallSdk("rewarded video reload", [](InlandSdkTools& sdk) { sdk.loadRewardVideo(); });
+    CallSdk("rewarded video reload", [](InlandSdkTools& sdk) { sdk.loadRewardVideo(); });
     ShowHint(Const::TipNoAd);
     Answer(id, onFailed, key);
     EndRequest(id, key, AwardVideoResult::Unavailable);

@@ -4,7 +4,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/platform/PlatformSupport.h"
 
-using platform_detail::CallSdk;
 
 const char* ToString(EADBtnState state) {
     switch (state) {

@@ -3,7 +3,6 @@
 #include "engine/object/FieldCodec.h"
 #include "game/platform/PlatformSupport.h"
 
-using platform_detail::CallSdk;
 
 namespace {
 engine::Ref<MelkaAdSDKManager> registeredMelka;
@@ -47,7 +46,7 @@ void MelkaAdSDKManager::Initialize() {
 
 bool MelkaAdSDKManager::ShowAwardVideo(const std::string& key) {
     if (!IncludeAD()) return false;
-    return CallSdk("rewarded video " + key, [&](InlandSdkTools& sdk) { sdk.ShowRewardVideoAD(key); });
+    return TryCallSdk("rewarded video " + key, [&](InlandSdkTools& sdk) { sdk.ShowRewardVideoAD(key); });
 }
 
 void MelkaAdSDKManager::ShowInterstitial(const std::string& key) {

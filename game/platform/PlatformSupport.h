@@ -1,15 +1,14 @@
 #pragma once
 // What the platform services share: the lookup of the components that live on "Main", and the
-// one place where a failed bridge call is turned into a logged, harmless outcome.
+// one place where a failed bridge call is turned into a logged, harmless outcome (SdkCall.h).
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
-#include "game/platform/InlandSdkTools.h"
+#include "game/platform/SdkCall.h"
 
 namespace platform_detail {
 
@@ -26,24 +25,6 @@ T* OnMain(engine::Ref<T>& registered) {
     T* created = main->AddComponent<T>();
     registered = created;
     return created;
-}
-
-// Runs `call` on the bridge. A bridge call that fails (logged with its method by the engine)
-// is logged once more with what the game was doing, and `call` counts as not made: false.
-template <class F>
-bool CallSdk(std::string_view what, F&& call) {
-    InlandSdkTools* sdk = InlandSdkTools::instance();
-    if (!sdk) {
-        engine::Log::Error("InlandSdk", std::string(what) + ": there is no SDK bridge (no engine running)");
-        return false;
-    }
-    try {
-        call(*sdk);
-        return true;
-    } catch (const InlandSdkError& e) {
-        engine::Log::Error("InlandSdk", std::string(what) + ": " + e.what());
-        return false;
-    }
 }
 
 }  // namespace platform_detail

@@ -12,6 +12,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SdkCall.h"
 #include "game/ui/framework/UIBinder.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UIManager.h"
@@ -106,13 +107,7 @@ void MenuUI::ChangeMoreGame() {
     UIButton* more = Btn_MoreGame.Get();
     if (!more) return;
     std::string channel;
-    if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
-        try {
-            channel = sdk->GetChannelName();
-        } catch (const InlandSdkError& e) {
-            engine::Log::Warning("MenuUI", e.what());
-        }
-    }
+    CallSdk("channel name", [&](InlandSdkTools& sdk) { channel = sdk.GetChannelName(); });
     more->GameObject().SetActive(channel == MoreGameChannel);
 }
 
@@ -128,13 +123,7 @@ void MenuUI::BtnEvnt_Quillo() {}
 void MenuUI::BtnEvnt_Box() { UIManager::Instance().ShowGameUI("BoxUI"); }
 
 void MenuUI::BtnEvnt_MoreGame() {
-    if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
-        try {
-            sdk->LeisureGameSubject();
-        } catch (const InlandSdkError& e) {
-            engine::Log::Error("MenuUI", e.what());
-        }
-    }
+    CallSdk("more games", [](InlandSdkTools& sdk) { sdk.LeisureGameSubject(); });
 }
 
 void MenuUI::BtnEvnt_Start() {

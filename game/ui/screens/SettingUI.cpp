@@ -8,6 +8,7 @@
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SdkCall.h"
 #include "game/rewards/ScreenShotTool.h"
 #include "game/ui/framework/UIBinder.h"
 #include "game/ui/framework/UIButton.h"
@@ -23,16 +24,6 @@ void ShowPair(UIButton* on, UIButton* off, bool state) {
     if (off) off->GameObject().SetActive(state);
 }
 
-// A bridge call that fails (no Java side, an unknown method) costs the tap only.
-void CallSdk(const char* what, const std::function<void(InlandSdkTools&)>& call) {
-    InlandSdkTools* sdk = InlandSdkTools::instance();
-    if (!sdk) return;
-    try {
-        call(*sdk);
-    } catch (const InlandSdkError& e) {
-        engine::Log::Error("SettingUI", std::string(what) + ": " + e.what());
-    }
-}
 }  // namespace
 
 void SettingUIBase::OnInitialize(engine::Transform& uiRoot) {

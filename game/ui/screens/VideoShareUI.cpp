@@ -11,6 +11,7 @@
 #include "game/core/StringFormatter.h"
 #include "game/flow/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SdkCall.h"
 #include "game/rewards/ScreenShotTool.h"
 #include "game/ui/framework/UIBinder.h"
 #include "game/ui/framework/UIButton.h"
@@ -88,17 +89,10 @@ void VideoShareUI::BtnEvnt_sure() {
     // The share goes through the publisher SDK with the written picture; its answer arrives
     // as the reply "ShareCallBack". A call that fails is a failed share: the screen stays.
     if (sharing_) return;
-    InlandSdkTools* sdk = InlandSdkTools::instance();
     const ScreenShotTool* tool = ScreenShotTool::Instance();
-    try {
-        if (!sdk) throw InlandSdkError("share", "no bridge");
-        sharing_ = true;
-        sdk->Share(tool ? tool->TexPath : std::string());
-    } catch (const InlandSdkError& e) {
-        engine::Log::Error("VideoShareUI", e.what());
-        sharing_ = false;
+    sharing_ = true;
+    if (!TryCallSdk("share", [&](InlandSdkTools& sdk) { sdk.Share(tool ? tool->TexPath : std::string()); }))
         ShareCallBack(false);
-    }
 }
 
 void VideoShareUI::ShareCallBack(bool state) {
