@@ -1,7 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -29,12 +29,21 @@ bool Image::SetNativeSize() {
     return true;
 }
 
+namespace {
+// A field value as content writes it: "-3", "0.5".
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+}  // namespace
+
 void Image::CheckBuilt(Component& self, FieldContext& ctx) {
     const auto& image = static_cast<const Image&>(self);
     const size_t depth = ctx.fieldPath.size();
     if (!(image.pixelsPerUnit > 0.0f)) {
         ctx.fieldPath.push_back("pixelsPerUnit");
-        ctx.Error("must be above 0, found " + std::to_string(image.pixelsPerUnit));
+        ctx.Error("must be above 0, found " + Number(image.pixelsPerUnit));
         ctx.fieldPath.resize(depth);
     }
     const ImageBorder& b = image.border;
@@ -43,7 +52,7 @@ void Image::CheckBuilt(Component& self, FieldContext& ctx) {
     for (const auto& [name, value] : sides)
         if (value < 0.0f) {
             ctx.fieldPath.insert(ctx.fieldPath.end(), {"border", name});
-            ctx.Error("a rim cannot be negative, found " + std::to_string(value));
+            ctx.Error("a rim cannot be negative, found " + Number(value));
             ctx.fieldPath.resize(depth);
             negative = true;
         }
@@ -52,7 +61,7 @@ void Image::CheckBuilt(Component& self, FieldContext& ctx) {
     if (!SpritePixelSize(image.sprite, w, h)) return;  // a missing sprite is reported as such
     auto tooWide = [&](const char* field, float sum, int size, const char* what) {
         ctx.fieldPath.insert(ctx.fieldPath.end(), {"border", field});
-        ctx.Error(std::string(what) + " rims take " + std::to_string(static_cast<int>(std::ceil(sum))) +
+        ctx.Error(std::string(what) + " rims take " + Number(sum) +
                   " pixels, more than the " + std::to_string(size) + " of " + image.sprite + ".png");
         ctx.fieldPath.resize(depth);
     };

@@ -93,7 +93,7 @@ const bool kRegisteredUIFields = [] {
             .Field("preserveAspect", &Image::preserveAspect)
             .Field("border", &Image::border)
             .Field("pixelsPerUnit", &Image::pixelsPerUnit);
-    });
+    }, {.checkBuilt = &Image::CheckBuilt});
     RegisterComponent<RawImage>("RawImage", [](FieldList<RawImage>& f) { GraphicFields(f); });
     RegisterComponent<Text>("Text", [](FieldList<Text>& f) {
         GraphicFields(f);
