@@ -16,6 +16,7 @@
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SdkCall.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/BackKey.h"
 
@@ -47,8 +48,9 @@ void Main::StartUp() {
     Initialized("PlayerData");
     SkinManager::Instance().Initialize();
     Initialized("SkinManager");
-    if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
-        InitializeSdk(*sdk);
+    if (InlandSdkTools::instance()) {
+        // The game runs on without the SDK's set-up; each later call reports its own failure.
+        CallSdk("the publisher SDK's start-up", [](InlandSdkTools& sdk) { sdk.Initialize(); });
         Initialized("InlandSdkTools");
     }
     if (GameADManager* ads = GameADManager::instance()) {
@@ -60,15 +62,6 @@ void Main::StartUp() {
         Initialized("GameAnalyticManager");
     }
     LaunchGame();
-}
-
-void Main::InitializeSdk(InlandSdkTools& sdk) {
-    try {
-        sdk.Initialize();
-    } catch (const InlandSdkError& e) {
-        // The game runs on without the SDK's set-up; each later call reports its own failure.
-        engine::Log::Error("Main", std::string("the publisher SDK cannot start: ") + e.what());
-    }
 }
 
 void Main::Initialized(const char* service) { engine::Log::Info("Main", std::string("initialised ") + service); }
@@ -88,13 +81,7 @@ void Main::Update() {
         // A pop-up, the HUD or the pause panel may take the press; otherwise the publisher SDK
         // runs its exit flow (the game does not quit itself).
         if (BackKey::Handle().outcome != BackKey::Outcome::Exit) return;
-        if (InlandSdkTools* sdk = InlandSdkTools::instance()) {
-            try {
-                sdk->ExitSDK();
-            } catch (const InlandSdkError& e) {
-                engine::Log::Error("Main", std::string("the SDK's exit flow cannot start: ") + e.what());
-            }
-        }
+        CallSdk("the SDK's exit flow", [](InlandSdkTools& sdk) { sdk.ExitSDK(); });
     }
 }
 

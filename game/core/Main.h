@@ -1,7 +1,6 @@
 #pragma once
 #include "game/core/MonoSingleton.h"
 
-class InlandSdkTools;
 
 // The application's entry point on the boot scene's "Main" object: start-up on
 // its first frame, then the scheduler each frame, the back key, and flushing
@@ -20,7 +19,6 @@ public:
 private:
     void StartUp();
     static void FlushStore();
-    static void InitializeSdk(InlandSdkTools& sdk);
     static void Initialized(const char* service);
     bool startedUp_ = false;
 };
