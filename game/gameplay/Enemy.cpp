@@ -27,8 +27,8 @@ const bool kRegisteredEnemy = engine::RegisterComponent<Enemy>("Enemy", [](engin
         .Field("info", &Enemy::info);
 });
 
-// The outfit's "hit" state (a knock-back), when it has one. Standing and finished enemies are
-// frozen; the knock-back plays at the designed speed all the same.
+// The outfit's "hit" state (a knock-back), when it has one. Standing enemies are frozen; the
+// knock-back plays at the designed speed all the same.
 void PlayHit(engine::Animator* animator, float defaultSpeed) {
     if (!animator || !animator->HasState("hit")) return;
     animator->speed = defaultSpeed > 0.0f ? defaultSpeed : 1.0f;
@@ -124,7 +124,8 @@ void Enemy::OnTriggerEnter(engine::Collider& other) {
         if (WeaponRoot* root = WeaponRoot::Instance()) root->PlayEffect(Const::Effect::Enemy, 0.0f);
     }
     if (level) level->EnemyDie(this);
-    PlayHit(Animator.Get(), defaultSpeed);
+    // After the road end every enemy stays frozen.
+    if (!isEnd) PlayHit(Animator.Get(), defaultSpeed);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Const::Sound::BeHit, 1);
 }
 

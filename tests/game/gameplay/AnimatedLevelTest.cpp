@@ -119,6 +119,16 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
     eng->StepFrames(40);
     EXPECT_TRUE(stand->IsInState("idle"));
     EXPECT_LT(Pose(stand->GetTransform()).DistanceTo(rest), 1e-3f);
+
+    // After the road end every enemy is frozen: a contact there moves nothing.
+    LevelController::Instance()->FinishRoad();
+    eng->StepFrames(1);
+    const Pose frozen(walk->GetTransform());
+    (*walker)->OnTriggerEnter(*runner);
+    EXPECT_TRUE((*walker)->IsHit());
+    EXPECT_FALSE(walk->IsInState("hit"));
+    eng->StepFrames(20);
+    EXPECT_FLOAT_EQ(Pose(walk->GetTransform()).DistanceTo(frozen), 0.0f);
 }
 
 // A year that reaches a later era pops the new model up to size; one that falls back does not.
