@@ -88,85 +88,117 @@ std::string DefaultDataDir() {
     return {};
 }
 
-int RunApplication(const AppOptions& commandLine) {
-    if (commandLine.checkContent)
-        return RunContentCheck(commandLine.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : commandLine.contentDir,
-                               std::cout);
-    // A replay runs with the recording's seed and play flags, on the player's data as it was.
+namespace {
+
+// What the phases of a run share: the flags as played (a replay's come from its recording) and
+// the recording being made or played.
+struct RunSetup {
+    AppOptions options;
     std::optional<Recording> recording;
-    if (!commandLine.replayFile.empty()) {
-        std::string error;
-        recording = Recording::Read(commandLine.replayFile, error);
-        if (!recording) {
-            std::cerr << "era-runner: " << error << '\n';
-            return kExitUsage;
-        }
-    } else if (!commandLine.recordFile.empty()) {
-        recording.emplace();
-    }
-    const bool replaying = recording && !commandLine.replayFile.empty();
-    AppOptions options = replaying ? WithPlayFlags(commandLine, recording->flags) : commandLine;
+    bool replaying = false;
     // The bot's runs end after their settlements; a player's run ends when the window closes. A
     // replay of a bot run ends as the bot run did.
-    const bool quitAfterLevels = options.bot || options.levelsGiven;
-    if (replaying) {
-        options.seed = recording->seed;
-        options.seedGiven = true;
-        options.dataDir.clear();  // in memory: a replay never touches saved progress
-        options.bot = false;      // the bot's touches are in the recording
-        options.frames = recording->frames;
+    bool quitAfterLevels = false;
+};
+
+// A replay runs with the recording's seed and play flags, on the player's data as it was.
+std::optional<RunSetup> PrepareRun(const AppOptions& commandLine) {
+    RunSetup run;
+    if (!commandLine.replayFile.empty()) {
+        std::string error;
+        run.recording = Recording::Read(commandLine.replayFile, error);
+        if (!run.recording) {
+            std::cerr << "era-runner: " << error << '\n';
+            return std::nullopt;
+        }
+    } else if (!commandLine.recordFile.empty()) {
+        run.recording.emplace();
     }
-    // Quiet until the game sets its own filter at start-up; --log-level outranks both.
+    run.replaying = run.recording && !commandLine.replayFile.empty();
+    run.options = run.replaying ? WithPlayFlags(commandLine, run.recording->flags) : commandLine;
+    run.quitAfterLevels = run.options.bot || run.options.levelsGiven;
+    if (run.replaying) {
+        run.options.seed = run.recording->seed;
+        run.options.seedGiven = true;
+        run.options.dataDir.clear();  // in memory: a replay never touches saved progress
+        run.options.bot = false;      // the bot's touches are in the recording
+        run.options.frames = run.recording->frames;
+    }
+    return run;
+}
+
+// Quiet until the game sets its own filter at start-up; --log-level outranks both.
+void SetLogFilter(const AppOptions& options) {
     engine::Log::SetFilter(engine::LogLevel::Warning);
-    if (!options.logLevel.empty()) {
-        engine::LogLevel level;
-        engine::ParseLogLevel(options.logLevel, level);
-        engine::Log::ForceFilter(level);
-    }
+    engine::LogLevel level;
+    if (!options.logLevel.empty() && engine::ParseLogLevel(options.logLevel, level)) engine::Log::ForceFilter(level);
+}
+
+engine::EngineOptions EngineOptionsFor(const RunSetup& run) {
+    const AppOptions& options = run.options;
     engine::EngineOptions eo;
     eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
-    eo.dataDir = replaying ? std::string() : options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    eo.dataDir = run.replaying ? std::string() : options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     eo.headless = options.headless;
     eo.screenWidth = options.width;
     eo.screenHeight = options.height;
     eo.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
-    engine::Engine engine(eo);
-    // One game per data folder, or the second to save overwrites the first's progress. Named with
-    // --data-dir, the folder is what was asked for: a usage error. The default one (the game
-    // started twice) plays on in memory.
-    if (engine.DataFolderInUse()) {
-        if (!options.dataDir.empty()) {
-            std::cerr << "era-runner: " << engine.DataFolderProblem() << "; quit that game or choose another --data-dir\n";
-            return kExitUsage;
-        }
-        std::cerr << "era-runner: " << engine.DataFolderProblem()
-                  << "; this game's progress is kept in memory only and is not saved\n";
+    return eo;
+}
+
+// One game per data folder, or the second to save overwrites the first's progress. Named with
+// --data-dir, the folder is what was asked for: a usage error. The default one (the game
+// started twice) plays on in memory.
+bool ClaimDataFolder(const engine::Engine& engine, const AppOptions& options) {
+    if (!engine.DataFolderInUse()) return true;
+    if (!options.dataDir.empty()) {
+        std::cerr << "era-runner: " << engine.DataFolderProblem() << "; quit that game or choose another --data-dir\n";
+        return false;
     }
-    // Frame-loop systems in the order their hooks run.
+    std::cerr << "era-runner: " << engine.DataFolderProblem()
+              << "; this game's progress is kept in memory only and is not saved\n";
+    return true;
+}
+
+// What a desktop answers the Java bridge with: the publisher SDK stand-in, which passes the
+// vibration plug-in's calls to its own stand-in (that counts pulses).
+struct DesktopPlatform {
+    std::shared_ptr<VibratorPlugin> vibrator;
+    std::shared_ptr<DesktopPublisherSdk> sdk;
+};
+
+// The frame-loop systems in the order their hooks run, with the desktop SDK on the bridge.
+DesktopPlatform AttachSystems(engine::Engine& engine, const RunSetup& run) {
     engine::EnsurePhysics(engine);
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
-    // The Java side a desktop answers with: the publisher SDK stand-in, which passes the
-    // vibration plug-in's calls to its own stand-in (that counts pulses).
-    auto vibrator = std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass));
+    DesktopPlatform platform;
+    platform.vibrator = std::make_shared<VibratorPlugin>(std::string(VibratorTool::PluginClass));
     DesktopSdkOptions sdkOptions;
-    sdkOptions.adsOn = options.adsOn;
-    sdkOptions.adFail = options.adFail;
-    sdkOptions.adNotReady = options.adNotReady;
-    sdkOptions.adSeconds = options.adSeconds;
-    sdkOptions.channel = options.channel;
-    auto sdk = std::make_shared<DesktopPublisherSdk>(sdkOptions, vibrator, [&engine] {
+    sdkOptions.adsOn = run.options.adsOn;
+    sdkOptions.adFail = run.options.adFail;
+    sdkOptions.adNotReady = run.options.adNotReady;
+    sdkOptions.adSeconds = run.options.adSeconds;
+    sdkOptions.channel = run.options.channel;
+    platform.sdk = std::make_shared<DesktopPublisherSdk>(sdkOptions, platform.vibrator, [&engine] {
         // The SDK's exit flow ends the game on a desktop, the store saved first.
         engine.Store().Flush();
         engine.RequestQuit();
     });
-    // Analytics go where the store goes: nowhere when another game holds the folder (said above).
-    if (std::string error; !replaying && !engine.DataFolderInUse() && !sdk->OpenAnalytics(engine.DataDir(), error))
+    // Analytics go where the store goes: nowhere when another game holds the folder (said before).
+    if (std::string error;
+        !run.replaying && !engine.DataFolderInUse() && !platform.sdk->OpenAnalytics(engine.DataDir(), error))
         engine::Log::Error("era-runner", error);
-    engine::EnsureBridge(engine).SetJavaSide(sdk);
-    engine.AddSystem<DesktopSdkSystem>(sdk);
+    engine::EnsureBridge(engine).SetJavaSide(platform.sdk);
+    engine.AddSystem<DesktopSdkSystem>(platform.sdk);
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
+    return platform;
+}
+
+// A window, or the headless picture the screenshots come from; null after saying why not.
+engine::Display* AttachScreen(engine::Engine& engine, const RunSetup& run) {
+    const AppOptions& options = run.options;
     engine::DisplayOptions display;
     display.headless = options.headless;
     display.width = options.width;
@@ -175,23 +207,26 @@ int RunApplication(const AppOptions& commandLine) {
     display.screenshotDir = options.screenshotDir;
     display.screenshotEvery = options.screenshotEvery;
     display.debugOverlay = options.debugOverlay;
-    std::string displayError;
-    engine::Display* shown = engine::AttachDisplay(engine, display, displayError);
+    std::string error;
+    engine::Display* shown = engine::AttachDisplay(engine, display, error);
     if (!shown) {
-        std::cerr << "era-runner: " << displayError << '\n';
-        return kExitUsage;
+        std::cerr << "era-runner: " << error << '\n';
+        return nullptr;
     }
-    if (replaying) shown->SetLiveInput(false);
+    if (run.replaying) shown->SetLiveInput(false);
     CatchStopSignals();
     shown->SetOverlayText([](std::string& out) {
         const LevelController* controller = LevelController::Instance();
         out = controller ? "年份 " + std::to_string(controller->WeaponYear) : std::string();
     });
+    return shown;
+}
 
+// The config tables (the skin catalogue with its icons and models), the config assets and the
+// screen templates (what each screen binds, the sprites they name) are checked with the boot
+// scene: a corrupt one is a content error, not a broken game or a screen with no way out.
+bool CheckStartingContent(engine::Engine& engine, const AppOptions& options) {
     std::vector<std::string> errors;
-    // The config tables (the skin catalogue with its icons and models), the config assets and the
-    // screen templates (what each screen binds, the sprites they name) are checked with the boot
-    // scene: a corrupt one is a content error, not a broken game or a screen with no way out.
     // The build list first: the templates name its layers (and the boot scene's check is only
     // true on an empty error list).
     const bool bootOk = engine.Scenes().ReadBuildList(errors) && engine.Scenes().CheckScene(0, errors);
@@ -202,73 +237,81 @@ int RunApplication(const AppOptions& commandLine) {
     for (const auto& note : screenNotes) engine::Log::Info("era-runner", note);
     if (!bootOk || !tablesOk || !assetsOk || !screensOk) {
         for (const auto& e : errors) std::cerr << e << '\n';
-        return kExitContent;
+        return false;
     }
     // The loading screen waits for the first level scene: without one the game could never leave it.
     if (engine.Scenes().SceneCount() < 2) {
         std::cerr << "content/build.json: the build holds no level scene\n";
-        return kExitContent;
+        return false;
     }
     if (options.scene >= engine.Scenes().SceneCount()) {
         std::cerr << "--scene " << options.scene << ": there is no level scene " << options.scene << " in build.json\n";
-        return kExitContent;
+        return false;
     }
     LoadLevelScene::Instance().ForcedScene = std::max(options.scene, 0);
+    return true;
+}
 
-    RecordingSystem* recorder = nullptr;
-    if (recording) {
-        if (replaying) {
-            if (const std::string hash = ContentHash(eo.contentRoot); hash != recording->contentHash)
-                std::cerr << "era-runner: warning: the content folder differs from the recorded one (hash " << hash
-                          << ", recorded " << recording->contentHash << "); the replay may go another way\n";
-            for (const auto& [key, value] : recording->playerData) {
-                if (const int* i = std::get_if<int>(&value)) engine.Store().SetInt(key, *i);
-                else if (const float* f = std::get_if<float>(&value)) engine.Store().SetFloat(key, *f);
-                else engine.Store().SetString(key, std::get<std::string>(value));
-            }
-        } else {
-            recording->seed = eo.seed;
-            recording->flags = PlayFlagsOf(options);
-            recording->window = shown->Windowed();
-            recording->contentHash = ContentHash(eo.contentRoot);
-            recording->clockStart = engine.Clock().Now();
-            recording->playerData = engine.Store().Entries();
+// A recording notes what the run starts from; a replay puts the recorded player data back.
+RecordingSystem* StartRecording(engine::Engine& engine, RunSetup& run, const engine::EngineOptions& eo,
+                                const engine::Display& shown) {
+    if (!run.recording) return nullptr;
+    Recording& recording = *run.recording;
+    if (run.replaying) {
+        if (const std::string hash = ContentHash(eo.contentRoot); hash != recording.contentHash)
+            std::cerr << "era-runner: warning: the content folder differs from the recorded one (hash " << hash
+                      << ", recorded " << recording.contentHash << "); the replay may go another way\n";
+        for (const auto& [key, value] : recording.playerData) {
+            if (const int* i = std::get_if<int>(&value)) engine.Store().SetInt(key, *i);
+            else if (const float* f = std::get_if<float>(&value)) engine.Store().SetFloat(key, *f);
+            else engine.Store().SetString(key, std::get<std::string>(value));
         }
-        recorder = &engine.AddSystem<RecordingSystem>(
-            engine, *recording, replaying ? RecordingSystem::Mode::Replay : RecordingSystem::Mode::Record);
+    } else {
+        recording.seed = eo.seed;
+        recording.flags = PlayFlagsOf(run.options);
+        recording.window = shown.Windowed();
+        recording.contentHash = ContentHash(eo.contentRoot);
+        recording.clockStart = engine.Clock().Now();
+        recording.playerData = engine.Store().Entries();
     }
-    if (!engine.LoadSceneNow(0)) return kExitContent;
+    return &engine.AddSystem<RecordingSystem>(
+        engine, recording, run.replaying ? RecordingSystem::Mode::Replay : RecordingSystem::Mode::Record);
+}
 
-    std::unique_ptr<RunReport> report;
-    if (!options.reportFile.empty() || recording) report = std::make_unique<RunReport>(eo.seed);
+// Who plays and watches: the run control (with the report), the bot, the F5 reloader.
+RunControl& AddPlayers(engine::Engine& engine, const RunSetup& run, const engine::Display& shown,
+                       RunReport* report, const DesktopPlatform& platform) {
     RunControlOptions runOptions;
-    runOptions.levels = options.levels;
-    runOptions.quitAfterLevels = quitAfterLevels;
-    RunControl& run = engine.AddSystem<RunControl>(engine, runOptions, report.get(), vibrator);
-    if (options.bot) engine.AddSystem<Bot>(engine, options.botPoor, options.botTour);
+    runOptions.levels = run.options.levels;
+    runOptions.quitAfterLevels = run.quitAfterLevels;
+    RunControl& control = engine.AddSystem<RunControl>(engine, runOptions, report, platform.vibrator);
+    if (run.options.bot) engine.AddSystem<Bot>(engine, run.options.botPoor, run.options.botTour);
     // F5 reloads the content in a window; headless runs never look at the files again, except
     // to replay a window recording's F5 presses.
-    if (shown->Windowed() || (replaying && recording->window))
+    if (shown.Windowed() || (run.replaying && run.recording->window))
         engine.AddSystem<ContentReloader>(engine, [] { LevelManager::Instance().RestartLevel(); });
-    GameADManager* ads = report ? GameADManager::instance() : nullptr;
-    if (ads) ads->AddObserver(*report);
+    return control;
+}
 
+// The frame loop; returns the wall time it took in milliseconds. A window plays until it is
+// closed; a headless run without the bot plays the demo length.
+double PlayFrames(engine::Engine& engine, const AppOptions& options, const engine::Display& shown,
+                  RecordingSystem* recorder) {
     const auto wallStart = std::chrono::steady_clock::now();
-    // A window plays until it is closed; a headless run without the bot plays the demo length.
-    const bool limited = options.frames >= 0 || (!options.bot && !shown->Windowed());
+    const bool limited = options.frames >= 0 || (!options.bot && !shown.Windowed());
     const int64_t frames = options.frames >= 0 ? options.frames : kDemoFrames;
     auto last = wallStart;
     const auto& contentErrors = engine.Resources().ContentErrors();
     const int64_t stopAtFrame = StopAtFrameForKillTests();
     for (int64_t f = 0; (!limited || f < frames) && !engine.QuitRequested() && !stopSignal && contentErrors.empty();
          ++f) {
-        if (!shown->Windowed() && !recorder) {
+        if (!shown.Windowed() && !recorder) {
             engine.StepFrames(1);  // exactly 1/60 s: headless runs are reproducible
             StopIfAsked(engine.Time().frameCount, stopAtFrame);
             continue;
         }
         float dt = 1.0f / static_cast<float>(engine.Time().targetFrameRate > 0 ? engine.Time().targetFrameRate : 60);
-        if (shown->Windowed()) {
+        if (shown.Windowed()) {
             const auto now = std::chrono::steady_clock::now();
             if (f > 0)
                 dt = static_cast<float>(
@@ -279,9 +322,74 @@ int RunApplication(const AppOptions& commandLine) {
         engine.Step(recorder ? recorder->NextFrameTime(dt) : dt);
         StopIfAsked(engine.Time().frameCount, stopAtFrame);
     }
-    if (recorder && !replaying && shown->Closed()) recorder->NoteClose();
-    const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+// The report file, then the recording written or the replay compared; the exit code.
+int FinishRun(engine::Engine& engine, RunSetup& run, const AppOptions& commandLine, RunReport* report,
+              const DesktopPublisherSdk& sdk, double wallMs) {
+    if (report) {
+        report->SetAnalyticsCounts(sdk.AnalyticsCounts());
+        std::string error;
+        if (!run.options.reportFile.empty() &&
+            !report->WriteFile(run.options.reportFile, engine.Time().frameCount, wallMs, error)) {
+            std::cerr << "era-runner: " << error << '\n';
+            return kExitContent;
+        }
+    }
+    if (!run.recording) return kExitOk;
+    Recording& recording = *run.recording;
+    const std::string played = PlayFields(report->ToJson(engine.Time().frameCount, wallMs));
+    if (run.replaying) {
+        if (auto diff = FirstDifference(recording.reportJson, played, recording.uncompared)) {
+            std::cout << "replay differs at frame " << diff->frame << ": " << diff->field << ": recorded "
+                      << diff->recorded << ", replayed " << diff->replayed << '\n';
+            return kExitReplayDiffers;
+        }
+        std::cout << "replay matches\n";
+        return kExitOk;
+    }
+    recording.frames = engine.Time().frameCount;
+    recording.reportJson = played;
+    // With a sound device the report counts no sounds; a replay without one would.
+    if (!engine::EnsureAudio(engine).Recorder()) recording.uncompared.push_back("sounds");
+    std::string error;
+    if (!recording.Write(commandLine.recordFile, error)) {
+        std::cerr << "era-runner: " << error << '\n';
+        return kExitContent;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+// A run in its phases: flags and recording, the engine and its data folder, the systems and the
+// desktop SDK, the screen, the content check, the players, the frames, the last save, the
+// report and the recording.
+int RunApplication(const AppOptions& commandLine) {
+    if (commandLine.checkContent)
+        return RunContentCheck(commandLine.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : commandLine.contentDir,
+                               std::cout);
+    std::optional<RunSetup> run = PrepareRun(commandLine);
+    if (!run) return kExitUsage;
+    SetLogFilter(run->options);
+    const engine::EngineOptions eo = EngineOptionsFor(*run);
+    engine::Engine engine(eo);
+    if (!ClaimDataFolder(engine, run->options)) return kExitUsage;
+    const DesktopPlatform platform = AttachSystems(engine, *run);
+    engine::Display* shown = AttachScreen(engine, *run);
+    if (!shown) return kExitUsage;
+    if (!CheckStartingContent(engine, run->options)) return kExitContent;
+    RecordingSystem* recorder = StartRecording(engine, *run, eo, *shown);
+    if (!engine.LoadSceneNow(0)) return kExitContent;
+
+    std::unique_ptr<RunReport> report;
+    if (!run->options.reportFile.empty() || run->recording) report = std::make_unique<RunReport>(eo.seed);
+    const RunControl& control = AddPlayers(engine, *run, *shown, report.get(), platform);
+    GameADManager* ads = report ? GameADManager::instance() : nullptr;
+    if (ads) ads->AddObserver(*report);
+    const double wallMs = PlayFrames(engine, run->options, *shown, recorder);
+    if (recorder && !run->replaying && shown->Closed()) recorder->NoteClose();
 
     if (stopSignal) std::cerr << "era-runner: stopped by signal " << stopSignal << "; saving progress and quitting\n";
     engine.NotifyQuit();
@@ -289,37 +397,9 @@ int RunApplication(const AppOptions& commandLine) {
     // what it could not write.
     engine.Store().FlushBeforeExit();
     if (ads) ads->RemoveObserver(*report);
-    if (report) {
-        report->SetAnalyticsCounts(sdk->AnalyticsCounts());
-        std::string error;
-        if (!options.reportFile.empty() &&
-            !report->WriteFile(options.reportFile, engine.Time().frameCount, wallMs, error)) {
-            std::cerr << "era-runner: " << error << '\n';
-            return kExitContent;
-        }
-    }
-    if (recording) {
-        const std::string played = PlayFields(report->ToJson(engine.Time().frameCount, wallMs));
-        if (replaying) {
-            if (auto diff = FirstDifference(recording->reportJson, played, recording->uncompared)) {
-                std::cout << "replay differs at frame " << diff->frame << ": " << diff->field << ": recorded "
-                          << diff->recorded << ", replayed " << diff->replayed << '\n';
-                return kExitReplayDiffers;
-            }
-            std::cout << "replay matches\n";
-        } else {
-            recording->frames = engine.Time().frameCount;
-            recording->reportJson = played;
-            // With a sound device the report counts no sounds; a replay without one would.
-            if (!engine::EnsureAudio(engine).Recorder()) recording->uncompared.push_back("sounds");
-            std::string error;
-            if (!recording->Write(commandLine.recordFile, error)) {
-                std::cerr << "era-runner: " << error << '\n';
-                return kExitContent;
-            }
-        }
-    }
-    if (run.Failed() || !contentErrors.empty()) return kExitContent;
+    if (const int exit = FinishRun(engine, *run, commandLine, report.get(), *platform.sdk, wallMs); exit != kExitOk)
+        return exit;
+    if (control.Failed() || !engine.Resources().ContentErrors().empty()) return kExitContent;
     return kExitOk;
 }
 

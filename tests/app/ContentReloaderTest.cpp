@@ -124,11 +124,12 @@ protected:
         reloader.reset();
         UIFixture::TearDown();
     }
-    // Steps until a level controller other than `old` runs; false after ten seconds.
-    bool StepUntilNewLevel(const LevelController* old) {
+    // Steps until a level controller other than the one of instance id `oldId` runs; false after
+    // ten seconds. By id: a new controller may take the old one's address.
+    bool StepUntilNewLevel(uint64_t oldId) {
         for (int i = 0; i < 600; ++i) {
             const LevelController* now = LevelController::Instance();
-            if (now && now != old && !now->IsDestroying()) return true;
+            if (now && now->InstanceId() != oldId && !now->IsDestroying()) return true;
             eng->StepFrames(1);
         }
         return false;
@@ -178,7 +179,7 @@ TEST_F(ReloadInGame, AGoodEditRestartsTheCurrentSceneFromTheNewFile) {
             eng->StepFrames(30);  // the next scene's preload has read its file
             ASSERT_TRUE(LevelManager::Instance().LevelRunning());
         }
-        const LevelController* before = LevelController::Instance();
+        const uint64_t before = LevelController::Instance()->InstanceId();
         const int edited = duringRun ? 777 : 778;
         EditFirstGate(scene, edited);
         ASSERT_FALSE(Shows(edited));
