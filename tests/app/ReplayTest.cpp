@@ -507,8 +507,9 @@ TEST(Replay, AFailedWriteKeepsTheOldRecording) {
     TempDir dir;
     const auto rec = dir.Path() / "r.rec";
     WriteText(rec, "an older recording");
-    // A level's recording is about 100 KB; the store and analytics stay well below the limit.
-    const auto r = testing_support::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 80; exec " + std::string(ERA_BINARY_DIR) +
+    // A level's recording is some 14 KB, well past the limit. The store (some 20 KB) cannot be
+    // saved under it either: that is reported on its own, and only the recording is looked at.
+    const auto r = testing_support::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ERA_BINARY_DIR) +
                                                "/era-runner --headless --bot --seed 3 --levels 1 --data-dir " +
                                                (dir.Path() / "d").string() + " --record " + rec.string() + "\"");
     EXPECT_EQ(r.code, 3) << r.output;
