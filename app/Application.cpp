@@ -1,3 +1,10 @@
+// The executable's run, from the flags to the exit code.
+//   1. signals and the kill-test stop (file-scope helpers)
+//   2. DefaultDataDir
+//   3. the phases of a run: PrepareRun, SetLogFilter, EngineOptionsFor, ClaimDataFolder,
+//      AttachSystems, AttachScreen, CheckStartingContent, StartRecording, AddPlayers,
+//      PlayFrames, FinishRun
+//   4. RunApplication, which calls them in that order
 #include "app/Application.h"
 
 #include <algorithm>
