@@ -37,25 +37,19 @@ constexpr EnumEntry<ClipProperty> kProperties[] = {
     {"sizeDelta.y", ClipProperty::SizeY},
 };
 
-std::string Number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
 // What the field codecs cannot see: a clip needs a length and every curve keys inside it.
 void CheckClip(const AnimationClip& clip, FieldContext& ctx) {
     if (!(clip.length > 0.0f) || !std::isfinite(clip.length)) {
         ctx.fieldPath = {"length"};
-        ctx.Error("must be above 0 (found " + Number(clip.length) + ")");
+        ctx.Error("must be above 0 (found " + FieldNumberText(clip.length) + ")");
     }
     for (size_t i = 0; i < clip.curves.size(); ++i) {
         const AnimationCurve& c = clip.curves[i].curve;
         ctx.fieldPath = {"curves", "[" + std::to_string(i) + "]", "curve"};
         if (c.Empty()) ctx.Error("a curve needs at least one key");
         else if (c.StartTime() < 0.0f || c.EndTime() > clip.length)
-            ctx.Error("its keys run from " + Number(c.StartTime()) + " to " + Number(c.EndTime()) +
-                      " s, outside the clip's 0 to " + Number(clip.length) + " s");
+            ctx.Error("its keys run from " + FieldNumberText(c.StartTime()) + " to " + FieldNumberText(c.EndTime()) +
+                      " s, outside the clip's 0 to " + FieldNumberText(clip.length) + " s");
     }
     ctx.fieldPath.clear();
 }

@@ -19,12 +19,6 @@ private:
     FieldContext& ctx_;
 };
 
-std::string Number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
 bool ReadFinite(const nlohmann::json& v, float& out, FieldContext& ctx) {
     if (!v.is_number()) return ctx.Error("expected a number, found " + JsonKindName(v));
     const double d = v.get<double>();
@@ -76,8 +70,8 @@ bool ReadKeys(const nlohmann::json& v, std::vector<Keyframe>& out, FieldContext&
         }
         // Evaluation searches the keys by time.
         if (i > 0 && ok && keys[i].time < keys[i - 1].time)
-            ok = ctx.Error("keys must be in ascending time order (time " + Number(keys[i].time) + " comes after " +
-                           Number(keys[i - 1].time) + ")");
+            ok = ctx.Error("keys must be in ascending time order (time " + FieldNumberText(keys[i].time) + " comes after " +
+                           FieldNumberText(keys[i - 1].time) + ")");
     }
     if (ok) out = std::move(keys);
     return ok;

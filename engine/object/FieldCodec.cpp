@@ -38,6 +38,12 @@ std::string JsonKindName(const nlohmann::json& v) {
     }
 }
 
+std::string FieldNumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 bool ReadFloats(const nlohmann::json& v, float* out, size_t n, FieldContext& ctx, const char* what) {
     if (!v.is_array() || v.size() != n)
         return ctx.Error(std::string("expected a ") + what + " of " + std::to_string(n) + " numbers, found " +

@@ -61,6 +61,8 @@ template <class T>
 concept HasEnumEntries = std::is_enum_v<T> && requires(T t) { EnumEntries(t); };
 
 std::string JsonKindName(const nlohmann::json& v);
+// A number as content writes it, for field errors: "-3", "0.5", "1e+06".
+std::string FieldNumberText(double value);
 
 template <class T>
 class FieldList {

@@ -33,7 +33,7 @@ constexpr const char* kPulse = R"({"length": 2, "loop": true, "curves": [
   {"path": "Bar/Glow", "property": "color.a", "curve": {"keys": [[0, 1], [1, 0], [2, 1]], "interpolation": "Linear"}},
   {"path": "Bar", "property": "sizeDelta.x", "curve": {"keys": [[0, 100], [2, 300]], "interpolation": "Linear"}}]})";
 
-constexpr const char* kEnemy = R"({"objects": [
+constexpr const char* kClipEnemy = R"({"objects": [
   {"id": 1, "name": "Enemy", "transform": {"position": [5, 0, 7]}, "components": [
     {"type": "Animator", "defaultState": "walk",
      "states": ["idle", {"name": "walk", "clip": "Walk"}, {"name": "hit", "clip": "Hit", "trigger": "hit", "next": "idle"},
@@ -68,7 +68,7 @@ protected:
 }  // namespace
 
 TEST_F(ClipTest, AClipIsEvaluatedAtItsKeysAndBetweenThem) {
-    SceneObject* enemy = Load(kEnemy);
+    SceneObject* enemy = Load(kClipEnemy);
     ASSERT_NE(enemy, nullptr);
     auto* a = enemy->GetComponent<Animator>();
     Transform& body = enemy->GetTransform();
@@ -104,7 +104,7 @@ TEST_F(ClipTest, AClipIsEvaluatedAtItsKeysAndBetweenThem) {
 }
 
 TEST_F(ClipTest, LoopingClipsStartOverAndHoldingClipsKeepTheirEnd) {
-    SceneObject* enemy = Load(kEnemy);
+    SceneObject* enemy = Load(kClipEnemy);
     auto* a = enemy->GetComponent<Animator>();
     Transform& body = enemy->GetTransform();
     Frames(60 + 15);  // 1.25 s into a 1 s loop is 0.25 s into it
@@ -136,7 +136,7 @@ TEST_F(ClipTest, LoopingClipsStartOverAndHoldingClipsKeepTheirEnd) {
 }
 
 TEST_F(ClipTest, AnimatorAndStateSpeedsScaleTheClip) {
-    SceneObject* enemy = Load(kEnemy);
+    SceneObject* enemy = Load(kClipEnemy);
     auto* a = enemy->GetComponent<Animator>();
     Transform& body = enemy->GetTransform();
     a->speed = 0.5f;
@@ -188,7 +188,7 @@ TEST_F(ClipTest, StatesWithoutClipsKeepTheOldContentForm) {
     Frames(10);
     EXPECT_NEAR(a->StateTime(), 10.0f / 60.0f, 1e-4f);
     // A copy keeps the states and their clips.
-    SceneObject* walker = Load(kEnemy);
+    SceneObject* walker = Load(kClipEnemy);
     SceneObject* copy = eng->World().Instantiate(*walker);
     ASSERT_NE(copy, nullptr);
     auto* b = copy->GetComponent<Animator>();

@@ -30,13 +30,13 @@ namespace {
 
 using engine::DateTime;
 
-const DateTime kToday{2026, 12, 22, 10, 0, 0};
+const DateTime kLaunchDay{2026, 12, 22, 10, 0, 0};
 
 class LaunchedGame : public ui_game_test::UIFixture {
 protected:
     LaunchedGame() : UIFixture(true) {}
     void SetUp() override {
-        eng->Clock().SetFixed(kToday);
+        eng->Clock().SetFixed(kLaunchDay);
         UIFixture::SetUp();
         LevelManager::Instance().LaunchOnStartUp = true;
         LoadLevelScene::Instance().ForcedScene = 0;
@@ -54,8 +54,8 @@ protected:
     // The sign-in record as stored before the game starts (days claimed, days ago each).
     void StoreClaims(const std::vector<int>& daysAgo) {
         SignJD record;
-        record.StartTime = kToday.AddDays(-30).ToShortDateText();
-        for (int ago : daysAgo) record.CurSignIn.push_back(kToday.AddDays(-ago).ToShortDateText());
+        record.StartTime = kLaunchDay.AddDays(-30).ToShortDateText();
+        for (int ago : daysAgo) record.CurSignIn.push_back(kLaunchDay.AddDays(-ago).ToShortDateText());
         PlayerData::Instance().SignIn->SetValue(PlayerData::ToJson(record));
     }
     void Launch() {
