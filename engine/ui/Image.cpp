@@ -24,7 +24,8 @@ bool Image::SetNativeSize() {
     if (!SpritePixelSize(sprite, w, h)) return false;
     if (RectTransform* rect = Rect()) {
         rect->anchorMax = rect->anchorMin;
-        rect->sizeDelta = {static_cast<float>(w), static_cast<float>(h)};
+        const float perUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+        rect->sizeDelta = glm::vec2(static_cast<float>(w), static_cast<float>(h)) / perUnit;
     }
     return true;
 }

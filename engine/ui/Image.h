@@ -48,8 +48,8 @@ public:
 
     float GetFillAmount() const override { return fillAmount; }
     void SetFillAmount(float amount) override;
-    // Sizes the rectangle to the sprite's pixels (anchors left as they are); false without a
-    // readable sprite.
+    // Sizes the rectangle to the sprite's pixels over pixelsPerUnit (anchors left as they
+    // are); false without a readable sprite.
     bool SetNativeSize();
     void Paint(Canvas2D& canvas, float groupAlpha) const override;
 

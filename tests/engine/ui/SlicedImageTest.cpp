@@ -106,3 +106,13 @@ TEST_F(SlicedImage, AScaledSpriteIsSmoothedNotBlocky) {
     }
     EXPECT_GT(blended, 20);
 }
+
+TEST_F(SlicedImage, NativeSizeCountsThePicturesPixelsPerUnit) {
+    engine::Image* image = ui_test::AddImage(World(), canvas, "Rim", {1, 1});
+    image->sprite = "Image/Rim";
+    ASSERT_TRUE(image->SetNativeSize());
+    EXPECT_EQ(image->Rect()->sizeDelta, glm::vec2(30, 30));
+    image->pixelsPerUnit = 2;  // a picture drawn at twice its size
+    ASSERT_TRUE(image->SetNativeSize());
+    EXPECT_EQ(image->Rect()->sizeDelta, glm::vec2(15, 15));
+}
