@@ -58,8 +58,9 @@ def build_HintUI():
     item_bg = ui(doc, "BG", item, stretch(), image("Image/HintBG"))
     info = ui(doc, "Info", item, stretch())
     label = ui(doc, "Text", info, stretch(left=20, right=20), text("", FONT["body"], WHITE), outline(style.UI["softShadow"], (1, -1)))
-    icon = ui(doc, "ItemIcon", info, rect(size=(48, 48), pos=(150, 0)), image("Image/Coin"), active=False)
-    label2 = ui(doc, "Text2", info, rect(size=(160, 60), pos=(250, 0)), text("", FONT["body"], GOLD, "MiddleLeft"))
+    # An icon and a second text ("金钱不足#coin#x100") stay inside the toast.
+    icon = ui(doc, "ItemIcon", info, rect(size=(48, 48), pos=(90, 0)), image("Image/Coin"), active=False)
+    label2 = ui(doc, "Text2", info, rect(size=(160, 60), pos=(210, 0)), text("", FONT["body"], GOLD, "MiddleLeft"))
     doc.objects[item - 1]["components"].append({
         "type": "HintItem",
         "Img_BG": {"ref": item_bg, "component": "Image"},
