@@ -103,22 +103,21 @@ float Bot::AvoidHazards(float wantedX, float runnerX, float runnerZ, float halfR
         if (p.z < runnerZ - kPassedMargin || p.z > runnerZ + kHazardLookAhead) continue;
         blockers_.push_back({p.x, spot.halfWidth, p.z - runnerZ < kCrossingAhead});
     }
-    // A hazard about to be reached blocks the whole way across to a lane, not just the lane:
-    // the runner would cross it on the way (steering is quick enough to swerve into it).
+    // A hazard about to be reached also blocks every lane beyond it: the runner would cross it
+    // on the way (steering is quick enough to swerve into it). One already in the runner's way
+    // blocks only its own lanes, so the runner can get out.
     auto blocked = [&](float x) {
         for (const Blocker& b : blockers_) {
-            const float room = b.halfWidth + kRunnerHalfWidth + kClearance;
-            // Already in its way: only getting out counts.
-            const bool sweep = b.near && std::abs(b.x - runnerX) >= b.halfWidth + kRunnerHalfWidth;
-            const float lo = sweep ? std::min(x, runnerX) : x;
-            const float hi = sweep ? std::max(x, runnerX) : x;
-            if (b.x + room > lo && b.x - room < hi) return true;
+            if (std::abs(b.x - x) < b.halfWidth + kRunnerHalfWidth + kClearance) return true;
+            const bool inTheWay = std::abs(b.x - runnerX) < b.halfWidth + kRunnerHalfWidth;
+            if (b.near && !inTheWay && (b.x - runnerX) * (b.x - x) < 0.0f) return true;
         }
         return false;
     };
     if (!blocked(wantedX)) return wantedX;
-    // The free lane nearest to where the bot wanted to go, on the side the runner can reach soonest.
-    float best = wantedX;
+    // The free lane nearest to where the bot wanted to go, on the side the runner can reach
+    // soonest; none free: hold the lane.
+    float best = runnerX;
     float bestCost = std::numeric_limits<float>::max();
     for (float x = -halfRoad; x <= halfRoad + 1e-3f; x += 0.1f) {
         if (blocked(x)) continue;
