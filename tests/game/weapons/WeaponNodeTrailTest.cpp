@@ -2,6 +2,9 @@
 // starts a fresh ribbon on the road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/TrailRenderer.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
