@@ -16,7 +16,7 @@ namespace app {
 // Everything a run needs to be played again exactly, and what it came to: the seed and the
 // flags that change play, the content folder's hash, the player's data and the clock at the
 // start, every input event by the frame that took it, the frame times, and the report's play
-// fields. Saved as one JSON document (see docs/architecture.md).
+// fields. Saved as one JSON document (see docs/app.md, "Recording, replay and content reload").
 struct Recording {
     static constexpr int kVersion = 1;
     static constexpr const char* kFormat = "era-runner replay";

@@ -55,7 +55,7 @@ struct AnimatorState {
 //   "states": ["idle", {"name": "walk", "clip": "EnemyWalk"}, {"name": "hit", "clip": "EnemyHit",
 //              "trigger": "hit", "next": "walk", "speed": 1.5}],
 //   "parameters": [{"name": "isLeft", "type": "Bool"}, {"name": "hit", "type": "Trigger"}]}
-// A state given as a text has no clip. docs/architecture.md has the clip format.
+// A state given as a text has no clip. docs/engine-systems.md has the clip format.
 class Animator : public Component {
 public:
     float speed = 1.0f;

@@ -20,7 +20,7 @@ public:
     Template() = default;
     explicit Template(std::shared_ptr<const detail::TemplateData> data) : data_(std::move(data)) {}
 
-    // Reads the file format (see docs/architecture.md). Structural errors go to
+    // Reads the file format (see docs/content.md). Structural errors go to
     // `errors` as "file: object 'path': field 'name': message"; field values
     // are checked when the tree is built (World::Validate).
     static Template Parse(const std::string& text, const std::string& file, std::vector<std::string>& errors);

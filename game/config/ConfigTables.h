@@ -14,7 +14,7 @@ class Resources;
 
 // The config tables: one row class and one table class per table. A table is the file
 // "Config/<row class>.json" under the content root: a JSON array of row objects whose members are
-// the row's fields (see docs/architecture.md).
+// the row's fields (see docs/content.md).
 namespace Config {
 
 // How a skin is obtained: by a rewarded video, with coins, or by other means (sign-in, start
