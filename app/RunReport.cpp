@@ -192,10 +192,10 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
             l["finishLevelFrame"] = r.finishLevelFrame;
             l["settlementCoins"] = r.settlementCoins;
         }
-        if (r.levelId > 0) l["levelId"] = r.levelId;
-        if (!r.startBonusKind.empty()) {
         if (r.fingerTravelPx >= 0.0) l["fingerTravelPx"] = std::round(r.fingerTravelPx * 10.0) / 10.0;
         if (r.runnerTravel >= 0.0) l["runnerTravel"] = std::round(r.runnerTravel * 1000.0) / 1000.0;
+        if (r.levelId > 0) l["levelId"] = r.levelId;
+        if (!r.startBonusKind.empty()) {
             json bonus = {{"kind", r.startBonusKind}};
             if (r.startBonusKind == "years") bonus["years"] = r.startBonusValue;
             if (r.startBonusKind == "skin") bonus["skin"] = r.startBonusValue;
