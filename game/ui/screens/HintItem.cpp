@@ -1,5 +1,7 @@
 #include "game/ui/screens/HintItem.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
@@ -25,12 +27,25 @@ bool Shown(const engine::Ref<G>& g) {
 }
 }  // namespace
 
+void HintItem::FitText(engine::Text& text) {
+    if (designedFontSize_ == 0) designedFontSize_ = text.fontSize;
+    text.fontSize = designedFontSize_;
+    const engine::RectTransform* rect = text.Rect();
+    const float room = rect ? rect->Size().x : 0.0f;
+    const float needed = text.PreferredWidth();
+    // Never so small that it cannot be read at a glance.
+    constexpr int kSmallest = 18;
+    if (room > 0.0f && needed > room)
+        text.fontSize = std::max(kSmallest, static_cast<int>(static_cast<float>(designedFontSize_) * room / needed));
+}
+
 void HintItem::SetInfo(const std::string& info, const std::string& iconName, const std::string& Info2,
                        std::function<void(HintItem&)> callback) {
     KillTweens();
     if (engine::Text* t = Txt_info.Get()) {
         t->text = info;
         t->color.a = 0.0f;
+        FitText(*t);
     }
     float width = 0.0f;
     if (engine::Image* icon = Img_ItemIcon.Get()) {

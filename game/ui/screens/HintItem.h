@@ -38,5 +38,8 @@ public:
     void FixedUpdate() override;
 
 private:
+    // A hint longer than the toast is written smaller to fit; the template's size is the largest.
+    void FitText(engine::Text& text);
+    int designedFontSize_ = 0;
     void KillTweens();
 };

@@ -22,6 +22,7 @@
 #include "game/ui/screens/DragHint.h"
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintItem.h"
+#include "game/core/Const.h"
 #include "game/ui/screens/HintUI.h"
 
 namespace {
@@ -217,6 +218,22 @@ TEST_F(Screens, HintsShowOneToastAtATime) {
     EXPECT_EQ(third->Txt_info2->text, "x2");
     EXPECT_LT(third->Txt_info->GetTransform().LocalPosition().x, 0.0f) << "text and icon centred together";
     EXPECT_EQ(HintManager::Instance().ShownHints(), (std::vector<std::string>{"金钱不足", "广告未观看完成", "第三#coin#x2"}));
+}
+
+// Every hint the game shows fits its toast: a long one is written smaller, a short one keeps the
+// template's size, and the next short hint on a reused toast gets that size back.
+TEST_F(Screens, EveryHintFitsItsToast) {
+    for (const std::string_view hint : {Const::TipNoAd, Const::TipOnhookIncome, Const::TipSkinLock, Const::TipCoinNotEnough}) {
+        HintManager::Instance().ShowHint(std::string(hint));
+        ASSERT_FALSE(Hints().HintItems().empty());
+        const engine::Text& text = *Hints().HintItems().back()->Txt_info.Get();
+        EXPECT_LE(text.PreferredWidth(), text.Rect()->Size().x) << hint;
+        EXPECT_GE(text.fontSize, 18) << hint;
+        Seconds(3.0f);
+    }
+    HintManager::Instance().ShowHint("金钱不足");
+    const engine::Text& shortHint = *Hints().HintItems().back()->Txt_info.Get();
+    EXPECT_EQ(shortHint.fontSize, 32) << "the template's size";
 }
 
 }  // namespace
