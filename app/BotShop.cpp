@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/ShopUI.h"
 

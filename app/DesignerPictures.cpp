@@ -35,7 +35,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/config/GunScoreConfig.h"
+#include "game/weapons/GunScoreConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/Gate.h"

@@ -10,7 +10,7 @@
 #include "game/core/Main.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/LoadingUI.h"
 #include "game/weapons/WeaponParentNode.h"

@@ -11,8 +11,8 @@
 
 #include "app/SafeFiles.h"
 #include "engine/Engine.h"
-#include "game/gameplay/MoveControl.h"
-#include "game/gameplay/MoveInput.h"
+#include "game/weapons/MoveControl.h"
+#include "game/weapons/MoveInput.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace app {

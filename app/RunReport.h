@@ -6,7 +6,7 @@
 
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelFlowObserver.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/weapons/WeaponModelObserver.h"
 

@@ -34,7 +34,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"

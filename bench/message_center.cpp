@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 
 namespace {
 

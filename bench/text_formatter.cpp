@@ -6,7 +6,7 @@
 #include <random>
 #include <string_view>
 
-#include "game/core/TextFormatter.h"
+#include "game/core/extend/TextFormatter.h"
 
 #if ERA_HAVE_FMT
 #include <fmt/format.h>

@@ -8,8 +8,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConfigTables.h"
-#include "game/core/PrefsValue.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/extend/PrefsValue.h"
+#include "game/core/PlayerData.h"
 #include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"
 

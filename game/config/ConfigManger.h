@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/config/ConfigBase.h"
-#include "game/core/Singleton.h"
+#include "game/core/extend/Singleton.h"
 
 namespace Config {
 

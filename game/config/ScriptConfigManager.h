@@ -4,7 +4,7 @@
 
 #include "game/config/EnemyClothesConfig.h"
 #include "game/config/UpgradeCoinConfig.h"
-#include "game/core/Singleton.h"
+#include "game/core/extend/Singleton.h"
 
 namespace engine {
 class Resources;

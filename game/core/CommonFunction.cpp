@@ -16,10 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "game/config/ScriptConfigManager.h"
-#include "game/core/StringFormatter.h"
-#include "game/gameplay/Calculator.h"
-#include "game/gameplay/GateInfo.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/StringFormatter.h"
+#include "game/core/Calculator.h"
+#include "game/core/GateInfo.h"
+#include "game/core/extend/Scheduler.h"
 
 engine::Random& CommonFunction::Random() { return engine::Engine::Current().Random(); }
 

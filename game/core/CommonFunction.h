@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "game/core/Callback.h"
+#include "game/core/extend/Callback.h"
 
 namespace engine {
 struct Material;

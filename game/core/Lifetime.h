@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/object/Component.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 // Marks its scene object to survive scene loads on its first frame.
 class DontDestroy : public engine::Component {

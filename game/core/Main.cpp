@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/config/ConfigManger.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/feedback/SoundManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/skins/SkinManager.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
@@ -19,6 +19,8 @@
 #include "game/platform/SdkCall.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/BackKey.h"
+#include "game/ui/screens/HintManager.h"
+#include "game/ui/screens/RewardPopups.h"
 
 void Main::Start() {
     if (!startedUp_) StartUp();
@@ -44,6 +46,7 @@ void Main::StartUp() {
     Initialized("UIManager");
     ScriptConfigManager::Instance().Initialize();
     Initialized("ScriptConfigManager");
+    LinkPlayerData(PlayerData::Instance());
     PlayerData::Instance().Initialize();
     Initialized("PlayerData");
     SkinManager::Instance().Initialize();
@@ -62,6 +65,24 @@ void Main::StartUp() {
         Initialized("GameAnalyticManager");
     }
     LaunchGame();
+}
+
+void Main::LinkPlayerData(PlayerData& data) {
+    PlayerDataLinks& links = data.Links();
+    if (!links.showHint) links.showHint = [](const std::string& text) { HintManager::Instance().ShowHint(text); };
+    if (!links.analyticsEvent)
+        links.analyticsEvent = [](const std::string& event, const std::string& key, const std::string& value) {
+            if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+                analytics->CustomEventMap(event, key, value);
+        };
+    if (!links.anySkinLocked) links.anySkinLocked = [] { return SkinManager::Instance().HasSkinLock(); };
+    if (!links.isSkinUnlocked) links.isSkinUnlocked = [](uint32_t id) { return SkinManager::Instance().IsSkinUnlock(id); };
+    if (!links.unlockSkin) links.unlockSkin = [](uint32_t id) { SkinManager::Instance().SetSkinUnlock(id); };
+    if (!links.showRewardSkin)
+        links.showRewardSkin = [](uint32_t id) {
+            RewardUI::SkinID = id;
+            UIManager::Instance().ShowGameUI(RewardUI::NAME);
+        };
 }
 
 void Main::Initialized(const char* service) { engine::Log::Info("Main", std::string("initialised ") + service); }
@@ -98,4 +119,15 @@ void Main::FlushStore() {
 
 namespace {
 const bool kRegisteredMain = engine::RegisterComponent<Main>("Main");
+
+// The level flow sits below the screens: it opens them through this link, set once when the
+// program starts so that every program built from the game (tests and tools too) has it.
+const bool kLevelScreensLinked = [] {
+    LevelScreenLink& screens = LevelManager::Screens();
+    screens.show = [](const std::string& name, const std::vector<std::any>& paras) {
+        UIManager::Instance().ShowGameUIWith(name, paras);
+    };
+    screens.close = [](const std::string& name) { UIManager::Instance().CloseGameUI(name); };
+    return true;
+}();
 }  // namespace

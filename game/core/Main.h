@@ -1,6 +1,7 @@
 #pragma once
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
+class PlayerData;
 
 // The application's entry point on the boot scene's "Main" object: start-up on
 // its first frame, then the scheduler each frame, the back key, and flushing
@@ -14,6 +15,9 @@ public:
     void OnApplicationQuit() override;
 
     void LaunchGame();
+    // Points the player data's empty links at the screens, skins and analytics that serve
+    // them: the player data sits below those subsystems and cannot name them itself.
+    static void LinkPlayerData(PlayerData& data);
     bool StartedUp() const { return startedUp_; }
 
 private:

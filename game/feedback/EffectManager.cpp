@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/WalkScope.h"
+#include "game/core/extend/WalkScope.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"

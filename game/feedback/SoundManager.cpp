@@ -8,7 +8,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/Const.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 
 using Extend::PlayerPrefsValues::PrefsInt;
 

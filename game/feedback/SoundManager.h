@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/object/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 namespace engine {
 class AudioClip;

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/object/FieldCodec.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 
 using Extend::PlayerPrefsValues::PrefsInt;
 

@@ -5,7 +5,7 @@
 
 #include "engine/bridge/JavaClass.h"
 #include "engine/bridge/JavaObject.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 namespace Extend::PlayerPrefsValues {
 class PrefsInt;

@@ -3,7 +3,7 @@
 
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 // Keeps the level camera at the offset it had from the runner when the level was prepared.
 // Unless xFollow, the camera keeps its own sideways position while the runner steers.

@@ -10,12 +10,12 @@
 void FinishPoint::OnLevelInit() {
     LevelUnit::OnLevelInit();
     finished_ = false;
-    if (LevelController* controller = Controller()) controller->FinishPosZ = GetTransform().Position().z;
+    if (auto* controller = dynamic_cast<LevelController*>(Controller())) controller->FinishPosZ = GetTransform().Position().z;
 }
 
 void FinishPoint::OnTriggerEnter(engine::Collider& other) {
     if (finished_ || other.GameObject().Tag() != Const::Tags::Player) return;
-    LevelController* controller = Controller();
+    auto* controller = dynamic_cast<LevelController*>(Controller());
     if (!controller) return;
     // Ending the road twice would run the road-end phase and its message a second time.
     finished_ = true;

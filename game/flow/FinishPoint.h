@@ -1,5 +1,5 @@
 #pragma once
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 // Marks where the road ends. It tells the level controller its forward position when the
 // level is prepared, and ends the road when the player's collider enters its trigger.

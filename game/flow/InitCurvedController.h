@@ -1,5 +1,5 @@
 #pragma once
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 // Points the world-bending effect at the runner when the level is prepared, so the road
 // bends away around it. It sits next to the level's curved-world controller (the object

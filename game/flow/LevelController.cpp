@@ -12,10 +12,10 @@
 #include "engine/render/CurvedWorldController.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
-#include "game/core/MessageCenter.h"
-#include "game/flow/LevelUnit.h"
-#include "game/flow/PlayerData.h"
-#include "game/gameplay/Calculator.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/LevelUnit.h"
+#include "game/core/PlayerData.h"
+#include "game/core/Calculator.h"
 #include "game/weapons/WeaponRoot.h"
 
 using Extend::Event::MakeCallback;
@@ -27,11 +27,6 @@ namespace {
 const bool kRegisteredLevelController = engine::RegisterComponent<LevelController>(
     "LevelController", [](engine::FieldList<LevelController>& f) { f.Field("WeaponLv", &LevelController::WeaponLv); },
     engine::ComponentOptions{LevelController::kExecutionOrder});
-
-engine::Ref<LevelController>& CurrentController() {
-    static engine::Ref<LevelController> current;
-    return current;
-}
 
 int SaturatedInt(int64_t value) {
     return static_cast<int>(
@@ -62,7 +57,7 @@ GateInfo DescribeCalculator(const CalculatorBase& calculator) {
 
 }  // namespace
 
-LevelController* LevelController::Instance() { return CurrentController().Get(); }
+LevelController* LevelController::Instance() { return dynamic_cast<LevelController*>(LevelService::Current()); }
 
 LevelFlowLink& LevelController::FlowLink() {
     static LevelFlowLink link;
@@ -84,7 +79,7 @@ void LevelController::Notify(F&& f) {
     if (--_notifying == 0) std::erase(_observers, nullptr);
 }
 
-void LevelController::Awake() { CurrentController() = this; }
+void LevelController::Awake() { BecomeCurrent(); }
 
 void LevelController::Start() {
     FollowUpgrades(true);

@@ -3,25 +3,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/GateInfo.h"
+#include "game/core/LevelService.h"
 
 class CalculatorBase;
 class Enemy;
 class LevelUnit;
-
-// What changed the year, as reported to level observers.
-struct YearChangeCause {
-    static constexpr std::string_view Gate = "gate";
-    static constexpr std::string_view Pickup = "pickup";
-    static constexpr std::string_view Enemy = "enemy";
-    static constexpr std::string_view Obstacle = "obstacle";
-    static constexpr std::string_view StartBonus = "startBonus";
-    static constexpr std::string_view Runout = "runout";
-    static constexpr std::string_view Upgrade = "upgrade";
-    static constexpr std::string_view Unspecified = "unspecified";
-};
 
 // Watches one level without taking part in it (run reports, tools). Every hook is called after
 // the controller has done the work it reports, and does nothing by default.
@@ -68,7 +56,7 @@ struct LevelFlowLink {
 // It is created (and woken) before the scene's level units so that they find it.
 //
 // Content: {"type": "LevelController", "WeaponLv": 1}
-class LevelController : public engine::Component {
+class LevelController : public LevelService {
 public:
     static constexpr int kExecutionOrder = -100;
 
@@ -92,8 +80,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void AddListener(LevelUnit* unit);
-    void RemoveListener(LevelUnit* unit);
+    void AddListener(LevelUnit* unit) override;
+    void RemoveListener(LevelUnit* unit) override;
+    int StartWeaponLv() const override { return WeaponLv; }
+    int ShownYear() const override { return WeaponYear; }
 
     void InitLevel(int weaponLv);
     // Before the run starts, an upgrade bought in the menu resets the starting year (no dispatch).
@@ -102,11 +92,11 @@ public:
     // Applies the calculator to Score, clamps to at least 1 and dispatches the year.
     void ChangeScore(const CalculatorBase& calculator, std::string_view cause = YearChangeCause::Unspecified);
     // The same through CommonFunction::CalculateResult; observers see `info` as given.
-    void ChangeScore(const GateInfo& info, std::string_view cause = YearChangeCause::Unspecified);
+    void ChangeScore(const GateInfo& info, std::string_view cause = YearChangeCause::Unspecified) override;
     void DispatchYearChange();
     void FinishRoad();
-    void BonusSubtraction(int num, float multiple);
-    void FinishLevel();
+    void BonusSubtraction(int num, float multiple) override;
+    void FinishLevel() override;
     // Pausing stops game time for the whole game (physics, timers, tweens, animations); the UI
     // still takes taps, and audio runs on. Resuming restores the time scale the pause found.
     // Both are no-ops when already in that state.
@@ -116,15 +106,15 @@ public:
     // The player gives the level up: it resumes if paused, and the runner and the units end the
     // level as at its finish, but nothing is paid and no settlement opens.
     void LeaveLevel();
-    void GotCoin(int coin);
-    void EnemyDie(Enemy* enemy);
+    void GotCoin(int coin) override;
+    void EnemyDie(Enemy* enemy) override;
     // Road content tells observers what it did; nothing in the level changes.
-    void ReportPickupCollected(bool lowering, const GateInfo& op);
-    void ReportObstacleHit(const GateInfo& op);
-    void ReportKnockAway(float speed);
+    void ReportPickupCollected(bool lowering, const GateInfo& op) override;
+    void ReportObstacleHit(const GateInfo& op) override;
+    void ReportKnockAway(float speed) override;
     // The skill service tells observers about skills; nothing in the level changes.
-    void SkillStarted(std::string_view type, float effectTime);
-    void SkillEnded(std::string_view type);
+    void SkillStarted(std::string_view type, float effectTime) override;
+    void SkillEnded(std::string_view type) override;
     // 0 at the start, 1 at the finish point; 0 while the finish position is unknown.
     float GetLevelProgress() const;
     // Shows the named effect on the weapon root for `duration` seconds.

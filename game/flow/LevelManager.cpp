@@ -8,14 +8,32 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LoadLevelScene.h"
-#include "game/flow/PlayerData.h"
-#include "game/gameplay/Calculator.h"
+#include "game/core/PlayerData.h"
+#include "game/core/Calculator.h"
 #include "game/platform/GameAnalyticManager.h"
-#include "game/ui/framework/UIManager.h"
 #include "game/weapons/WeaponRoot.h"
+
+namespace {
+
+template <class... Args>
+void ShowScreen(const std::string& name, Args&&... args) {
+    if (const LevelScreenLink& screens = LevelManager::Screens(); screens.show)
+        screens.show(name, std::vector<std::any>{std::any(std::forward<Args>(args))...});
+}
+
+void CloseScreen(const std::string& name) {
+    if (const LevelScreenLink& screens = LevelManager::Screens(); screens.close) screens.close(name);
+}
+
+}  // namespace
+
+LevelScreenLink& LevelManager::Screens() {
+    static LevelScreenLink link;
+    return link;
+}
 
 void LevelManager::Initialize() {
     // A stored number outside 1..MaxLevelID (or of another type) is reported and kept aside.
@@ -34,7 +52,7 @@ void LevelManager::LanuchGame() {
     running_ = false;
     figureHolder_ = std::make_shared<FakeAsyncOperation>();
     sceneHolder_ = std::make_shared<FakeAsyncOperation>();
-    UIManager::Instance().ShowGameUI("LoadingUI", figureHolder_, sceneHolder_);
+    ShowScreen("LoadingUI", figureHolder_, sceneHolder_);
     // The template request has no engine operation of its own: one stands for it.
     auto request = std::make_shared<engine::AsyncOperation>();
     figureHolder_->SetAsyncOperation(request);
@@ -72,7 +90,7 @@ void LevelManager::StartLevel(int addtiveYear) {
     const int level = GetLevelID();
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
         analytics->LevelStart(level, std::string(GameAnalyticManager::NormalMode));
-    UIManager::Instance().ShowGameUI("GameUI");
+    ShowScreen("GameUI");
     LevelController* controller = LevelController::Instance();
     if (controller) controller->StartLevel();
     else engine::Log::Error("LevelManager", "no level controller to start");
@@ -89,7 +107,7 @@ void LevelManager::FinishLevel(int coinNum) {
     const int level = GetLevelID();
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelFinish(level);
     Notify([&](LevelFlowObserver& o) { o.OnLevelFinishing(level, coinNum); });
-    UIManager::Instance().ShowGameUI("GameOverUI", coinNum);
+    ShowScreen("GameOverUI", coinNum);
 }
 
 void LevelManager::LevelPaid() {
@@ -106,8 +124,8 @@ void LevelManager::ToNextLevel() {
         PlayerData::Instance().SaveProgress();
     }
     paid_ = false;
-    UIManager::Instance().CloseGameUI("GameUI");
-    UIManager::Instance().ShowGameUI("MenuUI");
+    CloseScreen("GameUI");
+    ShowScreen("MenuUI");
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
     if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
     const int level = GetLevelID();
@@ -121,8 +139,8 @@ void LevelManager::LeaveLevel() {
     const int level = GetLevelID();
     if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->LevelGiveUp(level);
     if (LevelController* controller = LevelController::Instance()) controller->LeaveLevel();
-    UIManager::Instance().CloseGameUI("GameUI");
-    UIManager::Instance().ShowGameUI("MenuUI");
+    CloseScreen("GameUI");
+    ShowScreen("MenuUI");
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
     if (auto& op = LoadLevelScene::Instance().AsyncOperation) op->allowSceneActivation = true;
     Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });
@@ -145,9 +163,9 @@ void LevelManager::RestartLevel() {
     loader.ReloadLevelAsync(current);
     if (!running_) return;
     running_ = false;
-    UIManager::Instance().CloseGameUI("GameUI");
-    UIManager::Instance().CloseGameUI("GameOverUI");
-    UIManager::Instance().ShowGameUI("MenuUI");
+    CloseScreen("GameUI");
+    CloseScreen("GameOverUI");
+    ShowScreen("MenuUI");
     if (WeaponRoot* root = WeaponRoot::Instance()) root->Clear();
     const int level = GetLevelID();
     Notify([&](LevelFlowObserver& o) { o.OnNextLevel(level); });

@@ -1,12 +1,22 @@
 #pragma once
+#include <any>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/core/PrefsValue.h"
-#include "game/core/Singleton.h"
+#include "game/core/extend/PrefsValue.h"
+#include "game/core/extend/Singleton.h"
 #include "game/flow/FakeAsyncOperation.h"
 #include "game/flow/LevelFlowObserver.h"
+
+// How the level flow opens and closes screens. The screens sit above the flow, so the
+// composition root fills this when the program starts; an empty entry does nothing.
+struct LevelScreenLink {
+    std::function<void(const std::string& name, const std::vector<std::any>& paras)> show;
+    std::function<void(const std::string& name)> close;
+};
 
 // The life of a level: the first launch behind the loading screen, the start of a run, the
 // hand-over to the settlement screen and the move to the next level. The level number
@@ -16,6 +26,8 @@ public:
     static constexpr int FigureFrames = 5;  // frames between the figure and the first scene load
     // The last level number: far beyond any player, and the menu's next numbers stay in range.
     static constexpr int MaxLevelID = 1000000;
+
+    static LevelScreenLink& Screens();
 
     void Initialize() override;
     // First launch: the loading screen with two progress holders (the figure's template, then

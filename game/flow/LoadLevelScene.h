@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/Singleton.h"
+#include "game/core/extend/Singleton.h"
 
 namespace engine {
 class AsyncOperation;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/object/Object.h"
-#include "game/flow/Person.h"
+#include "game/weapons/Person.h"
 
 namespace engine {
 class Animator;

@@ -9,7 +9,7 @@
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
@@ -107,7 +107,7 @@ void AgeUnit::OnTriggerEnter(engine::Collider& other) {
     isTriggered = true;
     if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(TriggerSound, 1);
-    LevelController* level = LevelController::Instance();
+    LevelService* level = LevelService::Current();
     if (level) level->ChangeScore(unitInfo, YearChangeCause::Pickup);
     else engine::Log::Error(Where(GameObject()) + ": no level controller; the pickup changed no year");
     if (const auto shown = unitPool.find(curSource); shown != unitPool.end()) SetActive(shown->second, false);

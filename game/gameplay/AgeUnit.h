@@ -6,7 +6,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/GateInfo.h"
 #include "engine/object/FieldFwd.h"
 
 namespace engine {

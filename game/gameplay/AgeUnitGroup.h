@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 #include "game/gameplay/AgeUnit.h"
 
 class Coin;

@@ -9,8 +9,8 @@
 #include "engine/object/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/core/Const.h"
-#include "game/flow/LevelController.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/core/LevelService.h"
+#include "game/weapons/MoveControl.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool LevelRunning() {
 
 bool BonusEndComponent::ReachEnd() {
     if (!LevelRunning()) return false;
-    LevelController* level = LevelController::Instance();
+    LevelService* level = LevelService::Current();
     if (!level) {
         engine::Log::Error("BonusEndComponent '" + GetTransform().Path() + "': no level controller; the level does not end");
         return false;

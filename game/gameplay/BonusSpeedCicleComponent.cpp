@@ -9,14 +9,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/Const.h"
-#include "game/core/MessageCenter.h"
-#include "game/core/StringFormatter.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/extend/StringFormatter.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include "game/feedback/SoundManager.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/gameplay/BonusSubtraction.h"
 #include "game/gameplay/SkillManager.h"
 
@@ -66,13 +66,13 @@ void BonusSpeedCicleComponent::OnTriggerEnter(engine::Collider& other) {
     BonusSubtraction::HidePassedLabel(txt_mutil.Get());
     if (sound)
         if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayOneShot(sound);
-    LevelController* level = LevelController::Instance();
+    LevelService* level = LevelService::Current();
     if (!level) {
         engine::Log::Error("BonusSpeedCicleComponent '" + GetTransform().Path() +
                            "': no level controller; the circle counts for nothing");
         return;
     }
-    const bool pays = BonusSubtraction::YearPays(level->WeaponYear, 0);
+    const bool pays = BonusSubtraction::YearPays(level->ShownYear(), 0);
     level->BonusSubtraction(0, pays ? Multiple : 0.0f);
     if (pays) MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
 }

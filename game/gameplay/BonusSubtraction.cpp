@@ -10,9 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/feedback/SoundManager.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 
 using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
@@ -58,12 +58,12 @@ void BonusSubtraction::OnTriggerEnter(engine::Collider& /*other*/) {
     HidePassedLabel(label_.Get());
     if (Sound)
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Sound);
-    LevelController* level = LevelController::Instance();
+    LevelService* level = LevelService::Current();
     if (!level) {
         engine::Log::Error("BonusSubtraction '" + GetTransform().Path() + "': no level controller; the block counts for nothing");
         return;
     }
-    const bool pays = YearPays(level->WeaponYear, Number);
+    const bool pays = YearPays(level->ShownYear(), Number);
     level->BonusSubtraction(Number, pays ? Multiple : 0.0f);
     if (pays) MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
 }

@@ -11,7 +11,7 @@
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 
 namespace {
 const bool kRegisteredCoin = engine::RegisterComponent<Coin>("Coin", [](engine::FieldList<Coin>& f) {
@@ -57,7 +57,7 @@ void Coin::StarFollow(engine::Transform& target, float /*speed*/) {
 
 void Coin::GotCoin() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Const::Sound::CoinClaim, 1);
-    if (LevelController* level = LevelController::Instance()) level->GotCoin(addCoin);
+    if (LevelService* level = LevelService::Current()) level->GotCoin(addCoin);
     else engine::Log::Error("Coin '" + GetTransform().Path() + "': no level controller; the coin was not paid");
     GameObject().SetActive(false);
 }

@@ -14,7 +14,7 @@
 #include "game/config/ScriptConfigManager.h"
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/gameplay/EnemyCutBody.h"
 #include "game/gameplay/PatrolComponent.h"
 #include "game/weapons/WeaponRoot.h"
@@ -118,7 +118,7 @@ void Enemy::OnTriggerEnter(engine::Collider& other) {
     _hit = true;
     if (engine::BoxCollider* trigger = BoxCollider.Get()) trigger->SetEnabled(false);
 
-    LevelController* level = LevelController::Instance();
+    LevelService* level = LevelService::Current();
     if (!isEnd) {
         if (level) level->ChangeScore(info, YearChangeCause::Enemy);
         if (WeaponRoot* root = WeaponRoot::Instance()) root->PlayEffect(Const::Effect::Enemy, 0.0f);

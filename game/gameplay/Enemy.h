@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "game/flow/LevelUnit.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/LevelUnit.h"
+#include "game/core/GateInfo.h"
 #include "engine/object/FieldFwd.h"
 
 namespace engine {

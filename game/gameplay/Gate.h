@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/object/Object.h"
-#include "game/flow/LevelUnit.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/LevelUnit.h"
+#include "game/core/GateInfo.h"
 
 namespace engine {
 class AudioClip;

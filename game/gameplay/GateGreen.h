@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 namespace engine {
 class AudioClip;

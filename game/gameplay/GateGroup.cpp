@@ -8,7 +8,7 @@
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/gameplay/Gate.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -51,7 +51,7 @@ void GateGroup::OnGateTrigger(Gate& gate) {
     badguy = type == ECalculateType::Subtraction || type == ECalculateType::Division;
     if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(gate.EnterSound);
-    if (LevelController* level = LevelController::Instance())
+    if (LevelService* level = LevelService::Current())
         level->ChangeScore(gate.GateInfo, YearChangeCause::Gate);
     if (WeaponRoot* root = WeaponRoot::Instance())
         root->PlayEffect(badguy ? Const::Effect::BadGate : Const::Effect::GoodUnit, 0.0f);

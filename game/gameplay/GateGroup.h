@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 class Gate;
 

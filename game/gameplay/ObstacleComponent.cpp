@@ -6,7 +6,7 @@
 #include "game/core/Const.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 
 namespace {
 const bool kRegisteredObstacleComponent = engine::RegisterComponent<ObstacleComponent>(
@@ -25,7 +25,7 @@ void ObstacleComponent::OnCollisionEnter(const engine::Collision& collision) {
     colliderEnter = true;
     if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Const::Sound::BeHit, 1);
-    if (LevelController* level = LevelController::Instance()) {
+    if (LevelService* level = LevelService::Current()) {
         level->ChangeScore(unitInfo, YearChangeCause::Obstacle);
         level->ReportObstacleHit(unitInfo);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/GateInfo.h"
 #include "engine/object/FieldFwd.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Const.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
@@ -64,7 +64,7 @@ void ObstaclePhysicsComponent::OnTriggerEnter(engine::Collider& other) {
     }
     body->SetVelocity(*v);
     addForce = true;
-    if (LevelController* level = LevelController::Instance()) level->ReportKnockAway(glm::length(*v));
+    if (LevelService* level = LevelService::Current()) level->ReportKnockAway(glm::length(*v));
 }
 
 void ObstaclePhysicsComponent::OnTriggerExit(engine::Collider& /*other*/) { addForce = false; }

@@ -1,7 +1,7 @@
 #include "game/gameplay/RoadUnitGroup.h"
 
 #include "engine/object/FieldCodec.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 
 using Extend::Event::MakeCallback;
 using Extend::Event::MessageCenter;

@@ -3,7 +3,7 @@
 
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 #include "engine/object/FieldFwd.h"
 
 namespace engine {

@@ -5,18 +5,21 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "game/core/WalkScope.h"
+#include "game/core/extend/WalkScope.h"
 #include "engine/core/Time.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/scene/World.h"
 #include "game/core/Const.h"
-#include "game/flow/LevelController.h"
+#include "game/core/LevelService.h"
 #include "game/gameplay/Coin.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace {
 
 const bool kRegisteredSkillManager = engine::RegisterComponent<SkillManager>("SkillManager");
+// The runner reaches this service for level start and end unless it is given another seam.
+const bool kSkillSeamRegistered =
+    (WeaponRoot::SetDefaultSkillSeam([]() -> WeaponSkillSeam* { return SkillManager::Instance(); }), true);
 
 // The runner, when there is one; never creates one.
 WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }
@@ -33,11 +36,11 @@ size_t ValuesNeeded(ESkillType type) {
 }
 
 void ReportStarted(ESkillType type, float effectTime) {
-    if (LevelController* level = LevelController::Instance()) level->SkillStarted(SkillTypeName(type), effectTime);
+    if (LevelService* level = LevelService::Current()) level->SkillStarted(SkillTypeName(type), effectTime);
 }
 
 void ReportEnded(ESkillType type) {
-    if (LevelController* level = LevelController::Instance()) level->SkillEnded(SkillTypeName(type));
+    if (LevelService* level = LevelService::Current()) level->SkillEnded(SkillTypeName(type));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 #include "game/gameplay/ESkillType.h"
 #include "game/weapons/WeaponSkillSeam.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "game/core/Callback.h"
+#include "game/core/extend/Callback.h"
 
 // How a rewarded request ended, for observers (run reports).
 enum class AwardVideoResult { Rewarded, Failed, Unavailable };

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 // The state of a rewarded-ad button; its value travels as the enumerator's name.
 enum class EADBtnState : int32_t { Show = 0, Close = 1, Click_Ready = 2, Click_NoReady = 3, Success = 4, Cancel = 5 };

@@ -23,7 +23,7 @@
 #include "engine/bridge/NativeReplyReceiver.h"
 #include "engine/core/Clock.h"
 #include "engine/object/Component.h"
-#include "game/core/Callback.h"
+#include "game/core/extend/Callback.h"
 
 // A failed Java call of the bridge: the Java method and why it failed.
 class InlandSdkError : public std::runtime_error {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/PlatformSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/object/Component.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 class TorvinAdSDKManager : public Extend::MonoSingleton<TorvinAdSDKManager> {
 public:

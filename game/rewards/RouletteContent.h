@@ -11,7 +11,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "game/config/RouletteConfig.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 
 namespace engine {
 class Random;

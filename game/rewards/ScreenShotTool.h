@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 namespace engine {
 class RenderTexture;

@@ -19,8 +19,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
-#include "game/core/GameObjPool.h"
-#include "game/core/StringFormatter.h"
+#include "game/core/extend/GameObjPool.h"
+#include "game/core/extend/StringFormatter.h"
 
 namespace {
 const bool kRegisteredShopSkinCamera =

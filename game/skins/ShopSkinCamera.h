@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/object/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 
 namespace engine {
 class Camera;

@@ -11,8 +11,8 @@
 #include "game/config/ConfigManger.h"
 #include "game/config/ConfigTables.h"
 #include "game/core/Const.h"
-#include "game/core/MessageCenter.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/PlayerData.h"
 
 using Config::ConfigManger;
 using Config::EShopType;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/PrefsValue.h"
-#include "game/core/Singleton.h"
+#include "game/core/extend/PrefsValue.h"
+#include "game/core/extend/Singleton.h"
 
 namespace Config {
 class ShopData;

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/skins/SkinManager.h"
 #include "game/weapons/WeaponNode.h"
 

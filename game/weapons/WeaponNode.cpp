@@ -4,7 +4,7 @@
 #include "engine/anim/TrailRenderer.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
-#include "game/flow/Person.h"
+#include "game/weapons/Person.h"
 
 namespace {
 const bool kRegisteredWeaponNode = engine::RegisterComponent<WeaponNode>(

@@ -8,11 +8,11 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "game/config/GunScoreConfig.h"
+#include "game/weapons/GunScoreConfig.h"
 #include "game/core/Const.h"
 #include "game/feedback/EffectManager.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/Person.h"
+#include "game/core/LevelService.h"
+#include "game/weapons/Person.h"
 #include "game/weapons/WeaponNode.h"
 #include "game/weapons/WeaponRoot.h"
 
@@ -32,8 +32,8 @@ engine::SceneObject* EffectPointObject(const EffectPoint& point) {
 
 // The year the level is at now; 0 outside a level scene.
 int CurrentLevelYear() {
-    LevelController* level = LevelController::Instance();
-    return level ? level->WeaponYear : 0;
+    LevelService* level = LevelService::Current();
+    return level ? level->ShownYear() : 0;
 }
 }  // namespace
 

@@ -6,8 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/object/FieldCodec.h"
 #include "game/feedback/EffectManager.h"
-#include "game/gameplay/MoveControl.h"
-#include "game/gameplay/SkillManager.h"
+#include "game/weapons/MoveControl.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponUnit.h"
 
@@ -22,6 +21,11 @@ void ForEachUnit(const std::vector<engine::Ref<WeaponUnit>>& units, F&& f) {
     for (size_t i = 0; i < units.size(); ++i)
         if (WeaponUnit* unit = units[i].Get()) f(*unit);
 }
+
+WeaponRoot::SkillSeamFinder& DefaultSkillSeam() {
+    static WeaponRoot::SkillSeamFinder finder = nullptr;
+    return finder;
+}
 }  // namespace
 
 engine::Transform& WeaponRoot::GetTransRoot() const {
@@ -31,9 +35,12 @@ engine::Transform& WeaponRoot::GetTransRoot() const {
 
 WeaponParentNode* WeaponRoot::GetWeaponParentNode() const { return mWeaponParentNode.Get(); }
 
+void WeaponRoot::SetDefaultSkillSeam(SkillSeamFinder finder) { DefaultSkillSeam() = finder; }
+
 WeaponSkillSeam* WeaponRoot::SkillSeam() const {
     if (skillSeam_) return skillSeam_;
-    return SkillManager::Instance();
+    SkillSeamFinder finder = DefaultSkillSeam();
+    return finder ? finder() : nullptr;
 }
 
 void WeaponRoot::Start() { EnsureLoaded(); }

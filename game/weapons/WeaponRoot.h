@@ -5,7 +5,7 @@
 
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
-#include "game/core/MonoSingleton.h"
+#include "game/core/extend/MonoSingleton.h"
 #include "game/weapons/WeaponSkillSeam.h"
 
 class WeaponUnit;
@@ -71,6 +71,10 @@ public:
     // not owned; its owner sets nullptr before it goes. nullptr (the default): the
     // SkillManager service.
     void SetSkillSeam(WeaponSkillSeam* seam) { skillSeam_ = seam; }
+    // How the root finds the skill service when no seam is set. The service sits above the
+    // runner and registers its finder when the program starts.
+    using SkillSeamFinder = WeaponSkillSeam* (*)();
+    static void SetDefaultSkillSeam(SkillSeamFinder finder);
 
 private:
     // Collects the units on the first frame, or at the first lifecycle call if that comes earlier.

@@ -14,7 +14,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/gameplay/Gate.h"
 #include "game/ui/UITestKit.h"
 #include "game/ui/screens/HintManager.h"

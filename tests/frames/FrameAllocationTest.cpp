@@ -18,7 +18,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "frames/AllocationCounter.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LoadLevelScene.h"
 #include "game/ui/framework/UIManager.h"
 #include "support/TestEngine.h"

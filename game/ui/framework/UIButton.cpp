@@ -4,7 +4,7 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/Const.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/feedback/SoundManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "game/core/Singleton.h"
+#include "game/core/extend/Singleton.h"
 #include "game/ui/framework/UIBase.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 

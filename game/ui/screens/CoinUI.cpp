@@ -7,9 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Text.h"
-#include "game/core/MessageCenter.h"
-#include "game/core/Scheduler.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/extend/Scheduler.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/framework/UIBinder.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/screens/FlyCoinUI.h"

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/object/FieldCodec.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManager_GetUIClass.h"
 #include "game/ui/screens/DragHintUI.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string_view>
 
-#include "game/flow/LevelUnit.h"
+#include "game/core/LevelUnit.h"
 
 namespace Extend::PlayerPrefsValues {
 class PrefsBool;

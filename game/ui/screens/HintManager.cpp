@@ -1,7 +1,7 @@
 #include "game/ui/screens/HintManager.h"
 
 #include "engine/Engine.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/HintUI.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Singleton.h"
+#include "game/core/extend/Singleton.h"
 
 // The one way to show the player a short message (a toast of HintUI), and a loading screen
 // that stays up at least a second.

@@ -5,7 +5,7 @@
 
 #include "engine/object/Object.h"
 #include "game/config/RouletteConfig.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 #include "game/ui/framework/UIBase.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/Callback.h"
+#include "game/core/extend/Callback.h"
 #include "game/platform/GameADManager.h"
 
 class UIButton;

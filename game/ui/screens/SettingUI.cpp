@@ -6,7 +6,7 @@
 #include "engine/object/SceneObject.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/platform/SdkCall.h"
 #include "game/rewards/ScreenShotTool.h"

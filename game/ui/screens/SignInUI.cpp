@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticManager.h"
 #include "game/ui/framework/UIBinder.h"

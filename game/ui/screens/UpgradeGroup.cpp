@@ -8,10 +8,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/CommonFunction.h"
-#include "game/core/MessageCenter.h"
-#include "game/core/StringFormatter.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/extend/StringFormatter.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/ui/framework/UIButton.h"
 

@@ -13,9 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/scene/World.h"
-#include "game/core/Scheduler.h"
+#include "game/core/Main.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/feedback/VibratorTool.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/InlandSdkTools.h"
 #include "support/TestEngine.h"
@@ -60,6 +61,7 @@ protected:
     void SetUp() override {
         eng->World().CreateObject("Main");
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         PlayerData::Instance().Links().showHint = [this](const std::string& h) { hints.push_back(h); };
     }

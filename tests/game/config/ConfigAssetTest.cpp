@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "game/config/GunScoreConfig.h"
+#include "game/weapons/GunScoreConfig.h"
 #include "game/config/RouletteConfig.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/core/CommonFunction.h"

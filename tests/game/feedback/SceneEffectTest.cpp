@@ -7,7 +7,7 @@
 #include "engine/object/Transform.h"
 #include "engine/scene/World.h"
 #include "game/core/CommonFunction.h"
-#include "game/core/Scheduler.h"
+#include "game/core/extend/Scheduler.h"
 #include "support/TestEngine.h"
 
 namespace {

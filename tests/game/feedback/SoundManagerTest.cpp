@@ -16,7 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Const.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 #include "support/TestEngine.h"
 
 namespace {

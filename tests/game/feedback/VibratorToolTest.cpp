@@ -14,7 +14,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 #include "support/TestEngine.h"
 
 namespace {

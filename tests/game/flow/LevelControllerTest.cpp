@@ -7,7 +7,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/CommonFunction.h"
 #include "game/core/Const.h"
-#include "game/gameplay/Calculator.h"
+#include "game/core/Calculator.h"
 #include "game/gameplay/Gate.h"
 #include "game/flow/LevelTestKit.h"
 

@@ -7,10 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/Main.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/LevelUnit.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/LevelUnit.h"
+#include "game/core/PlayerData.h"
 #include "game/weapons/WeaponRoot.h"
 #include "game/weapons/WeaponUnit.h"
 #include "support/TestEngine.h"
@@ -87,6 +88,7 @@ protected:
     void SetUp() override {
         Extend::Event::MessageCenter::Clear();
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         LevelController::FlowLink() = {};
     }

@@ -11,10 +11,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Main.h"
 #include "game/config/ConfigManger.h"
 #include "game/core/Const.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/skins/SkinManager.h"
 #include "support/TestEngine.h"
 
@@ -46,6 +47,7 @@ protected:
     // A new start of the game on the same store.
     void Launch() {
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         PlayerData::Instance().Links().showHint = [this](const std::string& h) { hints.push_back(h); };
         LevelManager::Instance().Initialize();

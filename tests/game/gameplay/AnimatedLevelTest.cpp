@@ -19,7 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LoadLevelScene.h"
 #include "game/gameplay/Coin.h"
 #include "game/gameplay/Enemy.h"

@@ -9,7 +9,7 @@
 #include "RunOutScene.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/Const.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/gameplay/BonusEndComponent.h"
 #include "game/gameplay/BonusSpeedCicleComponent.h"
 #include "game/gameplay/BonusSubtraction.h"

@@ -1,4 +1,5 @@
 #include "game/gameplay/Enemy.h"
+#include "game/core/Main.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,7 @@ protected:
     void SetUp() override {
         Extend::Event::MessageCenter::Clear();
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         ScriptConfigManager::ReleaseInstance();
         std::vector<std::string> errors;

@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/resources/Resources.h"
-#include "game/config/GateConfig.h"
+#include "game/gameplay/GateConfig.h"
 #include "game/flow/LevelTestKit.h"
 #include "game/gameplay/Gate.h"
 #include "game/gameplay/GateGreen.h"

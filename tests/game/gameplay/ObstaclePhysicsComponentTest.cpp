@@ -9,7 +9,7 @@
 #include "RoadContentKit.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/weapons/MoveControl.h"
 #include "game/weapons/WeaponRoot.h"
 
 namespace {

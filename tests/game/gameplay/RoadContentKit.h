@@ -13,7 +13,7 @@
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelTestKit.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/GateInfo.h"
 
 namespace road_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/resources/Resources.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LevelTestKit.h"
 #include "game/gameplay/ScreenUnitGroup.h"
 

@@ -19,12 +19,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/Main.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/flow/PlayerPerson.h"
-#include "game/gameplay/GateInfo.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/core/GateInfo.h"
+#include "game/weapons/MoveControl.h"
 #include "game/gameplay/SkillManager.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
@@ -85,6 +86,7 @@ public:
     explicit LevelScene(int incomeLv = 1) : physics(engine::EnsurePhysics(*eng)) {
         Extend::Event::MessageCenter::Clear();
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         PlayerData::Instance().IncomeLv->SetValue(incomeLv);
         LevelController::FlowLink() = {};

@@ -18,9 +18,9 @@
 #include "game/flow/FinishPoint.h"
 #include "game/flow/InitCurvedController.h"
 #include "game/flow/PlayerPerson.h"
-#include "game/gameplay/MoveControl.h"
-#include "game/gameplay/MoveInput.h"
-#include "game/gameplay/RotateControl.h"
+#include "game/weapons/MoveControl.h"
+#include "game/weapons/MoveInput.h"
+#include "game/weapons/RotateControl.h"
 #include "support/TestEngine.h"
 
 namespace {

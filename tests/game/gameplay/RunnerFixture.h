@@ -12,9 +12,9 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "game/gameplay/MoveControl.h"
-#include "game/gameplay/MoveInput.h"
-#include "game/gameplay/RotateControl.h"
+#include "game/weapons/MoveControl.h"
+#include "game/weapons/MoveInput.h"
+#include "game/weapons/RotateControl.h"
 #include "game/weapons/WeaponRoot.h"
 #include "support/TestEngine.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/core/CommonFunction.h"
 #include "game/flow/LevelTestKit.h"
-#include "game/gameplay/Calculator.h"
-#include "game/gameplay/GateInfo.h"
+#include "game/core/Calculator.h"
+#include "game/core/GateInfo.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "game/core/Scheduler.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/Main.h"
+#include "game/core/extend/Scheduler.h"
+#include "game/core/PlayerData.h"
 #include "support/SdkTestKit.h"
 #include "support/TestEngine.h"
 
@@ -28,6 +29,7 @@ protected:
     PlatformFixture() {
         main = eng->World().CreateObject("Main");
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         PlayerData::Instance().Links().showHint = [this](const std::string& text) { hints.push_back(text); };
     }

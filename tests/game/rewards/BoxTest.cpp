@@ -7,12 +7,13 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/core/Main.h"
 #include "game/config/ConfigTables.h"
 #include "game/core/Const.h"
-#include "game/core/PrefsValue.h"
+#include "game/core/extend/PrefsValue.h"
 #include "game/flow/LevelFlowObserver.h"
-#include "game/flow/PlayerData.h"
-#include "game/rewards/BoxItem.h"
+#include "game/core/PlayerData.h"
+#include "game/ui/screens/BoxItem.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/screens/BoxUI.h"
 #include "game/ui/screens/HintManager.h"
@@ -207,6 +208,7 @@ TEST_F(BoxScreen, CountersSurviveARestart) {
     ASSERT_TRUE(reopened.IsPersistent());
     Extend::PlayerPrefsValues::ScopedPrefsStore scope(reopened);
     PlayerData::ReleaseInstance();
+    Main::LinkPlayerData(PlayerData::Instance());
     PlayerData::Instance().Initialize();
     EXPECT_EQ(PlayerData::Instance().OpenBoxCount->GetValue(), 47 + openings);
     EXPECT_EQ(PlayerData::Instance().BoxBestCount->GetValue(), 1);

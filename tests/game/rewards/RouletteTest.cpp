@@ -14,7 +14,7 @@
 #include "game/config/ConfigTables.h"
 #include "game/core/CommonFunction.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/rewards/FanShapedItem.h"
 #include "game/rewards/RouletteContent.h"
 #include "game/skins/SkinManager.h"

@@ -23,7 +23,7 @@
 #include "game/config/ConfigTables.h"
 #include "game/config/ScriptConfigManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/skins/SkinManager.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/HintManager.h"

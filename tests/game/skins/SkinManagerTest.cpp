@@ -2,10 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Main.h"
 #include "game/config/ConfigManger.h"
 #include "game/config/ConfigTables.h"
-#include "game/core/MessageCenter.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/extend/MessageCenter.h"
+#include "game/core/PlayerData.h"
 #include "game/skins/SkinManager.h"
 #include "support/TestEngine.h"
 
@@ -39,6 +40,7 @@ protected:
         ConfigManger::ReleaseInstance();
         ConfigManger::Instance().Initialize();
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
         // The analytics events the skin manager hands to the player data's link.
         PlayerData::Instance().Links().analyticsEvent = [this](const std::string& event, const std::string& key,

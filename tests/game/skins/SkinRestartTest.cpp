@@ -10,7 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/config/ConfigManger.h"
 #include "game/config/ScriptConfigManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/skins/SkinManager.h"
 #include "support/TestEngine.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/screens/RewardPopups.h"
 #include "../rewards/RewardsTestKit.h"
 

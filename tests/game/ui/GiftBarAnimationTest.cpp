@@ -4,7 +4,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/screens/GameOverUI.h"
 #include "../rewards/RewardsTestKit.h"
 

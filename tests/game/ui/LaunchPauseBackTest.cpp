@@ -19,7 +19,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/LoadingUI.h"
 #include "game/weapons/WeaponRoot.h"

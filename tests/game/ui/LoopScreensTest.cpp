@@ -10,7 +10,7 @@
 #include "game/core/CommonFunction.h"
 #include "game/flow/FakeAsyncOperation.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/GameOverUI.h"
 #include "game/ui/screens/MenuUI.h"

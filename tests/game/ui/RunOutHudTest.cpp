@@ -6,7 +6,7 @@
 #include "UITestKit.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 
 namespace {
 

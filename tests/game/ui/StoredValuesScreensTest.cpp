@@ -6,9 +6,10 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/core/Main.h"
 #include "game/core/CommonFunction.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/screens/MenuUI.h"
 #include "game/ui/screens/UpgradeGroup.h"
 #include "UITestKit.h"
@@ -87,6 +88,7 @@ TEST_F(StoredValuesMenu, AnUpgradeAtTheCeilingTakesNoCoins) {
     UI().CloseGameUI("MenuUI");
     eng->Store().SetInt("IncomeLv", INT_MAX);
     PlayerData::ReleaseInstance();
+    Main::LinkPlayerData(PlayerData::Instance());
     PlayerData::Instance().Initialize();
     ShowMenu();
     EXPECT_EQ(TextAt("Center/Upgrade/IncomeUp/Lv"), "等级 1");

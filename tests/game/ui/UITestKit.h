@@ -17,9 +17,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "game/core/Scheduler.h"
+#include "game/core/Main.h"
+#include "game/core/extend/Scheduler.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/HintManager.h"
 #include "support/TestEngine.h"
@@ -36,6 +37,7 @@ protected:
         UIManager::ReleaseInstance();
         HintManager::ReleaseInstance();
         PlayerData::ReleaseInstance();
+        Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
     }
     void TearDown() override {

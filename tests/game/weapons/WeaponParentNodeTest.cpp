@@ -1,4 +1,5 @@
 #include "game/weapons/WeaponParentNode.h"
+#include "game/core/Main.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/core/Const.h"
-#include "game/core/MessageCenter.h"
+#include "game/core/extend/MessageCenter.h"
 #include "game/feedback/EffectManager.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/PlayerData.h"
+#include "game/core/PlayerData.h"
 #include "game/flow/PlayerPerson.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/weapons/MoveControl.h"
 #include "game/weapons/WeaponNode.h"
 #include "game/weapons/WeaponRoot.h"
 #include "support/TestEngine.h"
@@ -354,6 +355,7 @@ TEST_F(WeaponModelsTest, ObserversSeeFrameNamesAndYearAndMayLeaveWhileNotified) 
 TEST_F(WeaponModelsTest, ARoundThroughTheLevelController) {
     Extend::Event::MessageCenter::Clear();
     PlayerData::ReleaseInstance();
+    Main::LinkPlayerData(PlayerData::Instance());
     PlayerData::Instance().Initialize();
     PlayerData::Instance().WeaponLv->SetValue(11);  // starts at year 20
 
