@@ -332,8 +332,11 @@ def add_coin(d, parent, pos):
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
         {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10},
         {"type": "Animator", "states": [{"name": "turn", "clip": "CoinTurn"}]}])
-    shape(d, coin, "Disc", "Cylinder", "Gold", (0, 0.8, 0), (0.75, 0.06, 0.75), rot=(90, 0, 0))
-    shape(d, coin, "Mark", "Cube", "Brass", (0, 0.8, -0.07), (0.12, 0.36, 0.02))
+    # The turn is on a child: the trigger at the root stays still, so the physics never sees a
+    # turning coin as a moving collider.
+    spin = d.add("Spin", coin)
+    shape(d, spin, "Disc", "Cylinder", "Gold", (0, 0.8, 0), (0.75, 0.06, 0.75), rot=(90, 0, 0))
+    shape(d, spin, "Mark", "Cube", "Brass", (0, 0.8, -0.07), (0.12, 0.36, 0.02))
     return coin
 
 
@@ -823,7 +826,7 @@ def animation_clips():
     pop = [(0, 1), (0.12, 1.25), (0.24, 0.92), (0.35, 1)]
     clips = {
         # A coin turns about its upright axis.
-        "CoinTurn": clip(1.5, True, ("", "localEulerAngles.y", [(0, 0), (1.5, 360)], "Linear")),
+        "CoinTurn": clip(1.5, True, ("Spin", "localEulerAngles.y", [(0, 0), (1.5, 360)], "Linear")),
         # Two steps a cycle: the rig bobs on each and sways from side to side.
         "EnemyWalk": clip(0.6, True,
                           ("", "localPosition.y", [(0, 0), (0.15, 0.09), (0.3, 0), (0.45, 0.09), (0.6, 0)]),

@@ -81,6 +81,9 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
     std::vector<Enemy*> enemies = eng->World().FindObjectsOfType<Enemy>();
     ASSERT_FALSE(coins.empty());
     Coin* coin = coins.back();  // far down the road: the runner does not reach it in these frames
+    // The coin turns its picture; its trigger at the root stays still.
+    const engine::Transform* spin = coin->GetTransform().Find("Spin");
+    ASSERT_NE(spin, nullptr);
     const auto walker = std::find_if(enemies.begin(), enemies.end(), [](Enemy* e) { return e->patrol; });
     const auto stander = std::find_if(enemies.begin(), enemies.end(), [](Enemy* e) { return !e->patrol; });
     ASSERT_NE(walker, enemies.end());
@@ -95,7 +98,7 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
     std::vector<Pose> coinPoses, walkPoses, standPoses;
     for (int i = 0; i < 5; ++i) {
         eng->StepFrames(11);
-        coinPoses.emplace_back(coin->GetTransform());
+        coinPoses.emplace_back(*spin);
         walkPoses.emplace_back(walk->GetTransform());
         standPoses.emplace_back(stand->GetTransform());
     }
