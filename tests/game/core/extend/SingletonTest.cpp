@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Const.h"
 #include "game/core/Lifetime.h"
 #include "game/core/Main.h"
 #include "game/core/extend/MonoSingleton.h"
@@ -135,6 +136,23 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
                                                  "initialised UIManager", "initialised ScriptConfigManager", "initialised PlayerData",
                                                  "initialised SkinManager", "initialised InlandSdkTools",
                                                  "initialised GameADManager", "initialised GameAnalyticManager"}));
+}
+
+TEST_F(MainBoot, StartUpLinksThePlayerDataAndKeepsALinkAlreadySet) {
+    engine::LogCapture capture;
+    std::vector<std::string> hints;
+    PlayerData::Instance().Links().showHint = [&](const std::string& text) { hints.push_back(text); };
+    eng->Step(1 / 60.0f);
+    PlayerDataLinks& links = PlayerData::Instance().Links();
+    ASSERT_TRUE(links.showHint && links.analyticsEvent && links.anySkinLocked && links.isSkinUnlocked &&
+                links.unlockSkin && links.showRewardSkin);
+    links.showHint("已领取");
+    EXPECT_EQ(hints, std::vector<std::string>{"已领取"});
+    // The skin entries reach the skin manager: the sign-in day's skin is stored there.
+    EXPECT_FALSE(links.isSkinUnlocked(Const::SKINID_SIGN));
+    links.unlockSkin(Const::SKINID_SIGN);
+    EXPECT_TRUE(SkinManager::Instance().IsSkinUnlock(Const::SKINID_SIGN));
+    EXPECT_TRUE(links.isSkinUnlocked(Const::SKINID_SIGN));
 }
 
 TEST_F(MainBoot, BackKeyFlushesAfterTheSchedulerRanThenAsksTheSdksExitFlow) {
