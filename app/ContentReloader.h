@@ -29,13 +29,13 @@ public:
 
     void EndFrame() override;
     // Checks and, when good, takes the content on disk; false with the problems otherwise.
-    bool Reload(std::vector<std::string>& errors);
+    [[nodiscard]] bool Reload(std::vector<std::string>& errors);
     int Reloads() const { return reloads_; }
     // The panel with the last failed reload's problems; null when none shows.
     engine::SceneObject* ErrorPanel() const { return errorPanel_.Get(); }
 
 private:
-    bool Check(std::vector<std::string>& errors);
+    [[nodiscard]] bool Check(std::vector<std::string>& errors);
     void ShowErrors(const std::vector<std::string>& errors);
     void HideErrors();
 

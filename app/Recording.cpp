@@ -739,8 +739,9 @@ std::optional<ReportDifference> FirstDifference(const std::string& recordedJson,
                                                 const std::vector<std::string>& uncompared) {
     json a, b;
     std::string error;
-    engine::ParseJson(PlayFields(recordedJson), "recorded report", a, error);
-    engine::ParseJson(PlayFields(replayedJson), "replayed report", b, error);
+    // A text that is not JSON stays null here and so differs from the other at its first field.
+    static_cast<void>(engine::ParseJson(PlayFields(recordedJson), "recorded report", a, error));
+    static_cast<void>(engine::ParseJson(PlayFields(replayedJson), "replayed report", b, error));
     Walker walker{uncompared, std::nullopt};
     // A report without a whole frame count (an edited one) counts as ending at frame 0.
     auto framesOf = [](const json& report) {

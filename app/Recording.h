@@ -53,17 +53,17 @@ struct Recording {
     std::string reportJson;               // the report's play fields as JSON text
 
     // False with a message naming --frames when `frames` is more than a recording may hold.
-    static bool FramesFit(int64_t frames, std::string& error);
+    [[nodiscard]] static bool FramesFit(int64_t frames, std::string& error);
 
     void AddFrameTime(float seconds);
     std::string ToText() const;
-    bool Write(const std::filesystem::path& file, std::string& error) const;
+    [[nodiscard]] bool Write(const std::filesystem::path& file, std::string& error) const;
     // Null with a clear `error` for a missing, truncated, other-version or foreign file, one that
     // is no regular file or larger than kMaxBytes, or one with a member out of its range (named
     // with its line).
-    static std::optional<Recording> Read(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] static std::optional<Recording> Read(const std::filesystem::path& file, std::string& error);
     // The same for a recording's text; `name` names it in errors.
-    static std::optional<Recording> Parse(const std::string& text, const std::string& name, std::string& error);
+    [[nodiscard]] static std::optional<Recording> Parse(const std::string& text, const std::string& name, std::string& error);
 };
 
 // The flags of `options` that change what happens in a run, the rest at their defaults.

@@ -161,7 +161,7 @@ public:
 
     // The whole report as JSON text; wall time and memory are the only figures that vary between runs.
     std::string ToJson(int64_t frames, double wallMs) const;
-    bool WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const;
+    [[nodiscard]] bool WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const;
 
 private:
     static int64_t Frame();

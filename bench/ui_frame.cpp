@@ -44,7 +44,7 @@ void RunUIFrames(benchmark::State& state, bool draw) {
         }
         renderer = &engine.AddSystem<engine::FrameRenderer>(engine, std::move(backend));
         const std::string font = engine::TextRenderer::FindSystemFont();
-        if (!font.empty()) renderer->Text().Open(font, error);
+        if (!font.empty()) static_cast<void>(renderer->Text().Open(font, error));  // labels where a font exists
     }
     std::vector<std::string> errors;
     if (!engine.Scenes().ReadBuildList(errors) || !engine.LoadSceneNow(0)) {

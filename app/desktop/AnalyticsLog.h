@@ -24,13 +24,13 @@ public:
     // something reads it, a device would swallow or refuse the events. A last line an earlier run
     // left unfinished (killed mid-write, a full disk) is ended with a line end, so its bytes stay
     // and the next event starts on a line of its own.
-    bool Open(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] bool Open(const std::filesystem::path& file, std::string& error);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
 
     // Appends `line` and a line end. A write that fails or comes up short is cut back off, so the
     // file never ends in half a line; false with why ("disk full" for ENOSPC).
-    bool Append(std::string_view line, std::string& error);
+    [[nodiscard]] bool Append(std::string_view line, std::string& error);
 
     // Writes all of `bytes` to `fd`, retrying a short write; false with `error` the errno (a write
     // that takes nothing counts as ENOSPC).

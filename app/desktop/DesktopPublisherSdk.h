@@ -70,7 +70,7 @@ public:
     // when the file cannot be written (no regular file, no folder); analytics is then counted but
     // not written. A line that cannot be written later is left out whole, said once per run.
     // `write` replaces ::write (tests of a full disk).
-    bool OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
+    [[nodiscard]] bool OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
                        AnalyticsLog::WriteFunction write = {});
 
     engine::JavaResult Invoke(const engine::JavaCall& call) override;

@@ -9,7 +9,7 @@ namespace engine {
 enum class LogLevel { Error = 0, Warning = 1, Info = 2 };
 
 const char* LogLevelName(LogLevel level);
-bool ParseLogLevel(std::string_view text, LogLevel& out);
+[[nodiscard]] bool ParseLogLevel(std::string_view text, LogLevel& out);
 
 struct LogRecord {
     LogLevel level;

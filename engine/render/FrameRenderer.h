@@ -56,7 +56,7 @@ public:
     int ScreenshotsWritten() const;
     // Waits until every picture asked for is written; false (and logged) when one failed.
     bool FlushScreenshots();
-    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
     // The last drawn frame as 24-bit RGB (black from the null backend, which returns false).
     bool ReadScreen(RenderTexture& out);

@@ -22,10 +22,10 @@ struct FileReadFailure {
 // is opened without waiting and checked once open, so a FIFO or a device put in its place never
 // blocks the read nor feeds it for ever; a file that grows past the bound while it is read is
 // refused too. On failure `bytes` is untouched.
-FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes);
+[[nodiscard]] FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes);
 
 // Reads a whole content file: ReadBoundedRegularFile with kMaxContentFileBytes. False with `error`
 // saying why ("not a regular file", "larger than 64 MB", "cannot be opened (...)").
-bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
+[[nodiscard]] bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
 
 }  // namespace engine

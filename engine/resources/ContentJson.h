@@ -14,7 +14,7 @@ inline constexpr int kMaxJsonDepth = 256;
 // Parses `text` into `out`. Any fault (syntax, a number out of range such as 1e400, nesting
 // deeper than kMaxJsonDepth) returns false with `error` set to "<file>: <what is wrong>".
 // Never throws.
-bool ParseJson(std::string_view text, const std::string& file, nlohmann::json& out, std::string& error);
+[[nodiscard]] bool ParseJson(std::string_view text, const std::string& file, nlohmann::json& out, std::string& error);
 
 // The deepest nesting of arrays and objects in `text`, counted without parsing (strings skipped);
 // stops counting once `limit` is passed and reports the byte offset where it was passed.

@@ -118,7 +118,7 @@ public:
 
     static std::string ToJson(const SignJD& record);
     // False (record untouched) when the text is not a sign-in record.
-    static bool FromJson(const std::string& text, SignJD& record, std::string& error);
+    [[nodiscard]] static bool FromJson(const std::string& text, SignJD& record, std::string& error);
 
     PlayerDataLinks& Links() { return links_; }
 

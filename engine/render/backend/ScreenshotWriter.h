@@ -28,14 +28,14 @@ public:
 
     // Copies the backend's last finished frame and queues it for `file`. False (and `error`)
     // when there is no frame to copy or an earlier picture failed (reported once).
-    bool Queue(RenderBackend& backend, std::filesystem::path file, std::string& error);
+    [[nodiscard]] bool Queue(RenderBackend& backend, std::filesystem::path file, std::string& error);
     // Waits until every queued picture is written. False with the first failure not yet told.
-    bool Flush(std::string& error);
+    [[nodiscard]] bool Flush(std::string& error);
     // Pictures written so far.
     int Written() const;
 
     // Writes 24-bit RGB rows from the bottom (RenderTexture's layout) as a PNG file.
-    static bool WritePng(const RenderTexture& picture, const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] static bool WritePng(const RenderTexture& picture, const std::filesystem::path& file, std::string& error);
 
 private:
     struct Job {
@@ -43,7 +43,7 @@ private:
         std::unique_ptr<RenderTexture> picture;
     };
     void Work();
-    bool TakeError(std::string& error);
+    [[nodiscard]] bool TakeError(std::string& error);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // a job is queued, or the writer stops

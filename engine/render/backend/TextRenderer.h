@@ -43,7 +43,7 @@ public:
     static std::string FindSystemFont();
 
     // Reads the font file; false with `error` naming it when it is missing or not a font.
-    bool Open(const std::string& fontFile, std::string& error);
+    [[nodiscard]] bool Open(const std::string& fontFile, std::string& error);
     bool HasFont() const { return !fontData_.empty(); }
     const std::string& FontFile() const { return fontFile_; }
 

@@ -68,7 +68,7 @@ public:
             if (backend) renderer = &engine_->AddSystem<engine::FrameRenderer>(*engine_, std::move(backend));
             // Labels too, where the machine has a font (the checks do not depend on them).
             if (const std::string font = engine::TextRenderer::FindSystemFont(); renderer && !font.empty())
-                renderer->Text().Open(font, error);
+                static_cast<void>(renderer->Text().Open(font, error));
         }
         sdk = testing_support::AttachRecordingSdk(*engine_);
         engine::EnsureAudio(*engine_);

@@ -299,7 +299,7 @@ TEST(ShopPreview, TheSelectedModelTurnsInThePictureTheRawImageShows) {
     ASSERT_TRUE(game.renderer->ReadScreen(screen));
     if (const char* keep = std::getenv("ERA_KEEP_SHOT")) {
         std::string error;
-        game.renderer->SaveScreenshot(keep, error);
+        EXPECT_TRUE(game.renderer->SaveScreenshot(keep, error)) << error;
     }
     const engine::Rect2D r = game.Node("Content/Preview/PreviewIcon/ShopSkinModel")
                                  ->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(backend) << error;
         renderer = &eng->AddSystem<engine::FrameRenderer>(*eng, std::move(backend));
         const std::string font = engine::TextRenderer::FindSystemFont();
-        if (!font.empty()) renderer->Text().Open(font, error);
+        if (!font.empty()) static_cast<void>(renderer->Text().Open(font, error));  // labels where a font exists
         LoadBootScene();
         if (HasFatalFailure()) return;
         sky = eng->World().CreateObject("Sky")->AddComponent<engine::Camera>();

@@ -75,7 +75,7 @@ TEST_F(ScreensPicture, CounterFlyingCoinsAndToastAreDrawnWhereTheirRectanglesAre
     ASSERT_TRUE(renderer->ReadScreen(shot));
     if (const char* keep = std::getenv("ERA_KEEP_SHOT")) {
         std::string error;
-        renderer->SaveScreenshot(keep, error);
+        EXPECT_TRUE(renderer->SaveScreenshot(keep, error)) << error;
     }
 
     const engine::Rect2D icon = RectOf("CoinUI", "Top/Coin/icon");
