@@ -4,45 +4,13 @@
 
 #include <string>
 
-#include "engine/render/Camera.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/RenderBackend.h"
-#include "engine/render/backend/TextRenderer.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/UITestKit.h"
+#include "game/ui/PictureFixture.h"
 
 namespace {
 
-class PopupOpacity : public ui_game_test::UIFixture {
-protected:
-    static constexpr int kW = 360, kH = 640;
-    PopupOpacity() : UIFixture(true) {}
-    void SetUp() override {
-        UIFixture::SetUp();
-        eng->Input().SetScreenSize(kW, kH);
-        std::string error;
-        auto backend = engine::MakeOffscreenBackend(kW, kH, &eng->Resources(), error);
-        ASSERT_TRUE(backend) << error;
-        renderer = &eng->AddSystem<engine::FrameRenderer>(*eng, std::move(backend));
-        const std::string font = engine::TextRenderer::FindSystemFont();
-        if (!font.empty()) static_cast<void>(renderer->Text().Open(font, error));  // labels where a font exists
-        LoadBootScene();
-        if (HasFatalFailure()) return;
-        sky = eng->World().CreateObject("Sky")->AddComponent<engine::Camera>();
-        sky->clearFlags = engine::CameraClearFlags::SolidColor;
-        Frames(2);
-    }
-    engine::RenderTexture Shot() {
-        engine::RenderTexture shot;
-        renderer->DrawFrame();
-        EXPECT_TRUE(renderer->ReadScreen(shot));
-        return shot;
-    }
-
-    engine::FrameRenderer* renderer = nullptr;
-    engine::Camera* sky = nullptr;
-};
+class PopupOpacity : public ui_game_test::PictureFixture {};
 
 }  // namespace
 
@@ -59,11 +27,11 @@ TEST_F(PopupOpacity, PixelsInsideAPopupsPanelDoNotDependOnTheScreenBehind) {
         UI().ShowGameUI("MenuUI");
         UI().ShowGameUI(p.screen);
         Seconds(0.5f);  // the pop-up has grown in
-        sky->backgroundColor = {0.9f, 0.9f, 0.8f, 1.0f};
+        backdrop->backgroundColor = {0.9f, 0.9f, 0.8f, 1.0f};
         const engine::RenderTexture over = Shot();
         // Nothing behind: the menu closed, the sky black. No time passes between the two.
         UI().CloseGameUI("MenuUI");
-        sky->backgroundColor = engine::Color::Black();
+        backdrop->backgroundColor = engine::Color::Black();
         const engine::RenderTexture alone = Shot();
 
         engine::Transform* panel = UI().ViewOf(p.screen)->GetTransform().Find(p.panel);

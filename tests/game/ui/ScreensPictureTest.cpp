@@ -10,13 +10,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/object/Transform.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/render/backend/RenderBackend.h"
-#include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/UITestKit.h"
+#include "game/ui/PictureFixture.h"
 #include "game/ui/screens/FlyCoinUI.h"
 #include "game/ui/screens/HintItem.h"
 #include "game/ui/screens/HintUI.h"
@@ -28,26 +25,13 @@ namespace {
 
 // The three screens drawn offscreen on a 360x640 picture (half the reference size): each
 // shows where its rectangles say.
-class ScreensPicture : public ui_game_test::UIFixture {
+class ScreensPicture : public ui_game_test::PictureFixture {
 protected:
-    static constexpr int kW = 360, kH = 640;
-    ScreensPicture() : UIFixture(true) {}
     void SetUp() override {
-        UIFixture::SetUp();
-        eng->Input().SetScreenSize(kW, kH);
-        std::string error;
-        auto backend = engine::MakeOffscreenBackend(kW, kH, &eng->Resources(), error);
-        ASSERT_TRUE(backend) << error;
-        renderer = &eng->AddSystem<engine::FrameRenderer>(*eng, std::move(backend));
-        const std::string font = engine::TextRenderer::FindSystemFont();
-        if (!font.empty()) hasFont = renderer->Text().Open(font, error);
-        LoadBootScene();
+        PictureFixture::SetUp();
         if (HasFatalFailure()) return;
         // A light backdrop so the screens' dark parts stand out.
-        auto* cam = eng->World().CreateObject("Backdrop")->AddComponent<engine::Camera>();
-        cam->clearFlags = engine::CameraClearFlags::SolidColor;
-        cam->backgroundColor = {0.8f, 0.85f, 0.9f, 1.0f};
-        Frames(2);
+        backdrop->backgroundColor = {0.8f, 0.85f, 0.9f, 1.0f};
     }
     engine::RenderTexture::Rgb At(glm::vec2 p) const {
         return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -60,9 +44,7 @@ protected:
     static bool Gold(engine::RenderTexture::Rgb p) { return p.r > 200 && p.g > 140 && p.b < 120; }
     static bool Dark(engine::RenderTexture::Rgb p) { return p.r < 70 && p.g < 70 && p.b < 90; }
 
-    engine::FrameRenderer* renderer = nullptr;
     engine::RenderTexture shot;
-    bool hasFont = false;
 };
 
 TEST_F(ScreensPicture, CounterFlyingCoinsAndToastAreDrawnWhereTheirRectanglesAre) {
