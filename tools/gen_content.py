@@ -326,12 +326,17 @@ def unit_templates():
     return out
 
 
+# Road content animates only within this distance of the camera (beyond it a coin or a figure
+# is a few pixels on the bent road): a long level costs no more a frame than a short one.
+ANIMATION_RANGE = 150
+
+
 def add_coin(d, parent, pos):
     """A coin: the trigger at the root, a flat gold disc standing up to face the runner."""
     coin = d.add("Coin", parent, pos=pos, tag="Coin", components=[
         {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": 0.5},
         {"type": "Coin", "addCoin": 1, "magnetOffect": 2, "flySpeed": 10},
-        {"type": "Animator", "states": [{"name": "turn", "clip": "CoinTurn"}]}])
+        {"type": "Animator", "cullDistance": ANIMATION_RANGE, "states": [{"name": "turn", "clip": "CoinTurn"}]}])
     # The turn is on a child: the trigger at the root stays still, so the physics never sees a
     # turning coin as a moving collider.
     spin = d.add("Spin", coin)
@@ -786,7 +791,7 @@ def add_enemy(d, name, x, z, patrol, number):
         active = None if k == 0 else False
         # Item 0 is the outfit's rig at the feet: its animator bobs and knocks back the parts below it.
         rig = d.add(oname, root, active=active, components=[
-            {"type": "Animator", "speed": 1, "states": states},
+            {"type": "Animator", "speed": 1, "cullDistance": ANIMATION_RANGE, "states": states},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False}])
         items = [rig]
         for pname, prim, colour, pos, scale, *rot in parts:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/Engine.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +40,7 @@ const bool kRegisteredAnimator = RegisterComponent<Animator>(
     "Animator",
     [](FieldList<Animator>& f) {
         f.Field("speed", &Animator::speed)
+            .Field("cullDistance", &Animator::cullDistance)
             .Field("states", &Animator::states)
             .Field("defaultState", &Animator::defaultState)
             .Field("parameters", &Animator::parameters);
@@ -302,6 +306,7 @@ void Animator::Enter(int state, float stateTime) {
 }
 
 void Animator::Awake() {
+    cullCheckIn_ = static_cast<uint8_t>(InstanceId() % kCullCheckFrames);
     if (current_.empty()) {  // else played before it woke
         if (!defaultState.empty() && !HasState(defaultState))
             Log::Error("anim", ToString() + ": the default state \"" + defaultState + "\" is not one of its states");
@@ -331,7 +336,24 @@ void Animator::Update() {
             return;
         }
     }
+    if (FarFromView()) return;  // evaluated again, at its time, once it comes near
     Evaluate();
+}
+
+bool Animator::FarFromView() {
+    if (!(cullDistance > 0.0f)) return false;
+    // Asked every eighth frame (animators spread over the eight by their id): a long level's
+    // far-off content then costs next to nothing, and one coming near waits a few frames at most.
+    if (cullCheckIn_ > 0) {
+        --cullCheckIn_;
+        return far_;
+    }
+    cullCheckIn_ = kCullCheckFrames - 1;
+    const glm::vec3* view = GameObject().GetWorld().ViewPoint();
+    if (!view) return far_ = false;
+    const glm::vec3 d = GetTransform().Position() - *view;
+    far_ = glm::dot(d, d) > cullDistance * cullDistance;
+    return far_;
 }
 
 // ---- binding -------------------------------------------------------------------------

@@ -51,7 +51,7 @@ struct AnimatorState {
 // a frame allocates nothing. Values a clip drives are given back to the pose they had when
 // bound as soon as a state that does not drive them is played.
 //
-// Content: {"type": "Animator", "speed": 1, "defaultState": "walk",
+// Content: {"type": "Animator", "speed": 1, "cullDistance": 150, "defaultState": "walk",
 //   "states": ["idle", {"name": "walk", "clip": "EnemyWalk"}, {"name": "hit", "clip": "EnemyHit",
 //              "trigger": "hit", "next": "walk", "speed": 1.5}],
 //   "parameters": [{"name": "isLeft", "type": "Bool"}, {"name": "hit", "type": "Trigger"}]}
@@ -59,6 +59,9 @@ struct AnimatorState {
 class Animator : public Component {
 public:
     float speed = 1.0f;
+    // Beyond this distance from the world's view point the clip is not evaluated (its time runs
+    // on, so it is in step again when it comes near); 0: always evaluated.
+    float cullDistance = 0.0f;
     std::vector<AnimatorState> states;
     std::string defaultState;  // empty: the first state
     std::vector<AnimatorParameter> parameters;
@@ -101,6 +104,10 @@ public:
     static void CheckBuilt(Component& self, FieldContext& ctx);
 
 private:
+    static constexpr uint8_t kCullCheckFrames = 8;
+    bool FarFromView();
+    bool far_ = false;
+    uint8_t cullCheckIn_ = 0;
     struct Value {
         float f = 0.0f;
         int i = 0;

@@ -152,6 +152,11 @@ glm::mat4 Camera::ProjectionMatrix() const {
     return glm::perspective(glm::radians(std::clamp(fieldOfView, kMinFov, kMaxFov)), aspect, nearZ, farZ);
 }
 
+void Camera::LateUpdate() {
+    SceneObject& object = GameObject();
+    if (object.Tag() == "MainCamera") object.GetWorld().SetViewPoint(GetTransform().Position());
+}
+
 Camera* Camera::Main(const World& world) {
     // The common case, one tagged object, needs no list.
     if (SceneObject* first = world.FindWithTag("MainCamera")) {

@@ -61,6 +61,9 @@ public:
     glm::mat4 WorldToCameraMatrix() const;
     glm::mat4 ProjectionMatrix() const;
 
+    // A camera on an object tagged "MainCamera" gives the world its view point (World::ViewPoint).
+    void LateUpdate() override;
+
     // The enabled camera on an active object tagged "MainCamera"; null when there is none.
     static Camera* Main(const World& world);
     // The same in the running engine's world.

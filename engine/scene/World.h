@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/object/Object.h"
 #include "engine/object/SceneObject.h"
 #include "engine/scene/Scene.h"
@@ -110,11 +112,22 @@ public:
     // Destroys everything now (shutdown).
     void Clear();
 
+    // Where the world is seen from: the main camera puts its position here after each frame's
+    // updates. Far-off work (an animator beyond its cull distance) is skipped by it. Null until
+    // a main camera has run a frame.
+    void SetViewPoint(const glm::vec3& point) {
+        viewPoint_ = point;
+        hasViewPoint_ = true;
+    }
+    const glm::vec3* ViewPoint() const { return hasViewPoint_ ? &viewPoint_ : nullptr; }
+
     size_t ObjectCount() const { return objects_.size(); }
     // The components the walk of one per-frame callback calls (or will, from its next walk).
     size_t FrameHookListSize(FrameHook hook) const;
 
 private:
+    glm::vec3 viewPoint_{0.0f};
+    bool hasViewPoint_ = false;
     friend class SceneObject;
     friend class Component;
 

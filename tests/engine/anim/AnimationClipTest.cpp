@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -272,4 +273,29 @@ TEST_F(ClipTest, ADirectParseOfAClipFileNamesEveryFault) {
               std::string::npos)
         << errors[0];
     EXPECT_NE(errors[1].find("field 'curves[1].curve[1]': expected a key"), std::string::npos) << errors[1];
+}
+
+// An animator with a cull distance is not evaluated while the world's view point is farther
+// than that, and its time runs on: back in range, it shows the pose of the time it has reached.
+// The view point comes from the main camera.
+TEST_F(ClipTest, AFarAnimatorSkipsItsClipAndKeepsItsTime) {
+    SceneObject* near = Load(kClipEnemy);
+    SceneObject* far = Load(kClipEnemy);
+    far->GetTransform().SetPosition({5, 0, 500});
+    for (SceneObject* o : {near, far}) o->GetComponent<Animator>()->cullDistance = 50.0f;
+    SceneObject* camera = eng->World().CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    Frames(30);  // half the walk: the body at the top
+    ASSERT_NE(eng->World().ViewPoint(), nullptr);
+    EXPECT_NEAR(near->GetTransform().LocalPosition().y, 1.0f, 0.02f);
+    // (The distance is looked at every eighth frame, and the camera gives its view point at the
+    // end of a frame: the far one may have been evaluated in the first few.)
+    EXPECT_LT(far->GetTransform().LocalPosition().y, 0.3f) << "not evaluated out there";
+
+    camera->GetTransform().SetPosition({0, 0, 480});  // now the near one is out of range
+    Frames(15);
+    EXPECT_NEAR(far->GetTransform().LocalPosition().y, 0.5f, 0.02f) << "at three quarters of the walk, as its time says";
+    const float left = near->GetTransform().LocalPosition().y;
+    EXPECT_GT(left, 0.65f) << "left as it was a few frames after the move";
 }

@@ -80,10 +80,25 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
     std::vector<Coin*> coins = eng->World().FindObjectsOfType<Coin>();
     std::vector<Enemy*> enemies = eng->World().FindObjectsOfType<Enemy>();
     ASSERT_FALSE(coins.empty());
-    Coin* coin = coins.back();  // far down the road: the runner does not reach it in these frames
+    // Road content animates near the camera only; how far an object is from where it is seen.
+    const glm::vec3* view = eng->World().ViewPoint();
+    ASSERT_NE(view, nullptr) << "the level's camera gives the view point";
+    auto distance = [&](const engine::Component* c) { return glm::length(c->GetTransform().Position() - *view); };
+    // The farthest coin in range (the runner does not reach it in these frames) and one beyond it.
+    Coin* coin = nullptr;
+    Coin* beyond = nullptr;
+    for (Coin* c : coins) {
+        if (distance(c) < 140.0f && (!coin || distance(c) > distance(coin))) coin = c;
+        if (distance(c) > 160.0f) beyond = c;  // past the content's 150
+    }
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(beyond, nullptr);
     // The coin turns its picture; its trigger at the root stays still.
     const engine::Transform* spin = coin->GetTransform().Find("Spin");
+    const engine::Transform* farSpin = beyond->GetTransform().Find("Spin");
     ASSERT_NE(spin, nullptr);
+    ASSERT_NE(farSpin, nullptr);
+    const Pose farStart(*farSpin);
     const auto walker = std::find_if(enemies.begin(), enemies.end(), [](Enemy* e) { return e->patrol; });
     const auto stander = std::find_if(enemies.begin(), enemies.end(), [](Enemy* e) { return !e->patrol; });
     ASSERT_NE(walker, enemies.end());
@@ -93,6 +108,10 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
     ASSERT_NE(walk, nullptr);
     ASSERT_NE(stand, nullptr);
     ASSERT_NE(walk->CurrentClip(), nullptr) << "a walking enemy plays its walk";
+    // The enemies may stand beyond the camera's animation range when the run starts (the engine's
+    // clip tests cover that range): these two animate wherever they are.
+    walk->cullDistance = 0.0f;
+    stand->cullDistance = 0.0f;
 
     // Sampled over a little under a second, at a step that is no multiple of the loops' lengths.
     std::vector<Pose> coinPoses, walkPoses, standPoses;
@@ -109,6 +128,7 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
         EXPECT_GT(walkPoses[i].DistanceTo(walkPoses[i - 1]), 1e-3f) << "the walker's rig bobs and sways";
         EXPECT_FLOAT_EQ(standPoses[i].DistanceTo(standPoses[0]), 0.0f) << "a standing enemy stands still";
     }
+    EXPECT_FLOAT_EQ(Pose(*farSpin).DistanceTo(farStart), 0.0f) << "a coin far beyond the camera is not turned";
 
     // Running into the standing enemy knocks it back, then it stands again in its own pose.
     const Pose rest(stand->GetTransform());
