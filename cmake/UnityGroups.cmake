@@ -13,7 +13,8 @@
 
 set(ERA_UNITY_SPLIT_HEADERS engine/core/Log.h engine/scene/World.h CACHE STRING
   "Widely included headers whose includers are batched apart from the other sources")
-set(ERA_UNITY_GROUP_SIZE 16 CACHE STRING "Most sources in one unity batch")
+set(ERA_UNITY_GROUP_SIZE 16 CACHE STRING
+  "Sources in one unity batch (a part up to a quarter larger stays one batch)")
 # Sources that define a name in an anonymous namespace that another source of their target
 # defines too: each compiles in a batch of its own until one of them is renamed.
 set(ERA_UNITY_APART
@@ -74,8 +75,8 @@ function(era_unity_scan_headers)
   endforeach()
 endfunction()
 
-# Gives the sources of TARGET their unity groups. A source that already has a group (one shared
-# by several programs, given it beforehand) keeps it.
+# Gives the sources of TARGET their unity groups. A source belongs to one target only: the
+# group is a property of the source.
 function(era_unity_groups target)
   if(NOT CMAKE_UNITY_BUILD)
     return()
@@ -84,10 +85,6 @@ function(era_unity_groups target)
   get_target_property(sources ${target} SOURCES)
   set(keyed)
   foreach(src IN LISTS sources)
-    get_source_file_property(group ${src} UNITY_GROUP)
-    if(group)
-      continue()
-    endif()
     era_quoted_includes(${src} direct)
     set(signature "")
     set(index 0)
