@@ -17,10 +17,8 @@ set(ERA_UNITY_GROUP_SIZE 16 CACHE STRING
   "Sources in one unity batch (a part up to a quarter larger stays one batch)")
 # Sources that define a name in an anonymous namespace that another source of their target
 # defines too: each compiles in a batch of its own until one of them is renamed.
-set(ERA_UNITY_APART
-  ${CMAKE_SOURCE_DIR}/engine/render/Materials.cpp       # LastSegment, as engine/audio/AudioClips.cpp
-  ${CMAKE_SOURCE_DIR}/game/ui/framework/UIManager.cpp   # kTag, as game/rewards/RouletteContent.cpp
-  ${CMAKE_SOURCE_DIR}/game/ui/screens/EraBanner.cpp)    # kTag, as game/rewards/RouletteContent.cpp
+# (None today: rename rather than list.)
+set(ERA_UNITY_APART)
 
 # The project files (paths from the source root) that FILE includes with quotes. An include is
 # looked up beside the file, then from the source root, then from tests/, as the compiler does.

@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/ContentFile.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
-
-namespace {
-std::string LastSegment(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-}  // namespace
 
 std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path, std::string& error) {
     if (auto it = entries_.find(path); it != entries_.end()) {
@@ -29,7 +23,7 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path, std::
         entry.error = fileName + ": cannot be opened";
     } else {
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (auto clip = AudioClip::FromWav(bytes, LastSegment(path), fileName, entry.error)) {
+        if (auto clip = AudioClip::FromWav(bytes, LastPathSegment(path), fileName, entry.error)) {
             clip->SetPath(path);
             entry.clip = std::make_shared<const AudioClip>(std::move(*clip));
         }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/ContentFile.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/resources/Resources.h"
 
@@ -11,10 +12,6 @@ namespace engine {
 
 namespace {
 
-std::string LastSegment(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool ReadText(const nlohmann::json& v, const char* key, std::string& out, const std::string& fileName,
               std::string& error) {
@@ -70,7 +67,7 @@ std::shared_ptr<Material> Materials::Load(const std::string& path, std::string& 
     if (const auto text = resources_.LoadText(path, ".json"); !text) {
         entry.error = "material '" + path + "' not found (no file " + fileName + " inside the content folder)";
     } else {
-        Material m(LastSegment(path));
+        Material m(LastPathSegment(path));
         m.sourcePath = path;
         if (Parse(*text, fileName, m, entry.error)) entry.material = std::make_shared<Material>(std::move(m));
     }

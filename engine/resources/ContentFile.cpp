@@ -96,4 +96,9 @@ bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std:
     return false;
 }
 
+std::string LastPathSegment(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace engine

@@ -24,6 +24,9 @@ struct FileReadFailure {
 // refused too. On failure `bytes` is untouched.
 [[nodiscard]] FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes);
 
+// The last part of a content path ("Sound/GateGood" gives "GateGood"): the name a loaded asset takes.
+std::string LastPathSegment(const std::string& path);
+
 // Reads a whole content file: ReadBoundedRegularFile with kMaxContentFileBytes. False with `error`
 // saying why ("not a regular file", "larger than 64 MB", "cannot be opened (...)").
 [[nodiscard]] bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error);

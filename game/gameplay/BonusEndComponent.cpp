@@ -23,12 +23,10 @@ std::string TimeText(double seconds) {
 }
 
 // The runner, when there is one; never creates one.
-WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }
-
 // A level runs unless the runner says otherwise (the end reached twice in one physics step,
 // by two colliders or by both paths, must not end the level twice).
 bool LevelRunning() {
-    const WeaponRoot* root = Root();
+    const WeaponRoot* root = WeaponRoot::InstanceIfAny();
     return !root || root->IsLevelStart();
 }
 }  // namespace
@@ -58,7 +56,7 @@ void BonusEndComponent::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void BonusEndComponent::Update() {
-    WeaponRoot* root = Root();
+    WeaponRoot* root = WeaponRoot::InstanceIfAny();
     if (!root || !root->IsLevelStart()) return;
     MoveControl* move = runnerMove_.Get();
     if (!move) {

@@ -22,8 +22,6 @@ const bool kSkillSeamRegistered =
     (WeaponRoot::SetDefaultSkillSeam([]() -> WeaponSkillSeam* { return SkillManager::Instance(); }), true);
 
 // The runner, when there is one; never creates one.
-WeaponRoot* Root() { return WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr; }
-
 size_t ValuesNeeded(ESkillType type) {
     switch (type) {
         case ESkillType::Speed:
@@ -53,7 +51,7 @@ float SkillManager::Now() { return static_cast<float>(engine::CurrentTime().time
 void SkillManager::OnLevelStart() {
     levelStart = true;
     skillList.reserve(8);  // one entry per skill type at most; made before play
-    if (WeaponRoot* root = Root()) {
+    if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) {
         mCarRoot = &root->GameObject();
         const glm::vec3 p = root->GetTransform().Position();
         mRootPos = {p.x, p.z};
@@ -117,13 +115,13 @@ bool SkillManager::MayStart(ESkillType type, const engine::SceneObject* target) 
 }
 
 void SkillManager::StartSpeedSkill(ESkillType type, float speed, bool isAdd, float effectTime) {
-    if (WeaponRoot* root = Root()) {
+    if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) {
         root->ChangeSpeedBySkill(speed, isAdd);
         root->PlayEffect(Const::Effect::ActiveAcceleration, effectTime);
         root->PlayEffect(Const::Effect::FireTrail, effectTime);
     }
     PasteSkillItem(Skill(type, effectTime, [] {
-        if (WeaponRoot* root = Root()) root->EndSpeedSkill();
+        if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) root->EndSpeedSkill();
     }));
     ReportStarted(type, effectTime);
 }
@@ -140,14 +138,14 @@ void SkillManager::AcceleratedSpeedChange(engine::SceneObject* target, float spe
 
 void SkillManager::InvincibleObj(engine::SceneObject* target, float effectTime) {
     if (!MayStart(ESkillType::Invincible, target)) return;
-    if (WeaponRoot* root = Root()) {
+    if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) {
         root->Invincible(true);
         root->PlayEffect(Const::Effect::Invincible, effectTime);
     }
     PasteSkillItem(Skill(ESkillType::Invincible, effectTime, [this] {
         // A running speed skill keeps the colliders trigger-only; its own end makes them solid.
         if (HasSkill(ESkillType::Speed) || HasSkill(ESkillType::AcceleratedSpeed)) return;
-        if (WeaponRoot* root = Root()) root->Invincible(false);
+        if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) root->Invincible(false);
     }));
     ReportStarted(ESkillType::Invincible, effectTime);
 }
@@ -173,7 +171,7 @@ void SkillManager::Magnet(engine::SceneObject* target, std::string_view tag, flo
     isMagnet = true;
     magnetRadius = radius;
     endMagnetTime = Now() + effectTime;
-    if (WeaponRoot* root = Root()) root->PlayEffect(Const::Effect::Magnet, effectTime);
+    if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) root->PlayEffect(Const::Effect::Magnet, effectTime);
     PasteSkillItem(Skill(ESkillType::Magnet, effectTime, [this] { isMagnet = false; }));
     ReportStarted(ESkillType::Magnet, effectTime);
 }

@@ -30,6 +30,8 @@ public:
         return created;
     }
     static bool HasInstance() { return m_Instance.IsAlive(); }
+    // The registered one, or null: never looks for or makes one.
+    static T* InstanceIfAny() { return HasInstance() ? m_Instance.Get() : nullptr; }
 
     virtual void Initialize() {}
 

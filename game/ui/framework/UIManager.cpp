@@ -13,19 +13,19 @@
 #include "engine/ui/RectTransform.h"
 
 namespace {
-constexpr const char* kTag = "Zod";
+constexpr const char* kManagerTag = "Zod";
 }
 
 void UIManager::Initialize() {
     engine::World& world = engine::Engine::Current().World();
     engine::SceneObject* root = world.Find("/UIRoot");
     if (!root) {
-        engine::Log::Error(kTag, "no UI root \"/UIRoot\" in the boot scene; screens cannot be shown");
+        engine::Log::Error(kManagerTag, "no UI root \"/UIRoot\" in the boot scene; screens cannot be shown");
         return;
     }
     auto child = [&](const char* name) -> engine::SceneObject* {
         engine::Transform* t = root->GetTransform().Find(name);
-        if (!t) engine::Log::Error(kTag, std::string("\"/UIRoot\" has no child \"") + name + "\"");
+        if (!t) engine::Log::Error(kManagerTag, std::string("\"/UIRoot\" has no child \"") + name + "\"");
         return t ? &t->GameObject() : nullptr;
     };
     _bottomUITransform = child("BottomCanvas");
@@ -73,7 +73,7 @@ void UIManager::ShowGameUIWith(const std::string& UIName, const UIParas& paras) 
     if (view) {
         screen = GetGameUI(UIName);
         if (!screen) {
-            engine::Log::Error(kTag, "The name of the UIClass [ " + UIName + " ] is not exist");
+            engine::Log::Error(kManagerTag, "The name of the UIClass [ " + UIName + " ] is not exist");
             return;
         }
         RemoveShowing(UIName);
@@ -81,14 +81,14 @@ void UIManager::ShowGameUIWith(const std::string& UIName, const UIParas& paras) 
         return;
     }
     if (screen) {
-        engine::Log::Warning(kTag, "The conflict in viewDic&uiDic.Skip...");
+        engine::Log::Warning(kManagerTag, "The conflict in viewDic&uiDic.Skip...");
         _openedView.erase(UIName);
         screen->DestoryUI();
     }
     RemoveShowing(UIName);
     screen = GetGameUI(UIName);
     if (!screen) {
-        engine::Log::Error(kTag, "The name of the UIClass [ " + UIName + " ] is not exist");
+        engine::Log::Error(kManagerTag, "The name of the UIClass [ " + UIName + " ] is not exist");
         return;
     }
     LoadViewPerfab(UIName, screen, paras);
@@ -127,7 +127,7 @@ void UIManager::SetUIRectTrans(engine::SceneObject& view) {
 void UIManager::DoShowGameUI(const std::string& UIName, engine::SceneObject* view, const std::shared_ptr<UIBase>& screen,
                              bool isNew, const UIParas& paras) {
     if (!screen || !view) {
-        engine::Log::Error(kTag, "The Game view/ui [ " + UIName + " ] is not exist");
+        engine::Log::Error(kManagerTag, "The Game view/ui [ " + UIName + " ] is not exist");
         return;
     }
     view->GetTransform().SetAsLastSibling();
@@ -172,7 +172,7 @@ void UIManager::RemoveScreen(const std::string& name) {
 
 void UIManager::DestoryGameUI(const std::string& UIName) {
     if (!ViewOf(UIName)) {
-        engine::Log::Warning(kTag, "DestoryGameUI: no view is loaded for the screen [ " + UIName + " ]");
+        engine::Log::Warning(kManagerTag, "DestoryGameUI: no view is loaded for the screen [ " + UIName + " ]");
         return;
     }
     if (IsTheUIShowing(UIName)) CloseGameUI(UIName, [this, UIName] { RemoveScreen(UIName); });

@@ -25,7 +25,7 @@ const bool kRegisteredEraBanner = engine::RegisterComponent<EraBanner>(
 const bool kRegisteredEraBannerUI =
     UIFramework::Internal::RegisterUIClass<EraBannerUI>("EraBannerUI", EraBannerUIBase::kBindings);
 
-constexpr const char* kTag = "EraBannerUI";
+constexpr const char* kBannerTag = "EraBannerUI";
 
 // From 0.6 to 1 with a small overshoot.
 float PopScale(float t) {
@@ -65,7 +65,7 @@ void EraBannerUI::OnShow(const UIParas&) {
     ReachedEra.clear();
     reachedIndex_ = -1;
     // Only a runner that exists: asking the root here must not make one.
-    if (WeaponRoot* root = WeaponRoot::HasInstance() ? WeaponRoot::Instance() : nullptr) holder_ = root->GetWeaponParentNode();
+    if (WeaponRoot* root = WeaponRoot::InstanceIfAny()) holder_ = root->GetWeaponParentNode();
     if (WeaponParentNode* holder = holder_.Get()) {
         holder->AddModelObserver(this);
         // The era the level starts in.
@@ -100,7 +100,7 @@ void EraBannerUI::OnWeaponModelChanged(const WeaponModelChange& change) {
     if (!names) return;
     const int index = names->IndexOf(change.toModel);
     if (index < 0) {
-        engine::Log::Error(kTag, "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for "
+        engine::Log::Error(kBannerTag, "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for "
                                  "the model '" + std::string(change.toModel) + "'");
         return;
     }
