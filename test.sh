@@ -10,6 +10,9 @@ cd "$(dirname "$0")"
 # JOBS limits the parallel jobs (a shared machine); the default is every core.
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+echo "== code layout (clang-format, .clang-format) =="
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== normal build (g++) =="
 cmake --preset test >/dev/null
 ninja -C build -j "$jobs"

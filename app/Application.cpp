@@ -286,8 +286,8 @@ RecordingSystem* StartRecording(engine::Engine& engine, RunSetup& run, const eng
 }
 
 // Who plays and watches: the run control (with the report), the bot, the F5 reloader.
-RunControl& AddPlayers(engine::Engine& engine, const RunSetup& run, const engine::Display& shown,
-                       RunReport* report, const DesktopPlatform& platform) {
+RunControl& AddPlayers(engine::Engine& engine, const RunSetup& run, const engine::Display& shown, RunReport* report,
+                       const DesktopPlatform& platform) {
     RunControlOptions runOptions;
     runOptions.levels = run.options.levels;
     runOptions.quitAfterLevels = run.quitAfterLevels;

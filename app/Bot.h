@@ -54,7 +54,7 @@ private:
     void PlayStartBonus();
     void PlaySettlement();
     void PlayGift();
-    void PlayShop();  // app/BotShop.cpp
+    void PlayShop();      // app/BotShop.cpp
     void PlayRoulette();  // BotRewards.cpp
     void PlayBoxes();     // BotRewards.cpp
     // The tour over the menu's feature buttons; false once it has nothing left to do.
@@ -99,7 +99,7 @@ private:
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
     float targetX_ = 0.0f;
-    std::vector<Spot> spots_;  // the level's goals and hazards, gathered once per level, by z
+    std::vector<Spot> spots_;                // the level's goals and hazards, gathered once per level, by z
     mutable std::vector<Blocker> blockers_;  // AvoidHazards' list of this frame
     std::vector<engine::Ref<GateGroup>> groups_;
     // The level controller surveyed, by instance id: a new level's controller may be made where
@@ -107,9 +107,9 @@ private:
     uint64_t surveyedLevel_ = 0;
     UITapper tapper_;
     engine::Random random_;
-    size_t seenShows_ = 0;      // screen shows seen so far: a new one starts a new look
-    int lookFrames_ = 0;        // frames left before acting on the current screen
-    int triedVideo_ = 0;        // videos asked for on the current screen
+    size_t seenShows_ = 0;  // screen shows seen so far: a new one starts a new look
+    int lookFrames_ = 0;    // frames left before acting on the current screen
+    int triedVideo_ = 0;    // videos asked for on the current screen
     int upgradesThisVisit_ = 0;
     struct ShopVisit {
         size_t show = 0;  // which show of the shop (its place in the screen history)
@@ -122,10 +122,10 @@ private:
     // The tour: the next menu button, and frames left to wait for its screen once tapped.
     size_t tourStop_ = 0;
     int tourWait_ = 0;
-    int screenStep_ = 0;     // taps made on the current screen (a feature screen's own sequence)
-    int settingSwitch_ = 0;  // the switch the settings visit toggles and back
-    bool tourFreeSkin_ = false;  // the tour asked the shop for its free skin by video (once a run)
-    int tourRunFrames_ = 0;      // frames of play seen before the tour's pause
+    int screenStep_ = 0;          // taps made on the current screen (a feature screen's own sequence)
+    int settingSwitch_ = 0;       // the switch the settings visit toggles and back
+    bool tourFreeSkin_ = false;   // the tour asked the shop for its free skin by video (once a run)
+    int tourRunFrames_ = 0;       // frames of play seen before the tour's pause
     bool tourPauseDone_ = false;  // the tour paused and resumed (once a run)
 };
 

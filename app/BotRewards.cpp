@@ -14,8 +14,8 @@ namespace app {
 namespace {
 constexpr const char* kRoulette = "MiddleCanvas/RouletteUI/";
 constexpr const char* kBoxes = "MiddleCanvas/BoxUI/";
-constexpr int kRewardsLook = 20;     // frames a player takes to read the screen again
-constexpr int kBoxLook = 15;  // frames between two boxes
+constexpr int kRewardsLook = 20;  // frames a player takes to read the screen again
+constexpr int kBoxLook = 15;      // frames between two boxes
 
 bool Shown(engine::SceneObject* view, const std::string& path) {
     engine::Transform* t = view ? view->GetTransform().Find(path) : nullptr;

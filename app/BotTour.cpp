@@ -32,7 +32,7 @@ constexpr std::array<TourStop, 5> kTour = {{{"Left/Sign", "SignInUI"},
                                             {"Top/Setting", "SettingUI"}}};
 
 // Screens that stay up behind the others and are never closed by the bot.
-constexpr std::array<const char*, 7> kBackground = {"MenuUI", "GameUI", "CoinUI", "FlyCoinUI",
+constexpr std::array<const char*, 7> kBackground = {"MenuUI", "GameUI",    "CoinUI",    "FlyCoinUI",
                                                     "HintUI", "LoadingUI", "DragHintUI"};
 
 constexpr const char* kSignIn = "MiddleCanvas/SignInUI/Content/";
@@ -40,8 +40,9 @@ constexpr const char* kSetting = "MiddleCanvas/SettingUI/BG/";
 constexpr const char* kShare = "MiddleCanvas/VideoShareUI/root/";
 
 // The switch pairs of the settings: the button shown while off, the one shown while on.
-constexpr std::array<std::array<const char*, 2>, 3> kSwitches = {
-    {{"Sound/SoundOn", "Sound/SoundOff"}, {"Music/MusicOn", "Music/MusicOff"}, {"Vibration/VibrateOn", "Vibration/VibrateOff"}}};
+constexpr std::array<std::array<const char*, 2>, 3> kSwitches = {{{"Sound/SoundOn", "Sound/SoundOff"},
+                                                                  {"Music/MusicOn", "Music/MusicOff"},
+                                                                  {"Vibration/VibrateOn", "Vibration/VibrateOff"}}};
 
 bool Shown(engine::Engine& engine, const std::string& path) {
     const engine::SceneObject* o = engine.World().Find("/UIRoot/" + path);
@@ -164,7 +165,8 @@ void Bot::PlaySetting() {
     if (screenStep_ == 0) settingSwitch_ = random_.Range(0, static_cast<int>(kSwitches.size()));
     const auto& pair = kSwitches[static_cast<size_t>(settingSwitch_)];
     std::string path;
-    if (screenStep_ < 2) path = std::string(kSetting) + (Shown(engine_, std::string(kSetting) + pair[0]) ? pair[0] : pair[1]);
+    if (screenStep_ < 2)
+        path = std::string(kSetting) + (Shown(engine_, std::string(kSetting) + pair[0]) ? pair[0] : pair[1]);
     else path = std::string(kSetting) + (screenStep_ == 2 ? "Layout/BtnShare" : "Close");
     if (!TapWhenReady(path)) {
         if (screenStep_ == 2 && !Shown(engine_, path)) ++screenStep_;  // no share entry: close instead

@@ -61,7 +61,8 @@ bool CheckInputFile(const std::string& flag, const std::string& path, int64_t ma
 // written: a FIFO would block the write, a device swallow it, a folder refuse it.
 bool CheckOutputFile(const std::string& flag, const std::string& path, std::string& error) {
     if (const std::string kind = NotARegularFile(path); !kind.empty()) {
-        error = flag + ": \"" + path + "\" is not a regular file (it is " + kind + "); the game writes only regular files";
+        error =
+            flag + ": \"" + path + "\" is not a regular file (it is " + kind + "); the game writes only regular files";
         return false;
     }
     const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
@@ -75,8 +76,8 @@ bool CheckOutputFile(const std::string& flag, const std::string& path, std::stri
 
 // A whole number within [min, max] into `out`, or the flag's own wording of what it expects.
 template <class Int>
-bool SetNumber(const std::string& flag, const std::string& v, int64_t min, int64_t max, const char* expected,
-               Int& out, std::string& error) {
+bool SetNumber(const std::string& flag, const std::string& v, int64_t min, int64_t max, const char* expected, Int& out,
+               std::string& error) {
     int64_t n = 0;
     if (!ParseNumber(v, min, max, n)) {
         error = flag + ": expected " + expected + ", found \"" + v + "\"";
@@ -285,8 +286,7 @@ const Flag kFlags[] = {
          o.replayFile = v;
          return CheckInputFile(f, v, Recording::kMaxBytes, "a recording", e);
      }},
-    {"--gallery", "FILE", FlagValue::Required,
-     "draw the ten era models with the years they start at into a PNG file",
+    {"--gallery", "FILE", FlagValue::Required, "draw the ten era models with the years they start at into a PNG file",
      "draw the ten era models side by side with the years they start at into a PNG file, then exit",
      [](AppOptions& o, const std::string&, const std::string& v, std::string&) {
          o.galleryFile = v;
@@ -327,8 +327,9 @@ bool CheckCombinations(AppOptions& o, std::string& error) {
     // A recording longer than a replay reads would be written for nothing.
     if (!o.recordFile.empty() && !Recording::FramesFit(o.frames, error)) return false;
     if (!o.replayFile.empty() && (o.bot || o.seedGiven || o.scene > 0 || o.frames >= 0)) {
-        error = "--replay takes the seed and the play flags from the recording; leave out --bot, --seed, --scene "
-                "and --frames";
+        error =
+            "--replay takes the seed and the play flags from the recording; leave out --bot, --seed, --scene "
+            "and --frames";
         return false;
     }
     if (o.levelMap > 0 && o.outFile.empty()) {

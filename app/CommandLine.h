@@ -13,14 +13,14 @@ struct AppOptions {
     uint64_t seed = 1;
     std::string contentDir;
     std::string dataDir;
-    std::string logLevel;  // empty: the game's own filter
+    std::string logLevel;    // empty: the game's own filter
     bool seedGiven = false;  // without --seed the random source is seeded from the clock
     bool bot = false;
     bool botPoor = false;  // --bot-play poor: the bot takes the worst panels
     bool botTour = false;  // --bot-tour: the bot also visits each feature screen of the menu once
     std::string reportFile;
-    int scene = -1;        // level scene build index to play; -1: chosen at random
-    int levels = 1;        // settled levels to play before stopping (with --bot)
+    int scene = -1;  // level scene build index to play; -1: chosen at random
+    int levels = 1;  // settled levels to play before stopping (with --bot)
     bool levelsGiven = false;
     bool help = false;
     int width = 720;
@@ -31,15 +31,15 @@ struct AppOptions {
     static constexpr int kDefaultScreenshotEvery = 60;  // with --screenshot-dir alone
     bool debugOverlay = false;
     // The desktop publisher SDK.
-    bool adsOn = true;         // --ads on|off: the SDK's ad switch
-    bool adFail = false;       // --ad-fail: videos end in the failure reply
-    bool adNotReady = false;   // --ad-not-ready: no video ever loads
-    double adSeconds = 3.0;    // --ad-seconds S: how long a video plays
+    bool adsOn = true;                // --ads on|off: the SDK's ad switch
+    bool adFail = false;              // --ad-fail: videos end in the failure reply
+    bool adNotReady = false;          // --ad-not-ready: no video ever loads
+    double adSeconds = 3.0;           // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
     // Record and replay.
-    std::string recordFile;  // --record FILE: what the run needs to be played again exactly
-    std::string replayFile;  // --replay FILE: plays a recording back and compares the reports
-    bool checkContent = false;     // --check-content [DIR]: check the files and exit
+    std::string recordFile;     // --record FILE: what the run needs to be played again exactly
+    std::string replayFile;     // --replay FILE: plays a recording back and compares the reports
+    bool checkContent = false;  // --check-content [DIR]: check the files and exit
     // Designer pictures (no game is played): --gallery FILE, --level-map N --out FILE.
     std::string galleryFile;
     int levelMap = -1;

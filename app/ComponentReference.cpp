@@ -22,8 +22,9 @@ std::string Cell(std::string text) {
 
 std::string FrameHooks(uint8_t hooks) {
     std::string names;
-    const std::pair<uint8_t, const char*> all[] = {
-        {engine::kHookFixedUpdate, "FixedUpdate"}, {engine::kHookUpdate, "Update"}, {engine::kHookLateUpdate, "LateUpdate"}};
+    const std::pair<uint8_t, const char*> all[] = {{engine::kHookFixedUpdate, "FixedUpdate"},
+                                                   {engine::kHookUpdate, "Update"},
+                                                   {engine::kHookLateUpdate, "LateUpdate"}};
     for (const auto& [bit, name] : all)
         if (hooks & bit) names += (names.empty() ? "" : ", ") + std::string(name);
     return names.empty() ? "none" : names;
@@ -57,15 +58,16 @@ std::string ComponentReference() {
         const engine::ComponentType* type = registry.Find(name);
         if (!type) continue;
         text += "## " + name + "\n\n";
-        text += "Execution order " + std::to_string(type->executionOrder) + "; frame callbacks: " +
-                FrameHooks(type->frameHooks) + ".\n\n";
+        text += "Execution order " + std::to_string(type->executionOrder) +
+                "; frame callbacks: " + FrameHooks(type->frameHooks) + ".\n\n";
         if (type->fields.empty()) {
             text += "No designer-set fields.\n\n";
             continue;
         }
         text += "| Field | Kind | Default |\n|---|---|---|\n";
         for (const engine::FieldDesc& field : type->fields)
-            text += "| `" + Cell(field.name) + "` | " + Cell(field.kind) + " | " + Cell(DefaultOf(*type, field)) + " |\n";
+            text +=
+                "| `" + Cell(field.name) + "` | " + Cell(field.kind) + " | " + Cell(DefaultOf(*type, field)) + " |\n";
         text += "\n";
     }
     return text;

@@ -201,8 +201,7 @@ const FileKind kKinds[] = {
     {"scene or template", [](const std::string& r) { return EndsWith(r, ".json"); }, CheckTemplate},
     {"sound", [](const std::string& r) { return EndsWith(r, ".wav"); }, CheckSound},
     {"sprite", [](const std::string& r) { return EndsWith(r, ".png") || EndsWith(r, ".jpg"); }, CheckSprite},
-    {"font",
-     [](const std::string& r) { return EndsWith(r, ".ttf") || EndsWith(r, ".ttc") || EndsWith(r, ".otf"); },
+    {"font", [](const std::string& r) { return EndsWith(r, ".ttf") || EndsWith(r, ".ttc") || EndsWith(r, ".otf"); },
      CheckFont},
 };
 
@@ -220,15 +219,17 @@ ContentChecker::ContentChecker(fs::path root) : root_(std::move(root)), enemies_
 
 ContentChecker::~ContentChecker() = default;
 
-void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes, std::vector<std::string>& errors) {
+void ContentChecker::CheckFile(const std::string& relative, const std::string& bytes,
+                               std::vector<std::string>& errors) {
     FileCheck check{*engine_, root_, relative, bytes, errors, notes_, *enemies_};
     for (const FileKind& kind : kKinds)
         if (kind.matches(relative)) {
             kind.check(check);
             return;
         }
-    errors.push_back(relative + ": not a kind of file the game reads (scenes, templates, materials, config assets, "
-                                "config tables, animation clips, sounds, sprites, fonts)");
+    errors.push_back(relative +
+                     ": not a kind of file the game reads (scenes, templates, materials, config assets, "
+                     "config tables, animation clips, sounds, sprites, fonts)");
 }
 
 std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<std::string>* notes) {
@@ -250,14 +251,15 @@ std::vector<std::string> CheckContentFolder(const fs::path& root, std::vector<st
         std::error_code linkEc;
         if (it->is_symlink(linkEc)) {
             const fs::path target = fs::weakly_canonical(it->path(), linkEc);
-            if (linkEc || std::mismatch(realRoot.begin(), realRoot.end(), target.begin(), target.end()).first !=
-                              realRoot.end()) {
+            if (linkEc ||
+                std::mismatch(realRoot.begin(), realRoot.end(), target.begin(), target.end()).first != realRoot.end()) {
                 errors.push_back(relative + ": a link that leads out of the content folder; the game refuses it");
                 continue;
             }
         }
         if (!it->is_regular_file(ec)) {
-            errors.push_back(relative + ": not a regular file (a FIFO, device or socket); content files must be regular files");
+            errors.push_back(relative +
+                             ": not a regular file (a FIFO, device or socket); content files must be regular files");
             continue;
         }
         files.push_back(relative);

@@ -26,7 +26,7 @@ std::vector<std::string> WrapLines(const std::string& text, int fontSize, float 
     std::string line;
     float lineWidth = 0.0f;
     size_t space = std::string::npos;  // the last space in `line`
-    float widthAtSpace = 0.0f;        // the width of `line` before it
+    float widthAtSpace = 0.0f;         // the width of `line` before it
     const float narrow = 0.55f * static_cast<float>(fontSize);
     for (size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -78,8 +78,8 @@ void ContentReloader::ShowErrors(const std::vector<std::string>& errors) {
     engine::World& world = engine_.World();
     engine::SceneObject* canvas = world.Find("UIRoot/TopCanvas");
     if (!canvas) return;
-    std::vector<std::string> lines = WrapLines("content reload failed (the old content runs on):",
-                                               kErrorFontSize, kErrorWidth);
+    std::vector<std::string> lines =
+        WrapLines("content reload failed (the old content runs on):", kErrorFontSize, kErrorWidth);
     size_t shown = 0;
     for (; shown < errors.size() && static_cast<int>(lines.size()) < ErrorLines; ++shown)
         for (std::string& l : WrapLines(errors[shown], kErrorFontSize, kErrorWidth)) lines.push_back(std::move(l));

@@ -49,8 +49,8 @@ namespace app {
 
 namespace {
 
-constexpr float kPitch = 45.0f;             // the level map's view: steep enough for a map, flat enough to read the gates
-constexpr float kMapWidthUnits = 14.0f;     // the road and the scenery beside it
+constexpr float kPitch = 45.0f;          // the level map's view: steep enough for a map, flat enough to read the gates
+constexpr float kMapWidthUnits = 14.0f;  // the road and the scenery beside it
 constexpr int kMapWidthPixels = 560;
 constexpr int kMaxSide = 8192;
 constexpr int kGalleryColumns = 5;
@@ -63,9 +63,10 @@ constexpr float kGallerySpacingY = 4.6f;
 class PictureEngine {
 public:
     PictureEngine(const AppOptions& options, int width, int height) {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("era-runner-picture-" + std::to_string(std::hash<std::string>{}(options.outFile + options.galleryFile)) +
-                    "-" + std::to_string(::getpid()));
+        dataDir_ =
+            std::filesystem::temp_directory_path() /
+            ("era-runner-picture-" + std::to_string(std::hash<std::string>{}(options.outFile + options.galleryFile)) +
+             "-" + std::to_string(::getpid()));
         engine::EngineOptions eo;
         eo.contentRoot = options.contentDir.empty() ? std::string(ERA_CONTENT_DIR) : options.contentDir;
         eo.dataDir = dataDir_.string();
@@ -164,8 +165,8 @@ bool AddOutfitRow(engine::Engine& engine, const std::vector<engine::Renderer*>& 
                   const glm::vec3& view) {
     std::vector<std::string> errors;
     EnemyClothesConfig outfits;
-    if (!ScriptConfigManager::LoadEnemyClothesConfig(engine.Resources(), ScriptConfigManager::kEnemyClothesPath, outfits,
-                                                     errors)) {
+    if (!ScriptConfigManager::LoadEnemyClothesConfig(engine.Resources(), ScriptConfigManager::kEnemyClothesPath,
+                                                     outfits, errors)) {
         for (const auto& e : errors) std::cerr << e << '\n';
         return false;
     }
@@ -184,8 +185,8 @@ bool AddOutfitRow(engine::Engine& engine, const std::vector<engine::Renderer*>& 
         const glm::vec3 at{(k - (count - 1) * 0.5f) * kGallerySpacingX, rowY, 0.0f};
         copy->GetTransform().SetPosition(at);
         copy->GetTransform().SetEulerAngles({0.0f, 200.0f, 0.0f});
-        AddLabel(world, "敌人\n" + std::to_string(entry.Year) + " 年起", at + glm::vec3(0.0f, -0.75f, -1.4f), view, 0.3f,
-                 engine::Color::White());
+        AddLabel(world, "敌人\n" + std::to_string(entry.Year) + " 年起", at + glm::vec3(0.0f, -0.75f, -1.4f), view,
+                 0.3f, engine::Color::White());
     }
     for (engine::Renderer* shown : sceneRenderers) shown->SetEnabled(false);
     return true;
@@ -239,7 +240,8 @@ int RenderGallery(const AppOptions& options) {
         t.SetParent(nullptr, false);
         t.SetPosition(at);
         t.SetEulerAngles({0.0f, 35.0f, 0.0f});
-        const std::string text = node->GameObject().Name() + "\n" + std::to_string(list[static_cast<size_t>(i)].Score) + " 年起";
+        const std::string text =
+            node->GameObject().Name() + "\n" + std::to_string(list[static_cast<size_t>(i)].Score) + " 年起";
         AddLabel(world, text, at + glm::vec3(0.0f, -0.75f, -1.4f), view, 0.3f, engine::Color::White());
     }
     root->SetActive(false);  // the rest of the figure is not part of the picture
@@ -294,8 +296,8 @@ int RenderLevelMap(const AppOptions& options) {
     const float midZ = (startZ + endZ) * 0.5f;
     const glm::vec3 forward{0.0f, -sinP, std::cos(glm::radians(kPitch))};
     const glm::vec3 centre{0.0f, 0.5f, midZ};
-    engine::Camera& camera = AddCamera(world, centre - forward * 200.0f, {kPitch, 0.0f, 0.0f}, height * 0.5f / pixelsPerUnit,
-                                       engine::Color{0.53f, 0.75f, 0.92f, 1.0f});
+    engine::Camera& camera = AddCamera(world, centre - forward * 200.0f, {kPitch, 0.0f, 0.0f},
+                                       height * 0.5f / pixelsPerUnit, engine::Color{0.53f, 0.75f, 0.92f, 1.0f});
     return pictures.Save(camera, options.outFile);
 }
 

@@ -91,12 +91,18 @@ std::optional<std::string> FromHex(const std::string& hex) {
 }
 
 json FlagsToJson(const AppOptions& p) {
-    json j = {{"bot", p.bot},           {"botPlay", p.botPoor ? "poor" : "good"}, {"botTour", p.botTour},
-              {"scene", p.scene},       {"levels", p.levels},
+    json j = {{"bot", p.bot},
+              {"botPlay", p.botPoor ? "poor" : "good"},
+              {"botTour", p.botTour},
+              {"scene", p.scene},
+              {"levels", p.levels},
               {"levelsGiven", p.levelsGiven},
-              {"frames", p.frames},     {"width", p.width},
-              {"height", p.height},     {"ads", p.adsOn ? "on" : "off"},
-              {"adFail", p.adFail},     {"adNotReady", p.adNotReady},
+              {"frames", p.frames},
+              {"width", p.width},
+              {"height", p.height},
+              {"ads", p.adsOn ? "on" : "off"},
+              {"adFail", p.adFail},
+              {"adNotReady", p.adNotReady},
               {"adSeconds", p.adSeconds}};
     PutText(j, "channel", p.channel);
     return j;
@@ -156,7 +162,8 @@ void Recording::AddFrameTime(float seconds) {
 
 namespace {
 
-constexpr std::array<const char*, 7> kKindNames = {"began", "moved", "ended", "canceled", "pointer", "keyDown", "keyUp"};
+constexpr std::array<const char*, 7> kKindNames = {"began",   "moved",   "ended", "canceled",
+                                                   "pointer", "keyDown", "keyUp"};
 constexpr std::array<const char*, static_cast<size_t>(engine::Key::Count)> kKeyNames = {
     "Escape", "Space", "Return", "Left", "Right", "Up", "Down", "F1", "F2", "F3", "F5"};
 
@@ -233,7 +240,8 @@ std::string Recording::ToText() const {
         out << "\"" << name << "\": ";
         if (value.is_array() && !value.empty()) {
             out << "[\n";
-            for (size_t i = 0; i < value.size(); ++i) out << "  " << value[i].dump() << (i + 1 < value.size() ? ",\n" : "\n");
+            for (size_t i = 0; i < value.size(); ++i)
+                out << "  " << value[i].dump() << (i + 1 < value.size() ? ",\n" : "\n");
             out << "]";
         } else {
             out << value.dump();
@@ -344,7 +352,9 @@ std::optional<size_t> FindValue(std::string_view text, const Path& path) {
 size_t LineOf(std::string_view text, Path path) {
     for (;;) {
         if (const auto at = FindValue(text, path))
-            return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*at), '\n')) + 1;
+            return static_cast<size_t>(
+                       std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*at), '\n')) +
+                   1;
         if (path.empty()) return 1;
         path.pop_back();
     }
@@ -393,9 +403,9 @@ const std::string& Text(const json& v, const Path& at) {
 int64_t Whole(const json& v, int64_t min, int64_t max, const Path& at) {
     if (!v.is_number_integer()) WrongKind(v, "a whole number", at);
     // The parser keeps numbers of 0 and more as unsigned, those past int64_t's range included.
-    const bool fits = v.is_number_unsigned()
-                          ? v.get<uint64_t>() <= static_cast<uint64_t>(max) && (min <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(min))
-                          : v.get<int64_t>() >= min && v.get<int64_t>() <= max;
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(max) &&
+                                                   (min <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(min))
+                                             : v.get<int64_t>() >= min && v.get<int64_t>() <= max;
     if (!fits)
         throw Refusal{at, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
                               ", found " + v.dump()};
@@ -407,8 +417,8 @@ float FloatValue(const json& v, double limit, const Path& at) {
     if (!v.is_number()) WrongKind(v, "a number", at);
     const double value = v.get<double>();
     if (!std::isfinite(static_cast<float>(value)) || std::fabs(value) > limit)
-        throw Refusal{at, "expected a number from " + json(-limit).dump() + " to " + json(limit).dump() + ", found " +
-                              v.dump()};
+        throw Refusal{
+            at, "expected a number from " + json(-limit).dump() + " to " + json(limit).dump() + ", found " + v.dump()};
     return static_cast<float>(value);
 }
 
@@ -443,8 +453,8 @@ Recording::Event EventFromJson(const json& j, int64_t frames, const Path& at) {
         return e;
     }
     if (type == "key") {
-        e.input.key =
-            static_cast<engine::Key>(IndexOf(kKeyNames, Text(Need(j, "key", at), Append(at, "key")), Append(at, "key")));
+        e.input.key = static_cast<engine::Key>(
+            IndexOf(kKeyNames, Text(Need(j, "key", at), Append(at, "key")), Append(at, "key")));
         e.input.kind = Bool(j, "down", at) ? engine::InputEventKind::KeyDown : engine::InputEventKind::KeyUp;
         return e;
     }
@@ -588,7 +598,8 @@ Recording FromDocument(const json& doc) {
 
     const json& uncompared = Need(doc, "uncompared", top);
     if (!uncompared.is_array()) WrongKind(uncompared, "a list", in("uncompared"));
-    for (size_t i = 0; i < uncompared.size(); ++i) r.uncompared.push_back(Text(uncompared[i], Append(in("uncompared"), i)));
+    for (size_t i = 0; i < uncompared.size(); ++i)
+        r.uncompared.push_back(Text(uncompared[i], Append(in("uncompared"), i)));
 
     const json& report = Need(doc, "report", top);
     if (!report.is_object()) WrongKind(report, "an object", in("report"));
@@ -641,12 +652,9 @@ std::optional<Recording> Recording::Parse(const std::string& s, const std::strin
     if (!engine::ParseJson(s, name, doc, parseError)) {
         // A cut-off file ends in the middle of a value; anything else (nesting too deep, bytes
         // that are no UTF-8, a number past a double's range) is damage.
-        if (!looksLikeOne)
-            error = "the file " + name + " is not a replay (not a JSON document)";
-        else if (EndsOpen(s))
-            error = "the replay file " + name + " is truncated (it ends before the recording does)";
-        else
-            error = "the replay file is damaged: " + parseError;
+        if (!looksLikeOne) error = "the file " + name + " is not a replay (not a JSON document)";
+        else if (EndsOpen(s)) error = "the replay file " + name + " is truncated (it ends before the recording does)";
+        else error = "the replay file is damaged: " + parseError;
         return std::nullopt;
     }
     const auto format = doc.is_object() ? doc.find("format") : doc.end();

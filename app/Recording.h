@@ -63,7 +63,8 @@ struct Recording {
     // with its line).
     [[nodiscard]] static std::optional<Recording> Read(const std::filesystem::path& file, std::string& error);
     // The same for a recording's text; `name` names it in errors.
-    [[nodiscard]] static std::optional<Recording> Parse(const std::string& text, const std::string& name, std::string& error);
+    [[nodiscard]] static std::optional<Recording> Parse(const std::string& text, const std::string& name,
+                                                        std::string& error);
 };
 
 // The flags of `options` that change what happens in a run, the rest at their defaults.

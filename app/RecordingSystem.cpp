@@ -37,7 +37,8 @@ float RecordingSystem::NextFrameTime(float live) {
         ++timeRun_;
         timeUsed_ = 0;
     }
-    if (timeRun_ >= recording_.frameTimes.size()) return recording_.frameTimes.empty() ? live : recording_.frameTimes.back().seconds;
+    if (timeRun_ >= recording_.frameTimes.size())
+        return recording_.frameTimes.empty() ? live : recording_.frameTimes.back().seconds;
     ++timeUsed_;
     return recording_.frameTimes[timeRun_].seconds;
 }

@@ -53,14 +53,15 @@ bool RunControl::WatchStartUp() {
     Main* main = mainObject ? mainObject->GetComponent<Main>() : nullptr;
     if (!main || !main->IsActiveAndEnabled()) {
         // Start-up runs from Main's Start in the first frame; without it nothing ever starts.
-        Fail(SceneFile(0) + ": object 'Main': the boot scene needs an active object \"Main\" with an enabled Main "
-                            "component to start the game");
+        Fail(SceneFile(0) +
+             ": object 'Main': the boot scene needs an active object \"Main\" with an enabled Main "
+             "component to start the game");
         return false;
     }
     if (!main->StartedUp()) {
         if (++startUpFrames_ >= kStartUpFrameLimit)
-            Fail(SceneFile(0) + ": object 'Main': start-up did not finish within " + std::to_string(kStartUpFrameLimit) +
-                 " frames");
+            Fail(SceneFile(0) + ": object 'Main': start-up did not finish within " +
+                 std::to_string(kStartUpFrameLimit) + " frames");
         return false;
     }
     startedUp_ = true;
@@ -194,8 +195,8 @@ void RunControl::EndFrame() {
     if (!runOutOver && !tooLong) return;
     const auto& op = LoadLevelScene::Instance().AsyncOperation;
     engine::Log::Error(SceneFile(op ? op->BuildIndex() : 0) + ": level " + std::to_string(levelsPlayed_ + 1) +
-                       " did not reach its end within " + std::to_string(runOutOver ? kRunOutFrames : kLevelFrameLimit) +
-                       " frames; it ends here");
+                       " did not reach its end within " +
+                       std::to_string(runOutOver ? kRunOutFrames : kLevelFrameLimit) + " frames; it ends here");
     running_ = false;
     controller->FinishLevel();
 }

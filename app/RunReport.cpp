@@ -159,8 +159,14 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         l["frames"] = r.frames;
         json changes = json::array();
         for (const auto& c : r.yearChanges)
-            changes.push_back({{"frame", c.frame}, {"cause", c.cause}, {"op", c.op}, {"unit", c.unit},
-                               {"number", c.number}, {"year", c.year}, {"x", Rounded(c.x)}, {"z", Rounded(c.z)}});
+            changes.push_back({{"frame", c.frame},
+                               {"cause", c.cause},
+                               {"op", c.op},
+                               {"unit", c.unit},
+                               {"number", c.number},
+                               {"year", c.year},
+                               {"x", Rounded(c.x)},
+                               {"z", Rounded(c.z)}});
         l["yearChanges"] = std::move(changes);
         json models = json::array();
         for (const auto& m : r.modelChanges)
@@ -208,8 +214,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         if (r.giftProgress >= 0.0f) l["giftProgress"] = {{"progress", r.giftProgress}, {"full", r.giftFull}};
         json upgrades = json::array();
         for (const auto& u : r.upgrades)
-            upgrades.push_back({{"frame", u.frame}, {"type", u.type}, {"level", u.level}, {"price", u.price},
-                                {"byVideo", u.byVideo}});
+            upgrades.push_back(
+                {{"frame", u.frame}, {"type", u.type}, {"level", u.level}, {"price", u.price}, {"byVideo", u.byVideo}});
         l["upgrades"] = std::move(upgrades);
         if (r.coinBalanceAfter >= 0) l["coinBalanceAfter"] = r.coinBalanceAfter;
         levels.push_back(std::move(l));
@@ -236,7 +242,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
     json screens = json::array();
     const UIManager& ui = UIManager::Instance();
     for (size_t i = 0; i < ui.ShownHistory().size(); ++i)
-        screens.push_back({{"name", ui.ShownHistory()[i]}, {"frame", i < ui.ShownFrames().size() ? ui.ShownFrames()[i] : 0}});
+        screens.push_back(
+            {{"name", ui.ShownHistory()[i]}, {"frame", i < ui.ShownFrames().size() ? ui.ShownFrames()[i] : 0}});
     doc["screens"] = std::move(screens);
     doc["coinBalanceStart"] = coinBalanceStart_;
     json ledger = json::array();
@@ -251,7 +258,8 @@ std::string RunReport::ToJson(int64_t frames, double wallMs) const {
         const json paid = {{"type", r.awardType}, {"num", r.num}};
         json landed = nullptr;
         if (!r.landedType.empty()) landed = {{"type", r.landedType}, {"num", r.landedNum}};
-        spins.push_back({{"frame", r.frame}, {"paidBy", r.paidBy}, {"award", paid}, {"paid", paid}, {"landed", landed}});
+        spins.push_back(
+            {{"frame", r.frame}, {"paidBy", r.paidBy}, {"award", paid}, {"paid", paid}, {"landed", landed}});
     }
     doc["rouletteSpins"] = std::move(spins);
     json boxes = json::array();
@@ -299,7 +307,9 @@ void RunReport::OnRouletteSpin(std::string_view paidBy, std::string_view awardTy
         {Frame(), std::string(paidBy), std::string(awardType), num, std::string(landedType), landedNum});
 }
 
-void RunReport::OnBoxOpened(int coins, uint32_t skinId, bool best) { boxesOpened_.push_back({Frame(), coins, skinId, best}); }
+void RunReport::OnBoxOpened(int coins, uint32_t skinId, bool best) {
+    boxesOpened_.push_back({Frame(), coins, skinId, best});
+}
 
 void RunReport::OnCoinChanged(int amount, int, std::string_view cause) {
     coinLedger_.push_back({Frame(), amount, std::string(cause)});

@@ -54,12 +54,12 @@ struct LevelRecord {
     uint64_t vibrationPulses = 0;
     std::map<std::string, int> sounds;
     // The game loop around the run.
-    int levelId = 0;               // the level number shown to the player
-    std::string startBonusKind;    // "years", "skin" or "none"; empty until settled
-    int64_t startBonusValue = 0;   // years, or the skin id
-    int payout = -1;               // coins credited by the settlement
+    int levelId = 0;              // the level number shown to the player
+    std::string startBonusKind;   // "years", "skin" or "none"; empty until settled
+    int64_t startBonusValue = 0;  // years, or the skin id
+    int payout = -1;              // coins credited by the settlement
     int payoutMultiplier = 0;
-    float giftProgress = -1.0f;    // after this settlement's advance; -1: the gift was not shown
+    float giftProgress = -1.0f;  // after this settlement's advance; -1: the gift was not shown
     bool giftFull = false;
     struct Upgrade {
         int64_t frame;
@@ -89,9 +89,9 @@ struct AdRequestRecord {
 // Roulette and boxes: a spin that paid out, a box opened.
 struct RouletteSpinRecord {
     int64_t frame = 0;
-    std::string paidBy;     // "free" or "video"
-    std::string awardType;  // "coin" or "skin"
-    int num = 0;            // coins, or the skin id
+    std::string paidBy;      // "free" or "video"
+    std::string awardType;   // "coin" or "skin"
+    int num = 0;             // coins, or the skin id
     std::string landedType;  // the sector under the pointer when the wheel stopped; empty: none
     int landedNum = 0;
 };

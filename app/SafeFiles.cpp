@@ -78,15 +78,16 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
         error = name + " is " + KindOf(info.st_mode) + ", not a regular file; nothing was written to it";
         return false;
     }
-    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()));
+    const fs::path temp =
+        target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()));
     ::unlink(temp.c_str());  // one left by an earlier run of the same process id
     Descriptor out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (out.fd < 0) {
         error = "cannot write " + name + ": " + SystemErrorText(errno);
         return false;
     }
-    const bool written = WriteAll(out.fd, bytes) && (!existed || ::fchmod(out.fd, info.st_mode & 07777) == 0) &&
-                         ::fsync(out.fd) == 0;
+    const bool written =
+        WriteAll(out.fd, bytes) && (!existed || ::fchmod(out.fd, info.st_mode & 07777) == 0) && ::fsync(out.fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(out.Release()) == 0;
     if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
@@ -99,26 +100,25 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
     return true;
 }
 
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, int64_t maxBytes,
-                                           const std::string& what, std::string& error) {
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, int64_t maxBytes, const std::string& what,
+                                           std::string& error) {
     const std::string name = what + " " + file.string();
     std::string text;
     const engine::FileReadFailure failure =
         engine::ReadBoundedRegularFile(file, static_cast<std::uintmax_t>(std::max<int64_t>(maxBytes, 0)), text);
     switch (failure.kind) {
-    case engine::FileReadFailure::Kind::None:
-        return text;
-    case engine::FileReadFailure::Kind::CannotOpen:
-    case engine::FileReadFailure::Kind::CannotRead:
-        error = "cannot read " + name + ": " + SystemErrorText(failure.error);
-        break;
-    case engine::FileReadFailure::Kind::NotRegular:
-        error = name + " is " + KindOf(static_cast<mode_t>(failure.mode)) + ", not a regular file";
-        break;
-    case engine::FileReadFailure::Kind::TooLarge:
-        error = name + " is " + std::to_string(failure.size) + " bytes; it may be at most " + std::to_string(maxBytes) +
-                " bytes";
-        break;
+        case engine::FileReadFailure::Kind::None: return text;
+        case engine::FileReadFailure::Kind::CannotOpen:
+        case engine::FileReadFailure::Kind::CannotRead:
+            error = "cannot read " + name + ": " + SystemErrorText(failure.error);
+            break;
+        case engine::FileReadFailure::Kind::NotRegular:
+            error = name + " is " + KindOf(static_cast<mode_t>(failure.mode)) + ", not a regular file";
+            break;
+        case engine::FileReadFailure::Kind::TooLarge:
+            error = name + " is " + std::to_string(failure.size) + " bytes; it may be at most " +
+                    std::to_string(maxBytes) + " bytes";
+            break;
     }
     return std::nullopt;
 }

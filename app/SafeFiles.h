@@ -26,8 +26,8 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
 
 // The whole of a regular file of at most `maxBytes`; nullopt with `error` for anything else (a
 // FIFO is not waited on, a device such as /dev/zero not read). `what` names the file in errors.
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, int64_t maxBytes,
-                                           const std::string& what, std::string& error);
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, int64_t maxBytes, const std::string& what,
+                                           std::string& error);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

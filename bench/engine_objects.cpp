@@ -31,8 +31,8 @@ EngineOptions Options() {
 Template BigTemplate(int count) {
     std::string text = R"({"objects": [{"id": 1, "name": "Root"})";
     for (int i = 2; i <= count; ++i)
-        text += ",{\"id\":" + std::to_string(i) + ",\"parent\":" + std::to_string(1 + (i - 2) / 10) +
-                ",\"name\":\"n" + std::to_string(i) +
+        text += ",{\"id\":" + std::to_string(i) + ",\"parent\":" + std::to_string(1 + (i - 2) / 10) + ",\"name\":\"n" +
+                std::to_string(i) +
                 "\",\"transform\":{\"position\":[1,2,3]},\"components\":[{\"type\":\"BenchSpinner\",\"Speed\":2}]}";
     text += "]}";
     std::vector<std::string> errors;

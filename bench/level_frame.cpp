@@ -276,7 +276,8 @@ void BM_WholeLevel(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         if (!StartLevel(s, scene, true, state)) return false;
         // Boot: the engine made, the content read, start-up, the figure, the level loaded and started.
-        if (run == 0) bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0)
+            bootMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         r = RecordFrames(s, 150 * 60);
         return true;
     };
@@ -303,7 +304,8 @@ void BM_FarContent(benchmark::State& state) {
             for (engine::SceneObject* original : road) {
                 engine::SceneObject* copy = world.Instantiate(*original);
                 if (!copy) continue;
-                copy->GetTransform().SetPosition(original->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 1000.0f * k));
+                copy->GetTransform().SetPosition(original->GetTransform().Position() +
+                                                 glm::vec3(0.0f, 0.0f, 1000.0f * k));
             }
         }
         s.engine->StepFrames(2);  // the copies start

@@ -144,7 +144,8 @@ void BM_LevelFrameOffscreen(benchmark::State& state) {
         state.counters["median_ms"] = frames[frames.size() / 2];
         state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     const SceneView::Stats& s = renderer.Stats();
     state.counters["meshes"] = s.meshes;
     state.counters["triangles"] = s.triangles;

@@ -37,15 +37,15 @@ void FillLikeAPlayedGame(engine::KeyValueStore& store) {
     store.SetInt("key_vibratestate", 1);
     store.SetFloat("key_GiftProgress", 0.6f);
     store.SetString("RouletteUIDate", "2027/1/3 5:00:07");
-    store.SetString("Roulette_awardList",
-                    R"({"list":[{"Weight":6,"Type":0,"Num":300},{"Weight":1,"Type":1,"Num":304},)"
-                    R"({"Weight":5,"Type":0,"Num":500},{"Weight":4,"Type":0,"Num":800},)"
-                    R"({"Weight":7,"Type":0,"Num":200},{"Weight":3,"Type":0,"Num":1000},)"
-                    R"({"Weight":2,"Type":0,"Num":2000}]})");
+    store.SetString("Roulette_awardList", R"({"list":[{"Weight":6,"Type":0,"Num":300},{"Weight":1,"Type":1,"Num":304},)"
+                                          R"({"Weight":5,"Type":0,"Num":500},{"Weight":4,"Type":0,"Num":800},)"
+                                          R"({"Weight":7,"Type":0,"Num":200},{"Weight":3,"Type":0,"Num":1000},)"
+                                          R"({"Weight":2,"Type":0,"Num":2000}]})");
     store.SetString("key_Signin", R"({"CurSignIn":["2026/12/28","2026/12/29","2026/12/30","2026/12/31",)"
                                   R"("2027/1/1","2027/1/2","2027/1/3"],"StartTime":"2026/12/28"})");
-    store.SetString("key_skin", "{\n    \"SkinUnlcok\": [\n        102,\n        104,\n        201,\n        305\n    ],\n"
-                                "    \"SkinEquip\": [\n        104\n    ],\n    \"CoinSkinCount\": 3\n}");
+    store.SetString("key_skin",
+                    "{\n    \"SkinUnlcok\": [\n        102,\n        104,\n        201,\n        305\n    ],\n"
+                    "    \"SkinEquip\": [\n        104\n    ],\n    \"CoinSkinCount\": 3\n}");
     for (int day = 28; day <= 31; ++day) store.SetInt("key_share_data_2026/12/" + std::to_string(day), 1);
     for (int day = 1; day <= 3; ++day) store.SetInt("key_share_data_2027/1/" + std::to_string(day), 1);
 }

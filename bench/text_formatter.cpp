@@ -25,8 +25,8 @@ struct Inputs {
     std::array<std::string_view, kValues> texts{};
 
     Inputs() {
-        static constexpr std::string_view kWords[] = {"Club", "Sword", "Bow", "Musket", "Rifle", "Laser cannon",
-                                                      "金币", "Year"};
+        static constexpr std::string_view kWords[] = {"Club",  "Sword",        "Bow",  "Musket",
+                                                      "Rifle", "Laser cannon", "金币", "Year"};
         std::mt19937 rng(3);
         for (std::size_t i = 0; i < kValues; ++i) {
             const int magnitude = static_cast<int>(rng() % 2000000000u) >> (rng() % 31);
@@ -132,7 +132,8 @@ BENCHMARK(BM_Text_fmt);
 void BM_Mixed_TextFormatter(benchmark::State& state) {
     Run(state, [](char* buf, std::size_t i) {
         const Inputs& v = Values();
-        return TextFormatter::Write(std::span<char>(buf, 128), 0, "{0}{1}\n{2}", v.texts[i], v.ints[i], v.texts[kValues - 1 - i]);
+        return TextFormatter::Write(std::span<char>(buf, 128), 0, "{0}{1}\n{2}", v.texts[i], v.ints[i],
+                                    v.texts[kValues - 1 - i]);
     });
 }
 BENCHMARK(BM_Mixed_TextFormatter);

@@ -35,7 +35,9 @@ void StartMixedTweens(Engine& engine, TweenSystem& tweens, int count, std::vecto
             case 0: tweens.LocalMove(t, {1, 2, 3}, 1.0f).SetLoops(-1, LoopType::Yoyo); break;
             case 1: tweens.LocalRotate(t, {0, 0, 1080}, 2.0f, RotateMode::FastBeyond360).SetLoops(-1); break;
             case 2: tweens.Scale(t, glm::vec3(2.0f), 0.5f).SetEase(Ease::OutBack).SetLoops(-1, LoopType::Yoyo); break;
-            case 3: tweens.LocalPath(t, path, 2.0f).SetEase(Ease::Linear).SetLoops(-1).OnWaypointChange([](int) {}); break;
+            case 3:
+                tweens.LocalPath(t, path, 2.0f).SetEase(Ease::Linear).SetLoops(-1).OnWaypointChange([](int) {});
+                break;
             default: {
                 float* v = &values[static_cast<size_t>(i)];
                 tweens.FloatTo([v] { return *v; }, [v](float x) { *v = x; }, 10.0f, 0.7f).SetLoops(-1, LoopType::Yoyo);
@@ -53,8 +55,8 @@ void BM_RunningTweens(benchmark::State& state) {
     engine.Step(kFrame);  // every tween starts (reads its start value) here
     const long long before = bench_support::Allocations();
     for (auto _ : state) tweens.AfterUpdate(kFrame);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench_support::Allocations() - before),
+                                                            benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RunningTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -68,8 +70,8 @@ void BM_FrameWithTweens(benchmark::State& state) {
     engine.Step(kFrame);
     const long long before = bench_support::Allocations();
     for (auto _ : state) engine.Step(kFrame);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench_support::Allocations() - before),
+                                                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameWithTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -87,8 +89,8 @@ void BM_ShortTweensChurn(benchmark::State& state) {
     frame();
     const long long before = bench_support::Allocations();
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench_support::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench_support::Allocations() - before),
+                                                            benchmark::Counter::kAvgIterations);
     state.counters["pool"] = static_cast<double>(tweens.PoolSize());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

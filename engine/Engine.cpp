@@ -15,8 +15,7 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), random_(options_.seed), previous_(g_current) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed), previous_(g_current) {
     g_current = this;
     SetCurrentTime(&time_);
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
@@ -119,7 +118,8 @@ void Engine::RunDeferred() {
         deferredRunning_.clear();
     }
     if (!deferred_.empty())
-        Log::Warning("engine", std::to_string(deferred_.size()) + " deferred calls keep queueing more; the rest run next frame");
+        Log::Warning("engine",
+                     std::to_string(deferred_.size()) + " deferred calls keep queueing more; the rest run next frame");
     runningDeferred_ = false;
 }
 

@@ -21,10 +21,10 @@ class Resources;
 class KeyValueStore;
 
 struct EngineOptions {
-    std::filesystem::path contentRoot;   // folder with build.json, Scenes/, Prefabs/ ...
-    std::filesystem::path dataDir;       // the persistent data folder; empty: in-memory store.
-                                         // Locked for the engine's lifetime (DataFolderInUse())
-    bool headless = true;                // fixed 1/60 s frames instead of the wall clock
+    std::filesystem::path contentRoot;  // folder with build.json, Scenes/, Prefabs/ ...
+    std::filesystem::path dataDir;      // the persistent data folder; empty: in-memory store.
+                                        // Locked for the engine's lifetime (DataFolderInUse())
+    bool headless = true;               // fixed 1/60 s frames instead of the wall clock
     uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
@@ -35,9 +35,9 @@ struct EngineOptions {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void FixedStep(float /*dt*/) {}      // after the components' FixedUpdate
-    virtual void AfterUpdate(float /*dt*/) {}    // after Update, before LateUpdate (tweens)
-    virtual void Render() {}                     // after the frame's destroys and loads
+    virtual void FixedStep(float /*dt*/) {}    // after the components' FixedUpdate
+    virtual void AfterUpdate(float /*dt*/) {}  // after Update, before LateUpdate (tweens)
+    virtual void Render() {}                   // after the frame's destroys and loads
     virtual void EndFrame() {}
 };
 
@@ -74,9 +74,7 @@ public:
     const EngineOptions& Options() const { return options_; }
     // Another game holds Options().dataDir: this engine's store works in memory and nothing may
     // be written to the folder (DataDir() is empty). The caller says so, or ends the run.
-    bool DataFolderInUse() const {
-        return dataLock_ && dataLock_->GetState() == DataFolderLock::State::InUse;
-    }
+    bool DataFolderInUse() const { return dataLock_ && dataLock_->GetState() == DataFolderLock::State::InUse; }
     // Who holds the folder, for the caller's message; empty unless DataFolderInUse().
     std::string DataFolderProblem() const { return DataFolderInUse() ? dataLock_->Problem() : std::string(); }
     // The folder the game may write its files to (the store, analytics, pictures): Options().dataDir,
@@ -161,7 +159,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    uint64_t systemsVersion_ = 1;  // changes whenever systems_ does
+    uint64_t systemsVersion_ = 1;                    // changes whenever systems_ does
     mutable std::vector<FoundSystem> foundSystems_;  // by detail::SystemSlot
     std::vector<std::function<void()>> deferred_;
     std::vector<std::function<void()>> deferredRunning_;

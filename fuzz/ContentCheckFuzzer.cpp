@@ -9,8 +9,14 @@
 
 namespace {
 const char* const kFiles[] = {
-    "build.json",          "Scenes/Level1.json",     "Prefabs/Coin.json", "Materials/Red.json",
-    "EnemyClothesConfig.json", "UpgradeCoinConfig.json", "Sound/Fuzz.wav",    "Fuzz.bin",
+    "build.json",
+    "Scenes/Level1.json",
+    "Prefabs/Coin.json",
+    "Materials/Red.json",
+    "EnemyClothesConfig.json",
+    "UpgradeCoinConfig.json",
+    "Sound/Fuzz.wav",
+    "Fuzz.bin",
 };
 }  // namespace
 

@@ -120,12 +120,9 @@ void StoredNumber(const std::string& text) {
 }
 
 const StoredRecord kRecords[] = {
-    {"key_Signin", SignInRecord},
-    {"key_skin", SkinRecord},
-    {"Config/ShopData", ShopDataTable},
-    {"Roulette_awardList", AwardListRecord},
-    {"key_soundstate", SettingsSwitch},
-    {"Coin", StoredNumber},
+    {"key_Signin", SignInRecord},       {"key_skin", SkinRecord},
+    {"Config/ShopData", ShopDataTable}, {"Roulette_awardList", AwardListRecord},
+    {"key_soundstate", SettingsSwitch}, {"Coin", StoredNumber},
 };
 
 }  // namespace

@@ -58,8 +58,9 @@ bool AnalyticsLog::Open(const std::filesystem::path& file, std::string& error) {
     if (info.st_size > 0 && ::pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
         int failure = 0;
         if (WriteWhole(fd_, "\n", write_, failure)) {
-            engine::Log::Warning("desktop SDK", file.string() + " ended in an unfinished line (an earlier run stopped "
-                                                "while writing it); it is ended there and kept as it was");
+            engine::Log::Warning("desktop SDK", file.string() +
+                                                    " ended in an unfinished line (an earlier run stopped "
+                                                    "while writing it); it is ended there and kept as it was");
         } else {
             endLineFirst_ = true;  // the next event's write ends it
         }

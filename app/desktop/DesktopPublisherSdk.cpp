@@ -67,10 +67,10 @@ void DesktopPublisherSdk::Define(const std::string& name, std::vector<JavaType> 
 }
 
 void DesktopPublisherSdk::DefineMethods() {
-    for (const char* m : {"Initialize", "login", "BindAccount", "showUserCenter", "LeisureGameSubject", "gotoMarket",
-                          "GameForum", "GameRecommend", "showPrivacyPolicy", "showUserProtocolDetail",
-                          "showPrivacyPolicyDetail", "realNameCertification", "addGameCenterLaunchListener",
-                          "launchGameCenter"})
+    for (const char* m :
+         {"Initialize", "login", "BindAccount", "showUserCenter", "LeisureGameSubject", "gotoMarket", "GameForum",
+          "GameRecommend", "showPrivacyPolicy", "showUserProtocolDetail", "showPrivacyPolicyDetail",
+          "realNameCertification", "addGameCenterLaunchListener", "launchGameCenter"})
         Define(m, {}, None());
     // The exit flow asks first, as publishers' flows do; the answer comes from the player.
     Define("exit", {}, [this](const JavaCall&) {
@@ -115,7 +115,8 @@ void DesktopPublisherSdk::DefineMethods() {
     Define("GetConfigBoolean", {S}, Value(false));
     // Every nickname passes: the success reply comes in the next frame.
     Define("sensitiveWordsCheckNickName", {S}, [this](const JavaCall& call) {
-        SendMessage(std::string(InlandSdkTools::ObjectName), "sensitiveWordsCheckNickNameCallBackSuccess", Text(call, 0));
+        SendMessage(std::string(InlandSdkTools::ObjectName), "sensitiveWordsCheckNickNameCallBackSuccess",
+                    Text(call, 0));
         return JavaResult::Ok();
     });
 }
@@ -208,7 +209,8 @@ std::vector<DesktopPublisherSdk::AdShow> DesktopPublisherSdk::Shows() const {
 
 void DesktopPublisherSdk::DefineAnalytics() {
     Define("CustomEvent", {S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {}, 1); });
-    Define("CustomEventMap", {S, S, S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {Text(c, 1)}, 2); });
+    Define("CustomEventMap", {S, S, S},
+           [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {Text(c, 1)}, 2); });
     Define("CustomEventMapString", {S, S}, [this](const JavaCall& c) { return Analytics(c, Text(c, 0), {}, 1); });
     Define("CustomEventObject", {S, S, S, S, S, S, S}, [this](const JavaCall& c) {
         return Analytics(c, Text(c, 0), {"val_str", "val_int", "val_long", "val_float", "val_double", "val_short"}, 1);
@@ -254,12 +256,9 @@ JavaResult DesktopPublisherSdk::Analytics(const JavaCall& call, std::string even
         else values.push_back(v.ToString());  // numbers and booleans as Java prints them
     }
     const engine::GameTime& time = engine::CurrentTime();
-    const nlohmann::ordered_json line = {{"frame", time.frameCount},
-                                 {"time", std::round(time.time * 1000.0) / 1000.0},
-                                 {"method", call.member},
-                                 {"event", std::move(event)},
-                                 {"keys", std::move(keys)},
-                                 {"values", std::move(values)}};
+    const nlohmann::ordered_json line = {{"frame", time.frameCount}, {"time", std::round(time.time * 1000.0) / 1000.0},
+                                         {"method", call.member},    {"event", std::move(event)},
+                                         {"keys", std::move(keys)},  {"values", std::move(values)}};
     // One write per line, straight to the file: on disk even if the run ends abruptly. A text
     // that is not UTF-8 becomes U+FFFD; the event still counts.
     std::string error;
@@ -380,7 +379,8 @@ DesktopPublisherSdk::ExitLayout DesktopPublisherSdk::ExitLayoutFor(float width, 
     const float buttonW = (panelW - gap * 3.0f) * 0.5f;
     const float buttonH = panelH * 0.3f;
     const float buttonY = panel.y + gap;
-    return {panel, {panel.x + gap, buttonY, buttonW, buttonH}, {panel.x + gap * 2.0f + buttonW, buttonY, buttonW, buttonH}};
+    return {
+        panel, {panel.x + gap, buttonY, buttonW, buttonH}, {panel.x + gap * 2.0f + buttonW, buttonY, buttonW, buttonH}};
 }
 
 bool DesktopPublisherSdk::TakingAll() const {
@@ -438,7 +438,8 @@ void DesktopPublisherSdk::PaintVideo(engine::Canvas2D& canvas, float w, float h)
     const engine::Rect2D frame{w * 0.06f, h * 0.5f - w * 0.88f * 0.28f, w * 0.88f, w * 0.88f * 0.5625f};
     canvas.FillRect(frame, {0.13f, 0.16f, 0.24f, 1.0f});
     const float sweep = frame.width * 0.25f;
-    canvas.FillRect({frame.x + (frame.width - sweep) * played, frame.y, sweep, frame.height}, {0.22f, 0.28f, 0.42f, 1.0f});
+    canvas.FillRect({frame.x + (frame.width - sweep) * played, frame.y, sweep, frame.height},
+                    {0.22f, 0.28f, 0.42f, 1.0f});
     Label(canvas, VideoTitle, {0.0f, frame.y + frame.height + unit * 0.04f, w, unit * 0.12f},
           static_cast<int>(unit * 0.075f), engine::Color::White());
     char line[48];
@@ -493,7 +494,8 @@ void DesktopSdkSystem::EndFrame() {
         painting_ = true;
         engine::Engine* e = &engine_;
         renderer->AddPainter([sdk = sdk_, e](engine::Canvas2D& canvas) {
-            sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()), static_cast<float>(e->Input().ScreenHeight()));
+            sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()),
+                       static_cast<float>(e->Input().ScreenHeight()));
         });
     }
 }

@@ -31,11 +31,11 @@ namespace app {
 class VibratorPlugin;
 
 struct DesktopSdkOptions {
-    bool adsOn = true;        // the SDK's ad switch ("includeAD")
-    bool adFail = false;      // videos end in the failure reply
-    bool adNotReady = false;  // no video ever loads
-    double adSeconds = 3.0;   // how long a video plays, in game seconds
-    double loadSeconds = 1.0; // how long a video takes to load
+    bool adsOn = true;         // the SDK's ad switch ("includeAD")
+    bool adFail = false;       // videos end in the failure reply
+    bool adNotReady = false;   // no video ever loads
+    double adSeconds = 3.0;    // how long a video plays, in game seconds
+    double loadSeconds = 1.0;  // how long a video takes to load
     std::string channel = "desktop";
 };
 
@@ -71,7 +71,7 @@ public:
     // not written. A line that cannot be written later is left out whole, said once per run.
     // `write` replaces ::write (tests of a full disk).
     [[nodiscard]] bool OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
-                       AnalyticsLog::WriteFunction write = {});
+                                     AnalyticsLog::WriteFunction write = {});
 
     engine::JavaResult Invoke(const engine::JavaCall& call) override;
     // Loads that completed and videos that ended by this game time; a video's end sends its reply.

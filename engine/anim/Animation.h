@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 // A clip of the simple animation player: its name and length.
 struct AnimationClipInfo {
     std::string name;

@@ -59,25 +59,25 @@ std::span<const EnumEntry<ClipProperty>> EnumEntries(ClipProperty) { return kPro
 
 ClipTargetKind TargetKindOf(ClipProperty property) {
     switch (property) {
-    case ClipProperty::ColorR:
-    case ClipProperty::ColorG:
-    case ClipProperty::ColorB:
-    case ClipProperty::Alpha: return ClipTargetKind::Graphic;
-    case ClipProperty::FillAmount: return ClipTargetKind::Image;
-    case ClipProperty::AnchoredX:
-    case ClipProperty::AnchoredY:
-    case ClipProperty::SizeX:
-    case ClipProperty::SizeY: return ClipTargetKind::RectTransform;
-    default: return ClipTargetKind::Transform;
+        case ClipProperty::ColorR:
+        case ClipProperty::ColorG:
+        case ClipProperty::ColorB:
+        case ClipProperty::Alpha: return ClipTargetKind::Graphic;
+        case ClipProperty::FillAmount: return ClipTargetKind::Image;
+        case ClipProperty::AnchoredX:
+        case ClipProperty::AnchoredY:
+        case ClipProperty::SizeX:
+        case ClipProperty::SizeY: return ClipTargetKind::RectTransform;
+        default: return ClipTargetKind::Transform;
     }
 }
 
 const char* TargetKindName(ClipTargetKind kind) {
     switch (kind) {
-    case ClipTargetKind::Graphic: return "a Graphic (an Image, RawImage or Text)";
-    case ClipTargetKind::Image: return "an Image";
-    case ClipTargetKind::RectTransform: return "a RectTransform";
-    default: return "a transform";
+        case ClipTargetKind::Graphic: return "a Graphic (an Image, RawImage or Text)";
+        case ClipTargetKind::Image: return "an Image";
+        case ClipTargetKind::RectTransform: return "a RectTransform";
+        default: return "a transform";
     }
 }
 
@@ -86,7 +86,9 @@ void ClipCurve::DescribeFields(FieldList<ClipCurve>& f) {
 }
 
 void AnimationClip::DescribeFields(FieldList<AnimationClip>& f) {
-    f.Field("length", &AnimationClip::length).Field("loop", &AnimationClip::loop).Field("curves", &AnimationClip::curves);
+    f.Field("length", &AnimationClip::length)
+        .Field("loop", &AnimationClip::loop)
+        .Field("curves", &AnimationClip::curves);
 }
 
 float AnimationClip::ClipTime(float stateTime) const {
@@ -126,10 +128,10 @@ std::string ClipTargetProblem(const SceneObject& root, const std::string& path, 
     const ClipTargetKind kind = TargetKindOf(property);
     bool has = true;
     switch (kind) {
-    case ClipTargetKind::Graphic: has = o.GetComponent<Graphic>() != nullptr; break;
-    case ClipTargetKind::Image: has = o.GetComponent<Image>() != nullptr; break;
-    case ClipTargetKind::RectTransform: has = o.GetComponent<RectTransform>() != nullptr; break;
-    case ClipTargetKind::Transform: break;
+        case ClipTargetKind::Graphic: has = o.GetComponent<Graphic>() != nullptr; break;
+        case ClipTargetKind::Image: has = o.GetComponent<Image>() != nullptr; break;
+        case ClipTargetKind::RectTransform: has = o.GetComponent<RectTransform>() != nullptr; break;
+        case ClipTargetKind::Transform: break;
     }
     if (has) return {};
     return std::string("'") + EnumName(property) + "' needs " + TargetKindName(kind) + " on '" + o.Name() +

@@ -18,13 +18,24 @@ class SceneObject;
 // UI values need the component on the target: colour and alpha a Graphic, the fill an Image,
 // the anchored position and size a RectTransform.
 enum class ClipProperty {
-    PositionX, PositionY, PositionZ,
-    RotationX, RotationY, RotationZ,
-    ScaleX, ScaleY, ScaleZ,
-    ColorR, ColorG, ColorB, Alpha,
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    ColorR,
+    ColorG,
+    ColorB,
+    Alpha,
     FillAmount,
-    AnchoredX, AnchoredY,
-    SizeX, SizeY,
+    AnchoredX,
+    AnchoredY,
+    SizeX,
+    SizeY,
 };
 std::span<const EnumEntry<ClipProperty>> EnumEntries(ClipProperty);
 

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 // One key of a curve. The tangents (slope per unit of time) shape smooth
 // curves; linear curves ignore them.
 struct Keyframe {

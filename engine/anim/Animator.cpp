@@ -50,24 +50,24 @@ const bool kRegisteredAnimator = RegisterComponent<Animator>(
 // Slots of a track's values: transforms use all nine, UI kinds the first few.
 int SlotOf(ClipProperty p) {
     switch (p) {
-    case ClipProperty::PositionX: return 0;
-    case ClipProperty::PositionY: return 1;
-    case ClipProperty::PositionZ: return 2;
-    case ClipProperty::RotationX: return 3;
-    case ClipProperty::RotationY: return 4;
-    case ClipProperty::RotationZ: return 5;
-    case ClipProperty::ScaleX: return 6;
-    case ClipProperty::ScaleY: return 7;
-    case ClipProperty::ScaleZ: return 8;
-    case ClipProperty::ColorR: return 0;
-    case ClipProperty::ColorG: return 1;
-    case ClipProperty::ColorB: return 2;
-    case ClipProperty::Alpha: return 3;
-    case ClipProperty::FillAmount: return 0;
-    case ClipProperty::AnchoredX: return 0;
-    case ClipProperty::AnchoredY: return 1;
-    case ClipProperty::SizeX: return 2;
-    case ClipProperty::SizeY: return 3;
+        case ClipProperty::PositionX: return 0;
+        case ClipProperty::PositionY: return 1;
+        case ClipProperty::PositionZ: return 2;
+        case ClipProperty::RotationX: return 3;
+        case ClipProperty::RotationY: return 4;
+        case ClipProperty::RotationZ: return 5;
+        case ClipProperty::ScaleX: return 6;
+        case ClipProperty::ScaleY: return 7;
+        case ClipProperty::ScaleZ: return 8;
+        case ClipProperty::ColorR: return 0;
+        case ClipProperty::ColorG: return 1;
+        case ClipProperty::ColorB: return 2;
+        case ClipProperty::Alpha: return 3;
+        case ClipProperty::FillAmount: return 0;
+        case ClipProperty::AnchoredX: return 0;
+        case ClipProperty::AnchoredY: return 1;
+        case ClipProperty::SizeX: return 2;
+        case ClipProperty::SizeY: return 3;
     }
     return 0;
 }
@@ -81,25 +81,25 @@ bool Has(uint16_t mask, int slot) { return (mask >> slot) & 1u; }
 // The values of a target as a track holds them.
 void ReadPose(int kind, SceneObject& object, Component* component, std::array<float, 9>& out) {
     switch (static_cast<ClipTargetKind>(kind)) {
-    case ClipTargetKind::Transform: {
-        const Transform& t = object.GetTransform();
-        const glm::vec3 p = t.LocalPosition(), e = t.LocalEulerAngles(), s = t.LocalScale();
-        out = {p.x, p.y, p.z, e.x, e.y, e.z, s.x, s.y, s.z};
-        break;
-    }
-    case ClipTargetKind::Graphic: {
-        const Color c = static_cast<Graphic*>(component)->color;
-        out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-        break;
-    }
-    case ClipTargetKind::Image: out[0] = static_cast<Image*>(component)->fillAmount; break;
-    case ClipTargetKind::RectTransform: {
-        // As authored: a node bound before its layout ran has no live anchored position yet.
-        auto* r = static_cast<RectTransform*>(component);
-        out[0] = r->anchoredPosition.x, out[1] = r->anchoredPosition.y;
-        out[2] = r->sizeDelta.x, out[3] = r->sizeDelta.y;
-        break;
-    }
+        case ClipTargetKind::Transform: {
+            const Transform& t = object.GetTransform();
+            const glm::vec3 p = t.LocalPosition(), e = t.LocalEulerAngles(), s = t.LocalScale();
+            out = {p.x, p.y, p.z, e.x, e.y, e.z, s.x, s.y, s.z};
+            break;
+        }
+        case ClipTargetKind::Graphic: {
+            const Color c = static_cast<Graphic*>(component)->color;
+            out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+            break;
+        }
+        case ClipTargetKind::Image: out[0] = static_cast<Image*>(component)->fillAmount; break;
+        case ClipTargetKind::RectTransform: {
+            // As authored: a node bound before its layout ran has no live anchored position yet.
+            auto* r = static_cast<RectTransform*>(component);
+            out[0] = r->anchoredPosition.x, out[1] = r->anchoredPosition.y;
+            out[2] = r->sizeDelta.x, out[3] = r->sizeDelta.y;
+            break;
+        }
     }
 }
 }  // namespace
@@ -131,8 +131,8 @@ bool FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out
         std::string error;
         if (!engine) ok = ctx.Error("no running engine to load the clip \"" + out.clip + "\"");
         else if (!(out.loaded = EnsureAnimationClips(*engine).Load(out.clip, error)))
-            ok = ctx.Error("the clip \"" + out.clip + "\" cannot be played: " +
-                           error.substr(0, error.find('\n')) + (error.find('\n') == std::string::npos ? "" : " (and more)"));
+            ok = ctx.Error("the clip \"" + out.clip + "\" cannot be played: " + error.substr(0, error.find('\n')) +
+                           (error.find('\n') == std::string::npos ? "" : " (and more)"));
         ctx.fieldPath.pop_back();
     }
     return ok;
@@ -175,8 +175,8 @@ int Animator::Lookup(std::string_view name, AnimatorParameterType a, AnimatorPar
     }
     const AnimatorParameterType t = parameters[static_cast<size_t>(index)].type;
     if (t != a && t != b) {
-        Log::Warning("anim", ToString() + ": parameter \"" + std::string(name) + "\" is a " + EnumName(t) +
-                                 ", not a " + wanted);
+        Log::Warning(
+            "anim", ToString() + ": parameter \"" + std::string(name) + "\" is a " + EnumName(t) + ", not a " + wanted);
         return -1;
     }
     return index;
@@ -378,7 +378,7 @@ void Animator::Bind(bool report) {
                     // The content check names the file; here the tree was changed after it was read.
                     if (report)
                         Log::Error("anim", ToString() + ": state \"" + states[s].name + "\", clip \"" + clip->name +
-                                           "\": " + problem + "; that curve is not played");
+                                               "\": " + problem + "; that curve is not played");
                     continue;
                 }
                 Transform* target = curve.path.empty() ? &root.GetTransform() : root.GetTransform().Find(curve.path);
@@ -386,10 +386,10 @@ void Animator::Bind(bool report) {
                 const int kind = static_cast<int>(TargetKindOf(curve.property));
                 Component* component = nullptr;
                 switch (TargetKindOf(curve.property)) {
-                case ClipTargetKind::Graphic: component = object.GetComponent<Graphic>(); break;
-                case ClipTargetKind::Image: component = object.GetComponent<Image>(); break;
-                case ClipTargetKind::RectTransform: component = object.GetComponent<RectTransform>(); break;
-                case ClipTargetKind::Transform: break;
+                    case ClipTargetKind::Graphic: component = object.GetComponent<Graphic>(); break;
+                    case ClipTargetKind::Image: component = object.GetComponent<Image>(); break;
+                    case ClipTargetKind::RectTransform: component = object.GetComponent<RectTransform>(); break;
+                    case ClipTargetKind::Transform: break;
                 }
                 int track = -1;
                 for (size_t t = 0; t < tracks_.size(); ++t)
@@ -437,56 +437,56 @@ void Animator::Apply(Track& track) {
     const std::array<float, 9>& v = track.value;
     const uint16_t d = track.driven;
     switch (static_cast<ClipTargetKind>(track.kind)) {
-    case ClipTargetKind::Transform: {
-        Transform& t = object->GetTransform();
-        if (d & kPositionSlots) {
-            glm::vec3 p = t.LocalPosition();
-            for (int k = 0; k < 3; ++k)
-                if (Has(d, k)) p[k] = v[static_cast<size_t>(k)];
-            t.SetLocalPosition(p);
+        case ClipTargetKind::Transform: {
+            Transform& t = object->GetTransform();
+            if (d & kPositionSlots) {
+                glm::vec3 p = t.LocalPosition();
+                for (int k = 0; k < 3; ++k)
+                    if (Has(d, k)) p[k] = v[static_cast<size_t>(k)];
+                t.SetLocalPosition(p);
+            }
+            if (d & kRotationSlots) {
+                // Euler angles read back from a rotation may flip; the axes no curve drives keep the bound pose.
+                glm::vec3 e{track.rest[3], track.rest[4], track.rest[5]};
+                for (int k = 0; k < 3; ++k)
+                    if (Has(d, 3 + k)) e[k] = v[static_cast<size_t>(3 + k)];
+                t.SetLocalEulerAngles(e);
+            }
+            if (d & kScaleSlots) {
+                glm::vec3 s = t.LocalScale();
+                for (int k = 0; k < 3; ++k)
+                    if (Has(d, 6 + k)) s[k] = v[static_cast<size_t>(6 + k)];
+                t.SetLocalScale(s);
+            }
+            break;
         }
-        if (d & kRotationSlots) {
-            // Euler angles read back from a rotation may flip; the axes no curve drives keep the bound pose.
-            glm::vec3 e{track.rest[3], track.rest[4], track.rest[5]};
-            for (int k = 0; k < 3; ++k)
-                if (Has(d, 3 + k)) e[k] = v[static_cast<size_t>(3 + k)];
-            t.SetLocalEulerAngles(e);
+        case ClipTargetKind::Graphic: {
+            auto* g = static_cast<Graphic*>(track.component.Get());
+            if (!g) return;
+            if (Has(d, 0)) g->color.r = v[0];
+            if (Has(d, 1)) g->color.g = v[1];
+            if (Has(d, 2)) g->color.b = v[2];
+            if (Has(d, 3)) g->color.a = v[3];
+            break;
         }
-        if (d & kScaleSlots) {
-            glm::vec3 s = t.LocalScale();
-            for (int k = 0; k < 3; ++k)
-                if (Has(d, 6 + k)) s[k] = v[static_cast<size_t>(6 + k)];
-            t.SetLocalScale(s);
+        case ClipTargetKind::Image: {
+            auto* image = static_cast<Image*>(track.component.Get());
+            if (image && Has(d, 0)) image->fillAmount = v[0];
+            break;
         }
-        break;
-    }
-    case ClipTargetKind::Graphic: {
-        auto* g = static_cast<Graphic*>(track.component.Get());
-        if (!g) return;
-        if (Has(d, 0)) g->color.r = v[0];
-        if (Has(d, 1)) g->color.g = v[1];
-        if (Has(d, 2)) g->color.b = v[2];
-        if (Has(d, 3)) g->color.a = v[3];
-        break;
-    }
-    case ClipTargetKind::Image: {
-        auto* image = static_cast<Image*>(track.component.Get());
-        if (image && Has(d, 0)) image->fillAmount = v[0];
-        break;
-    }
-    case ClipTargetKind::RectTransform: {
-        auto* r = static_cast<RectTransform*>(track.component.Get());
-        if (!r) return;
-        if (d & 0x3) {
-            glm::vec2 a = r->AnchoredPosition();
-            if (Has(d, 0)) a.x = v[0];
-            if (Has(d, 1)) a.y = v[1];
-            r->SetAnchoredPosition(a);
+        case ClipTargetKind::RectTransform: {
+            auto* r = static_cast<RectTransform*>(track.component.Get());
+            if (!r) return;
+            if (d & 0x3) {
+                glm::vec2 a = r->AnchoredPosition();
+                if (Has(d, 0)) a.x = v[0];
+                if (Has(d, 1)) a.y = v[1];
+                r->SetAnchoredPosition(a);
+            }
+            if (Has(d, 2)) r->sizeDelta.x = v[2];
+            if (Has(d, 3)) r->sizeDelta.y = v[3];
+            break;
         }
-        if (Has(d, 2)) r->sizeDelta.x = v[2];
-        if (Has(d, 3)) r->sizeDelta.y = v[3];
-        break;
-    }
     }
 }
 

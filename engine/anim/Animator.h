@@ -154,7 +154,7 @@ private:
     bool posed_ = false;  // the pose shows the current state at stateTime_
     std::vector<Track> tracks_;
     std::vector<Binding> bindings_;
-    std::vector<StateBindings> stateBindings_;  // parallel to states
+    std::vector<StateBindings> stateBindings_;                      // parallel to states
     std::vector<std::shared_ptr<const AnimationClip>> boundClips_;  // what bindings_ point into
 };
 

@@ -70,8 +70,8 @@ bool ReadKeys(const nlohmann::json& v, std::vector<Keyframe>& out, FieldContext&
         }
         // Evaluation searches the keys by time.
         if (i > 0 && ok && keys[i].time < keys[i - 1].time)
-            ok = ctx.Error("keys must be in ascending time order (time " + FieldNumberText(keys[i].time) + " comes after " +
-                           FieldNumberText(keys[i - 1].time) + ")");
+            ok = ctx.Error("keys must be in ascending time order (time " + FieldNumberText(keys[i].time) +
+                           " comes after " + FieldNumberText(keys[i - 1].time) + ")");
     }
     if (ok) out = std::move(keys);
     return ok;
@@ -95,12 +95,14 @@ bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& v, AnimationCurve& o
         out = std::move(c);
         return true;
     }
-    if (!v.is_object()) return ctx.Error("expected a curve ({\"keys\": [...]} or an array of keys), found " + JsonKindName(v));
+    if (!v.is_object())
+        return ctx.Error("expected a curve ({\"keys\": [...]} or an array of keys), found " + JsonKindName(v));
     bool ok = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
         FieldScope scope(ctx, it.key());
         if (it.key() == "keys") ok = ReadKeys(it.value(), c.keys, ctx) && ok;
-        else if (it.key() == "interpolation") ok = FieldCodec<CurveInterpolation>::Read(it.value(), c.interpolation, ctx) && ok;
+        else if (it.key() == "interpolation")
+            ok = FieldCodec<CurveInterpolation>::Read(it.value(), c.interpolation, ctx) && ok;
         else ok = ctx.Error("unknown field") && ok;
     }
     if (ok) out = std::move(c);
@@ -118,8 +120,7 @@ bool FieldCodec<MinMaxCurve>::Read(const nlohmann::json& v, MinMaxCurve& out, Fi
         out = std::move(c);
         return true;
     }
-    if (!v.is_object())
-        return ctx.Error("expected a number or a min-max curve (an object), found " + JsonKindName(v));
+    if (!v.is_object()) return ctx.Error("expected a number or a min-max curve (an object), found " + JsonKindName(v));
     bool ok = true;
     bool hasMode = false;
     bool groups[4] = {false, false, false, false};  // which mode each given field belongs to
@@ -156,8 +157,9 @@ bool FieldCodec<MinMaxCurve>::Read(const nlohmann::json& v, MinMaxCurve& out, Fi
                 c.mode = static_cast<MinMaxCurveMode>(m);
             }
         if (count > 1)
-            return ctx.Error("the fields given belong to different modes; say which \"mode\" "
-                             "(Constant, Curve, TwoCurves, TwoConstants)");
+            return ctx.Error(
+                "the fields given belong to different modes; say which \"mode\" "
+                "(Constant, Curve, TwoCurves, TwoConstants)");
     }
     if (ok) out = std::move(c);
     return ok;

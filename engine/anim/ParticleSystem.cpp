@@ -22,9 +22,10 @@ void ParticleSystem::EmissionModule::DescribeFields(FieldList<EmissionModule>& f
 }
 
 namespace {
-const bool kRegisteredParticleSystem = RegisterComponent<ParticleSystem>("ParticleSystem", [](FieldList<ParticleSystem>& f) {
-    f.Field("main", &ParticleSystem::main).Field("emission", &ParticleSystem::emission);
-});
+const bool kRegisteredParticleSystem =
+    RegisterComponent<ParticleSystem>("ParticleSystem", [](FieldList<ParticleSystem>& f) {
+        f.Field("main", &ParticleSystem::main).Field("emission", &ParticleSystem::emission);
+    });
 }  // namespace
 
 template <class F>

@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 // A particle emitter as designers set it up. Rendering is not simulated; the
 // system keeps its playback state and the values effect code reads (how long
 // an effect lasts, whether it loops, whether it emits continuously).

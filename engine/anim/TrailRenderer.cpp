@@ -10,15 +10,16 @@
 namespace engine {
 
 namespace {
-const bool kRegisteredTrailRenderer = RegisterComponent<TrailRenderer>("TrailRenderer", [](FieldList<TrailRenderer>& f) {
-    f.Field("time", &TrailRenderer::time)
-        .Field("startWidth", &TrailRenderer::startWidth)
-        .Field("endWidth", &TrailRenderer::endWidth)
-        .Field("startColor", &TrailRenderer::startColor)
-        .Field("endColor", &TrailRenderer::endColor)
-        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-        .Field("emitting", &TrailRenderer::emitting);
-});
+const bool kRegisteredTrailRenderer =
+    RegisterComponent<TrailRenderer>("TrailRenderer", [](FieldList<TrailRenderer>& f) {
+        f.Field("time", &TrailRenderer::time)
+            .Field("startWidth", &TrailRenderer::startWidth)
+            .Field("endWidth", &TrailRenderer::endWidth)
+            .Field("startColor", &TrailRenderer::startColor)
+            .Field("endColor", &TrailRenderer::endColor)
+            .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+            .Field("emitting", &TrailRenderer::emitting);
+    });
 }  // namespace
 
 void TrailRenderer::LateUpdate() {

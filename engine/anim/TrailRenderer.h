@@ -17,7 +17,7 @@ public:
     TrailRenderer() { points_.reserve(kReservedPoints); }
     static constexpr size_t kReservedPoints = 256;
 
-    float time = 5.0f;               // seconds a point lives
+    float time = 5.0f;  // seconds a point lives
     float startWidth = 1.0f;
     float endWidth = 1.0f;
     Color startColor = Color::White();

@@ -14,8 +14,8 @@ struct AudioPlayRequest {
     std::shared_ptr<const AudioClip> clip;
     bool oneShot = false;  // an overlapping PlayOneShot; else the source's own clip, replacing the last
     bool loop = false;
-    bool muted = false;    // muted sounds play on silently and become audible when unmuted
-    float volume = 1.0f;   // 0..1, the source volume times the one-shot's scale
+    bool muted = false;   // muted sounds play on silently and become audible when unmuted
+    float volume = 1.0f;  // 0..1, the source volume times the one-shot's scale
     int64_t frame = 0;
 };
 

@@ -55,9 +55,7 @@ void AudioSource::SetVolume(float volume) {
         if (AudioBackend* b = Backend()) b->SetSourceState(InstanceId(), mute_, volume_);
 }
 
-bool AudioSource::MainPlaying(double now) const {
-    return playing_ && (loop_ || now - start_ < length_);
-}
+bool AudioSource::MainPlaying(double now) const { return playing_ && (loop_ || now - start_ < length_); }
 
 void AudioSource::Play() {
     if (!clip) return;

@@ -32,8 +32,8 @@ void BridgeSystem::EndFrame() {
 void BridgeSystem::Deliver(const NativeReply& reply) {
     SceneObject* found = world_.Find(reply.objectName);
     if (!found) {
-        Log::Error("bridge", "SendMessage: object '" + reply.objectName + "' not found (method '" + reply.methodName +
-                                 "')");
+        Log::Error("bridge",
+                   "SendMessage: object '" + reply.objectName + "' not found (method '" + reply.methodName + "')");
         return;
     }
     // Handlers may add components or destroy the object; index and re-check as we go.
@@ -46,7 +46,8 @@ void BridgeSystem::Deliver(const NativeReply& reply) {
             handled = receiver->ReceiveReply(reply.methodName, reply.text) || handled;
     }
     if (!handled)
-        Log::Error("bridge", "SendMessage " + reply.methodName + " has no receiver on object '" + reply.objectName + "'");
+        Log::Error("bridge",
+                   "SendMessage " + reply.methodName + " has no receiver on object '" + reply.objectName + "'");
 }
 
 BridgeSystem& EnsureBridge(Engine& engine) {

@@ -24,8 +24,8 @@ JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, JavaCall call) {
         }
         if (r.ok && call.returns && r.Type() != *call.returns) {
             // A Java null is a valid string or object result.
-            const bool nullAllowed = r.Type() == JavaType::Null &&
-                                     (*call.returns == JavaType::String || *call.returns == JavaType::Object);
+            const bool nullAllowed =
+                r.Type() == JavaType::Null && (*call.returns == JavaType::String || *call.returns == JavaType::Object);
             if (!nullAllowed)
                 r = JavaResult::Error(std::string("returned ") + JavaTypeName(r.Type()) + ", expected " +
                                       JavaTypeName(*call.returns));

@@ -22,7 +22,9 @@ constexpr JavaType JavaTypeOf() {
     else if constexpr (std::is_same_v<T, double>) return JavaType::Double;
     else if constexpr (std::is_same_v<T, std::string>) return JavaType::String;
     else if constexpr (std::is_same_v<T, JavaObject>) return JavaType::Object;
-    else static_assert(sizeof(T) == 0, "a Java result is bool, int32_t, int64_t, float, double, std::string or JavaObject");
+    else
+        static_assert(sizeof(T) == 0,
+                      "a Java result is bool, int32_t, int64_t, float, double, std::string or JavaObject");
 }
 
 // Makes the call; failures (no Java side, an error from it, a thrown exception, a result of

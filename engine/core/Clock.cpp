@@ -62,7 +62,8 @@ DateTime DateTime::FromSeconds(int64_t seconds) {
 
 int DateTime::DayOfYear() const {
     return static_cast<int>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                            DaysFromCivil(year, 1, 1)) + 1;
+                            DaysFromCivil(year, 1, 1)) +
+           1;
 }
 
 bool DateTime::IsValid() const {
@@ -134,7 +135,8 @@ DateTime Clock::Now() const {
     std::tm local{};
     // A time whose year does not fit the calendar's fields cannot be read: far in the future
     // or the past, by the sign of the count.
-    if (!localtime_r(&now, &local)) return Held(now < 0 ? DateTime{0, 1, 1, 0, 0, 0} : DateTime{INT_MAX, 1, 1, 0, 0, 0});
+    if (!localtime_r(&now, &local))
+        return Held(now < 0 ? DateTime{0, 1, 1, 0, 0, 0} : DateTime{INT_MAX, 1, 1, 0, 0, 0});
     return Held(DateTime{static_cast<int>(int64_t{local.tm_year} + 1900 > INT_MAX ? INT_MAX : local.tm_year + 1900),
                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }

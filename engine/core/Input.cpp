@@ -29,8 +29,7 @@ void Input::BeginFrame() {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
     // A touch that ended last frame leaves the list now.
-    if (!touches_.empty() &&
-        (touches_[0].phase == TouchPhase::Ended || touches_[0].phase == TouchPhase::Canceled))
+    if (!touches_.empty() && (touches_[0].phase == TouchPhase::Ended || touches_[0].phase == TouchPhase::Canceled))
         touches_.clear();
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
@@ -45,7 +44,8 @@ void Input::BeginFrame() {
     while (head_ < queue_.size()) {
         const Event e = queue_[head_];
         if (filter_ && filter_->TakesInput(e)) {
-            if (!touches_.empty() && touches_[0].phase != TouchPhase::Ended && touches_[0].phase != TouchPhase::Canceled) {
+            if (!touches_.empty() && touches_[0].phase != TouchPhase::Ended &&
+                touches_[0].phase != TouchPhase::Canceled) {
                 touches_[0].phase = TouchPhase::Canceled;
                 fingerHeld_ = false;
                 fingerUp_ = true;
@@ -85,9 +85,7 @@ void Input::BeginFrame() {
                 fingerHeld_ = false;
                 fingerUp_ = true;
                 break;
-            case EventKind::Pointer:
-                pointer_ = e.position;
-                break;
+            case EventKind::Pointer: pointer_ = e.position; break;
             case EventKind::KeyDown:
             case EventKind::KeyUp: {
                 const size_t k = Index(e.key);

@@ -7,8 +7,8 @@ namespace engine {
 struct GameTime {
     static constexpr float kFixedDeltaTime = 0.02f;
 
-    double time = 0.0;           // scaled game seconds since start
-    float deltaTime = 0.0f;      // scaled seconds of the current frame (fixed step inside FixedUpdate)
+    double time = 0.0;       // scaled game seconds since start
+    float deltaTime = 0.0f;  // scaled seconds of the current frame (fixed step inside FixedUpdate)
     float unscaledDeltaTime = 0.0f;
     double unscaledTime = 0.0;
     float timeScale = 1.0f;

@@ -100,22 +100,17 @@ template <class T>
 constexpr bool OverridesFixedUpdate() {
     if constexpr (requires { &T::FixedUpdate; })
         return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-    else
-        return true;
+    else return true;
 }
 template <class T>
 constexpr bool OverridesUpdate() {
-    if constexpr (requires { &T::Update; })
-        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-    else
-        return true;
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else return true;
 }
 template <class T>
 constexpr bool OverridesLateUpdate() {
-    if constexpr (requires { &T::LateUpdate; })
-        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-    else
-        return true;
+    if constexpr (requires { &T::LateUpdate; }) return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else return true;
 }
 }  // namespace detail
 

@@ -24,7 +24,8 @@ T* ComponentCast(Component* component) {
     // its type_info address.
     static thread_local std::array<Slot, 32> slots{};
     const std::type_info* type = &typeid(*component);
-    const auto set = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60) * 2;
+    const auto set =
+        static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60) * 2;
     Slot* first = &slots[set];
     bool isT;
     if (first->type == type) {

@@ -72,7 +72,8 @@ bool FieldCodec<Color>::Read(const nlohmann::json& v, Color& out, FieldContext& 
         const auto s = v.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         int consumed = 0;
-        const bool six = s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &consumed) == 3 && consumed == 7;
+        const bool six =
+            s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &consumed) == 3 && consumed == 7;
         const bool eight =
             s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &consumed) == 4 && consumed == 9;
         if (!six && !eight) return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
@@ -122,7 +123,8 @@ bool ReadRefHeader(const nlohmann::json& v, FieldContext& ctx, RefFixup& fixup, 
         if (!v["extern"].is_number_unsigned()) return ctx.Error("'extern' must be an instance id");
         fixup.externId = v["extern"].get<uint64_t>();
     } else {
-        if (!v.contains("ref") || !v["ref"].is_number_integer()) return ctx.Error("a reference needs a whole-number 'ref'");
+        if (!v.contains("ref") || !v["ref"].is_number_integer())
+            return ctx.Error("a reference needs a whole-number 'ref'");
         fixup.localId = v["ref"].get<int>();
     }
     if (v.contains("component")) {
@@ -161,8 +163,9 @@ bool AssignComponentRef(SceneObject& target, const std::string& componentName, s
         if (!componentName.empty() && c->TypeName() != componentName) continue;
         if (tryAssign(c.get())) return true;
     }
-    error = componentName.empty() ? std::string("the referenced object has no component of the wanted type (") + wanted + ")"
-                                  : "the referenced object has no component '" + componentName + "' of the wanted type";
+    error = componentName.empty()
+                ? std::string("the referenced object has no component of the wanted type (") + wanted + ")"
+                : "the referenced object has no component '" + componentName + "' of the wanted type";
     return false;
 }
 

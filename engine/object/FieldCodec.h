@@ -55,10 +55,14 @@ template <class T, class = void>
 struct FieldCodec;  // specialised below; a missing specialisation is a compile error
 
 template <class T>
-concept HasDescribeFields = requires { &T::DescribeFields; };
+concept HasDescribeFields = requires {
+    &T::DescribeFields;
+};
 
 template <class T>
-concept HasEnumEntries = std::is_enum_v<T> && requires(T t) { EnumEntries(t); };
+concept HasEnumEntries = std::is_enum_v<T> && requires(T t) {
+    EnumEntries(t);
+};
 
 std::string JsonKindName(const nlohmann::json& v);
 // A number as content writes it, for field errors: "-3", "0.5", "1e+06".

@@ -28,7 +28,7 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::function<void*(Component*)> self;  // the component as its registered class
     std::vector<FieldDesc> fields;
-    int executionOrder = 0;  // lower runs first; ties keep creation order
+    int executionOrder = 0;     // lower runs first; ties keep creation order
     uint8_t frameHooks = 0xFF;  // the per-frame callbacks the class implements (FrameHook bits)
     // Checks of a built component that need the whole tree (paths to children), reported
     // through the context like field errors; null for most types.

@@ -114,8 +114,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
             if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
-        for (Transform* child : transform_.Children())
-            child->GameObject().CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_.Children()) child->GameObject().CollectInChildren(out, includeInactive);
     }
 
     // What an activation walk reads (the flags, the components, the transform's parent and

@@ -75,7 +75,7 @@ private:
     bool huge_ = false;
     int32_t firstCell_ = 0, lastCell_ = -1;
     physics::Aabb restingBox_;
-    uint32_t stepStamp_ = 0;  // the step that last took it
+    uint32_t stepStamp_ = 0;         // the step that last took it
     mutable uint32_t rayStamp_ = 0;  // the ray cast that last tested it
 };
 

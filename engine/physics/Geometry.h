@@ -26,9 +26,9 @@ struct Aabb {
 struct WorldShape {
     enum class Kind : uint8_t { Box, Sphere };
     Kind kind = Kind::Box;
-    Aabb box;                    // world bounds (of the sphere too)
-    glm::vec3 center{0.0f};      // sphere centre
-    float radius = 0.0f;         // sphere radius
+    Aabb box;                // world bounds (of the sphere too)
+    glm::vec3 center{0.0f};  // sphere centre
+    float radius = 0.0f;     // sphere radius
 
     WorldShape Translated(const glm::vec3& d) const {
         WorldShape s = *this;
@@ -47,9 +47,9 @@ float MaxScale(const glm::mat4& m);
 inline bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
 struct Contact {
-    bool touching = false;         // overlapping, or apart by no more than the tolerance
-    float depth = 0.0f;            // penetration along the normal (negative: the gap)
-    glm::vec3 normal{0, 1, 0};     // from b towards a: the way a leaves b
+    bool touching = false;      // overlapping, or apart by no more than the tolerance
+    float depth = 0.0f;         // penetration along the normal (negative: the gap)
+    glm::vec3 normal{0, 1, 0};  // from b towards a: the way a leaves b
     glm::vec3 point{0.0f};
 };
 

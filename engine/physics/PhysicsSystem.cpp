@@ -22,17 +22,15 @@ using physics::WorldShape;
 
 namespace {
 
-constexpr float kSkin = 1e-3f;      // solid pairs this close still touch, so resting contacts persist
-constexpr float kSlop = 1e-5f;      // penetration too small to push
-constexpr float kMargin = 0.05f;    // broad-phase slack for pushes beyond a body's own move
-constexpr float kMinExtent = 0.02f; // flat colliders still get a sensible sub-step length
+constexpr float kSkin = 1e-3f;       // solid pairs this close still touch, so resting contacts persist
+constexpr float kSlop = 1e-5f;       // penetration too small to push
+constexpr float kMargin = 0.05f;     // broad-phase slack for pushes beyond a body's own move
+constexpr float kMinExtent = 0.02f;  // flat colliders still get a sensible sub-step length
 constexpr int kIterations = 4;
 constexpr float kCellLength = 8.0f;  // the cells of resting static colliders along z
 constexpr int32_t kMostCells = 256;  // a longer static collider is taken every step
 
-int32_t CellOf(float z) {
-    return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f)));
-}
+int32_t CellOf(float z) { return static_cast<int32_t>(std::floor(std::clamp(z / kCellLength, -1.0e9f, 1.0e9f))); }
 
 }  // namespace
 
@@ -345,8 +343,8 @@ void PhysicsSystem::FixedStep(float dt) {
 void PhysicsSystem::BeginBodies(float dt) {
     for (Rigidbody* b : bodies_) {
         if (b->dormant_) {
-            const bool still = b->sleeping_ && !b->isKinematic && !b->hasMoveTarget_ &&
-                               !b->hasRotationTarget_ && b->useGravity == b->wasUsingGravity_;
+            const bool still = b->sleeping_ && !b->isKinematic && !b->hasMoveTarget_ && !b->hasRotationTarget_ &&
+                               b->useGravity == b->wasUsingGravity_;
             if (still) continue;  // left alone: nothing about it changed
             SetDormant(*b, false);
         }
@@ -526,8 +524,8 @@ void PhysicsSystem::Substep(float subDt, int index, int count) {
         if (cand.kind != PairKind::Trigger || cand.touched) continue;
         const Entry& ea = entries_[cand.a];
         const Entry& eb = entries_[cand.b];
-        const glm::vec3 motion = (ea.body ? ea.body->subMove_ : glm::vec3(0.0f)) -
-                                 (eb.body ? eb.body->subMove_ : glm::vec3(0.0f));
+        const glm::vec3 motion =
+            (ea.body ? ea.body->subMove_ : glm::vec3(0.0f)) - (eb.body ? eb.body->subMove_ : glm::vec3(0.0f));
         if (physics::ComputeContact(ShapeNow(ea), ShapeNow(eb), motion, 0.0f).touching) cand.touched = true;
     }
 }
@@ -759,8 +757,8 @@ void PhysicsSystem::Deliver(const Event& e) {
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                            uint32_t layerMask, RaycastHit& hit, QueryTriggerInteraction triggers) const {
+bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                            RaycastHit& hit, QueryTriggerInteraction triggers) const {
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !(maxDistance >= 0.0f) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z))

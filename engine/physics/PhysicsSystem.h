@@ -167,11 +167,11 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> bodied_;     // colliders of a body
-    std::vector<Collider*> unsettled_;  // static colliders to look at in the next step
+    std::vector<Collider*> bodied_;                              // colliders of a body
+    std::vector<Collider*> unsettled_;                           // static colliders to look at in the next step
     std::unordered_map<int32_t, std::vector<Collider*>> cells_;  // resting static colliders by z cell
-    std::vector<Collider*> hugeStatics_;  // resting ones too long for cells: taken every step
-    std::vector<Collider*> stepColliders_;  // this step's colliders, parallel to entries_
+    std::vector<Collider*> hugeStatics_;                         // resting ones too long for cells: taken every step
+    std::vector<Collider*> stepColliders_;                       // this step's colliders, parallel to entries_
     std::vector<Collider*> reattach_;
     uint32_t stamp_ = 0;
     mutable uint32_t rayStamp_ = 0;

@@ -52,7 +52,7 @@ constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags) { re
 class Rigidbody final : public Component {
 public:
     float mass = 1.0f;
-    float drag = 0.0f;          // velocity *= 1 / (1 + drag * dt) each step
+    float drag = 0.0f;  // velocity *= 1 / (1 + drag * dt) each step
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
@@ -101,7 +101,7 @@ private:
 
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};
-    glm::vec3 force_{0.0f};         // Force and Acceleration, as an acceleration times mass
+    glm::vec3 force_{0.0f};  // Force and Acceleration, as an acceleration times mass
     glm::vec3 acceleration_{0.0f};
     glm::vec3 velocityChange_{0.0f};  // Impulse and VelocityChange
     glm::vec3 moveTarget_{0.0f};
@@ -115,15 +115,15 @@ private:
     // Asleep (and dynamic) at the end of a step: left alone, its colliders resting in the grid,
     // until it wakes, is moved or its settings change.
     bool dormant_ = false;
-    bool tracked_ = false;            // lastPosition_ holds where the step left the transform
+    bool tracked_ = false;  // lastPosition_ holds where the step left the transform
     bool wasKinematic_ = false;
     bool wasUsingGravity_ = true;
     glm::vec3 lastPosition_{0.0f};
     glm::vec3 start_{0.0f};
     glm::vec3 position_{0.0f};
-    glm::vec3 displacement_{0.0f};    // kinematic: the move of this step
-    glm::vec3 stepVelocity_{0.0f};    // kinematic: displacement / dt
-    glm::vec3 subMove_{0.0f};         // the move of the current sub-step
+    glm::vec3 displacement_{0.0f};  // kinematic: the move of this step
+    glm::vec3 stepVelocity_{0.0f};  // kinematic: displacement / dt
+    glm::vec3 subMove_{0.0f};       // the move of the current sub-step
     float minExtent_ = 0.0f;
 };
 

@@ -10,9 +10,10 @@
 namespace engine {
 
 namespace {
-const bool kRegisteredSphereCollider = RegisterComponent<SphereCollider>("SphereCollider", [](FieldList<SphereCollider>& f) {
-    f.Inherit<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
-});
+const bool kRegisteredSphereCollider =
+    RegisterComponent<SphereCollider>("SphereCollider", [](FieldList<SphereCollider>& f) {
+        f.Inherit<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+    });
 }  // namespace
 
 void SphereCollider::Awake() {

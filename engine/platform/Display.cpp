@@ -39,8 +39,8 @@ bool MapKey(SDL_Keycode code, Key& out) {
 
 bool CheckOptions(const DisplayOptions& o, std::string& error) {
     if (o.width < 1 || o.width > RenderTexture::kMaxSide || o.height < 1 || o.height > RenderTexture::kMaxSide) {
-        error = "display size " + std::to_string(o.width) + "x" + std::to_string(o.height) + ": each side must be 1 to " +
-                std::to_string(RenderTexture::kMaxSide) + " pixels";
+        error = "display size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                ": each side must be 1 to " + std::to_string(RenderTexture::kMaxSide) + " pixels";
         return false;
     }
     if (o.screenshotEvery < 0) {
@@ -59,7 +59,8 @@ bool CheckOptions(const DisplayOptions& o, std::string& error) {
         std::error_code ec;
         std::filesystem::create_directories(o.screenshotDir, ec);
         if (!std::filesystem::is_directory(o.screenshotDir, ec)) {
-            error = "screenshot folder '" + o.screenshotDir + "' cannot be made" + (ec ? " (" + ec.message() + ")" : "");
+            error =
+                "screenshot folder '" + o.screenshotDir + "' cannot be made" + (ec ? " (" + ec.message() + ")" : "");
             return false;
         }
     }
@@ -73,7 +74,9 @@ Display::Display(Engine& engine, FrameRenderer& renderer, bool windowed)
 
 BackendKind Display::Kind() const { return renderer_.Kind(); }
 
-void Display::SetOverlayText(std::function<void(std::string&)> provider) { renderer_.SetOverlayText(std::move(provider)); }
+void Display::SetOverlayText(std::function<void(std::string&)> provider) {
+    renderer_.SetOverlayText(std::move(provider));
+}
 
 void Display::EndFrame() {
     if (!windowed_) return;
@@ -149,9 +152,11 @@ void Display::PumpEvents() {
 
 void Display::Pace() {
     const int rate = engine_.Time().targetFrameRate > 0 ? engine_.Time().targetFrameRate : 60;
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
     const auto now = std::chrono::steady_clock::now();
-    if (nextFrame_.time_since_epoch().count() == 0 || now - nextFrame_ > period * 4) nextFrame_ = now;  // late: no catching up
+    if (nextFrame_.time_since_epoch().count() == 0 || now - nextFrame_ > period * 4)
+        nextFrame_ = now;  // late: no catching up
     nextFrame_ += period;
     if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
 }
@@ -190,9 +195,9 @@ Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::strin
         const std::string found = TextRenderer::FindSystemFont();
         std::string why;
         if (found.empty())
-            Log::Warning("display", "no CJK font found (install fonts-wqy-microhei or pass --font FILE); text is not drawn");
-        else if (!renderer.Text().Open(found, why))
-            Log::Warning("display", why + "; text is not drawn");
+            Log::Warning("display",
+                         "no CJK font found (install fonts-wqy-microhei or pass --font FILE); text is not drawn");
+        else if (!renderer.Text().Open(found, why)) Log::Warning("display", why + "; text is not drawn");
     }
     renderer.SetDebugOverlay(options.debugOverlay);
     if (options.screenshotEvery > 0) renderer.SetScreenshots(options.screenshotDir, options.screenshotEvery);

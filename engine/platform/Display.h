@@ -12,13 +12,13 @@ enum class BackendKind;
 
 // What the application wants to see.
 struct DisplayOptions {
-    bool headless = true;        // no window and no audio device
-    int width = 720;             // frame size in pixels (portrait by default)
+    bool headless = true;  // no window and no audio device
+    int width = 720;       // frame size in pixels (portrait by default)
     int height = 1280;
-    std::string fontFile;        // empty: a CJK font found on the system
-    std::string screenshotDir;   // with screenshotEvery > 0: PNG files written there
-    int screenshotEvery = 0;     // frames between screenshots (frame counts divisible by it)
-    bool debugOverlay = false;   // frame rate and the overlay text in the corner (F3 toggles it)
+    std::string fontFile;       // empty: a CJK font found on the system
+    std::string screenshotDir;  // with screenshotEvery > 0: PNG files written there
+    int screenshotEvery = 0;    // frames between screenshots (frame counts divisible by it)
+    bool debugOverlay = false;  // frame rate and the overlay text in the corner (F3 toggles it)
     std::string title = "Era Runner";
 };
 

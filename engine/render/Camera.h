@@ -36,8 +36,8 @@ public:
     float orthographicSize = 5.0f;  // half the view height in world units
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-    float depth = 0.0f;             // cameras draw in ascending depth
-    uint32_t cullingMask = ~0u;     // bit n set: objects of layer n are drawn
+    float depth = 0.0f;                            // cameras draw in ascending depth
+    uint32_t cullingMask = ~0u;                    // bit n set: objects of layer n are drawn
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
     // Size of the target in pixels and its width / height.

@@ -28,10 +28,10 @@ struct Rect2D {
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 struct ImageFill {
     FillMethod method = FillMethod::Horizontal;
-    float amount = 1.0f;     // 0..1
-    bool fromEnd = false;    // horizontal: grow from the right; vertical: from the top
-    bool clockwise = true;   // radial: from the top, in this direction
-    float startAngle = 0.0f; // radial: the top turned counter-clockwise by these degrees
+    float amount = 1.0f;      // 0..1
+    bool fromEnd = false;     // horizontal: grow from the right; vertical: from the top
+    bool clockwise = true;    // radial: from the top, in this direction
+    float startAngle = 0.0f;  // radial: the top turned counter-clockwise by these degrees
 };
 
 // The four rims of a nine-sliced picture, each the thickness of one side: in picture pixels
@@ -122,7 +122,9 @@ public:
     void DrawText(std::string_view text, const Rect2D& rect, const TextStyle& style);
 
     const std::vector<Command>& Commands(CanvasLayer layer) const { return commands_[static_cast<int>(layer)]; }
-    std::string_view TextOf(const Command& c) const { return std::string_view(text_).substr(c.textOffset, c.textLength); }
+    std::string_view TextOf(const Command& c) const {
+        return std::string_view(text_).substr(c.textOffset, c.textLength);
+    }
     bool Empty() const;
     // Forgets the frame's calls (buffers are kept).
     void Clear();

@@ -8,8 +8,8 @@
 namespace engine {
 
 namespace {
-const bool kRegisteredCurvedWorldController = RegisterComponent<CurvedWorldController>(
-    "CurvedWorldController", [](FieldList<CurvedWorldController>& f) {
+const bool kRegisteredCurvedWorldController =
+    RegisterComponent<CurvedWorldController>("CurvedWorldController", [](FieldList<CurvedWorldController>& f) {
         f.Field("bendPivot", &CurvedWorldController::bendPivot)
             .Field("bendVertical", &CurvedWorldController::bendVertical)
             .Field("bendHorizontal", &CurvedWorldController::bendHorizontal)

@@ -112,7 +112,8 @@ void FrameRenderer::DrawFrame() {
             continue;
         }
         raster_.SetTarget(screen);
-        if (!screenDrawn && (camera->clearFlags == CameraClearFlags::Depth || camera->clearFlags == CameraClearFlags::Nothing))
+        if (!screenDrawn &&
+            (camera->clearFlags == CameraClearFlags::Depth || camera->clearFlags == CameraClearFlags::Nothing))
             raster_.Clear(0xFF000000u);  // the first camera keeps nothing of the last frame
         screenDrawn = true;
         view_.Draw(*camera, raster_, &text_);

@@ -34,9 +34,7 @@ bool Material::HasColor(std::string_view property) const {
     return property == kMainColorProperty || FindColor(colors_, property) != colors_.end();
 }
 
-void MaterialPropertyBlock::SetColor(std::string_view property, const Color& value) {
-    SetIn(colors_, property, value);
-}
+void MaterialPropertyBlock::SetColor(std::string_view property, const Color& value) { SetIn(colors_, property, value); }
 
 bool MaterialPropertyBlock::TryGetColor(std::string_view property, Color& out) const {
     const auto it = FindColor(colors_, property);

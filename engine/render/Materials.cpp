@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-
 bool ReadText(const nlohmann::json& v, const char* key, std::string& out, const std::string& fileName,
               std::string& error) {
     if (!v.is_string()) {

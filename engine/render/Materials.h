@@ -22,7 +22,8 @@ public:
     std::shared_ptr<Material> Load(const std::string& path);
 
     // Reads a material file's text; `fileName` names the file in errors.
-    [[nodiscard]] static bool Parse(const std::string& text, const std::string& fileName, Material& out, std::string& error);
+    [[nodiscard]] static bool Parse(const std::string& text, const std::string& fileName, Material& out,
+                                    std::string& error);
 
     size_t Count() const { return entries_.size(); }
 

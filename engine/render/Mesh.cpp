@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 constexpr EnumEntry<PrimitiveType> kPrimitiveNames[] = {
-    {"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere}, {"Cylinder", PrimitiveType::Cylinder},
-    {"Quad", PrimitiveType::Quad},         {"Plane", PrimitiveType::Plane},
+    {"Cube", PrimitiveType::Cube}, {"Sphere", PrimitiveType::Sphere}, {"Cylinder", PrimitiveType::Cylinder},
+    {"Quad", PrimitiveType::Quad}, {"Plane", PrimitiveType::Plane},
 };
 
 constexpr int kSphereSlices = 24;
@@ -165,8 +165,7 @@ void Mesh::RecalculateBounds() {
 }
 
 const Mesh& PrimitiveMesh(PrimitiveType type) {
-    static const std::array<Mesh, 5> meshes = {BuildCube(), BuildSphere(), BuildCylinder(), BuildQuad(),
-                                               BuildPlane()};
+    static const std::array<Mesh, 5> meshes = {BuildCube(), BuildSphere(), BuildCylinder(), BuildQuad(), BuildPlane()};
     const auto index = static_cast<size_t>(type);
     return meshes[index < meshes.size() ? index : 0];
 }

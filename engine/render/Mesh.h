@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 // The built-in shapes, sized like the usual engine primitives: a unit cube, a sphere of
 // diameter 1, a cylinder of diameter 1 and height 2, a 1x1 quad facing -z (towards a
 // camera looking down +z) and a 10x10 plane facing +y.

@@ -6,8 +6,8 @@
 namespace engine {
 
 namespace {
-const bool kRegisteredMeshRenderer = RegisterComponent<MeshRenderer>(
-    "MeshRenderer", [](FieldList<MeshRenderer>& f) { f.Inherit<Renderer>(); });
+const bool kRegisteredMeshRenderer =
+    RegisterComponent<MeshRenderer>("MeshRenderer", [](FieldList<MeshRenderer>& f) { f.Inherit<Renderer>(); });
 }  // namespace
 
 Bounds MeshRenderer::LocalBounds() const {

@@ -11,7 +11,8 @@ int ClampSide(int side) { return std::clamp(side, 0, RenderTexture::kMaxSide); }
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height)
-    : width_(ClampSide(width)), height_(ClampSide(height)),
+    : width_(ClampSide(width)),
+      height_(ClampSide(height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3, 0) {}
 
 RenderTexture::Rgb RenderTexture::GetPixel(int x, int y) const {
@@ -37,6 +38,8 @@ void RenderTexture::Fill(const Color& color) {
     }
 }
 
-RenderTexture::Rgb RenderTexture::ToRgb(const Color& color) { return {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b)}; }
+RenderTexture::Rgb RenderTexture::ToRgb(const Color& color) {
+    return {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b)};
+}
 
 }  // namespace engine

@@ -8,9 +8,18 @@
 
 namespace engine {
 
-
 // Which point of the text block sits at the object's position.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 std::span<const EnumEntry<TextAnchor>> EnumEntries(TextAnchor);
 
 // How the lines of a block line up with each other.

@@ -78,20 +78,17 @@ FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::u
 bool ReadContentFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
     const FileReadFailure failure = ReadBoundedRegularFile(file, kMaxContentFileBytes, bytes);
     switch (failure.kind) {
-    case FileReadFailure::Kind::None:
-        return true;
-    case FileReadFailure::Kind::CannotOpen:
-        error = std::string("cannot be opened (") + std::strerror(failure.error) + ")";
-        break;
-    case FileReadFailure::Kind::CannotRead:
-        error = std::string("cannot be read (") + std::strerror(failure.error) + ")";
-        break;
-    case FileReadFailure::Kind::NotRegular:
-        error = "not a regular file (a FIFO, device, socket or folder); content files must be regular files";
-        break;
-    case FileReadFailure::Kind::TooLarge:
-        error = "larger than 64 MB";
-        break;
+        case FileReadFailure::Kind::None: return true;
+        case FileReadFailure::Kind::CannotOpen:
+            error = std::string("cannot be opened (") + std::strerror(failure.error) + ")";
+            break;
+        case FileReadFailure::Kind::CannotRead:
+            error = std::string("cannot be read (") + std::strerror(failure.error) + ")";
+            break;
+        case FileReadFailure::Kind::NotRegular:
+            error = "not a regular file (a FIFO, device, socket or folder); content files must be regular files";
+            break;
+        case FileReadFailure::Kind::TooLarge: error = "larger than 64 MB"; break;
     }
     return false;
 }

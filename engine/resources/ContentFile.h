@@ -22,7 +22,8 @@ struct FileReadFailure {
 // is opened without waiting and checked once open, so a FIFO or a device put in its place never
 // blocks the read nor feeds it for ever; a file that grows past the bound while it is read is
 // refused too. On failure `bytes` is untouched.
-[[nodiscard]] FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes);
+[[nodiscard]] FileReadFailure ReadBoundedRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                     std::string& bytes);
 
 // The last part of a content path ("Sound/GateGood" gives "GateGood"): the name a loaded asset takes.
 std::string LastPathSegment(const std::string& path);

@@ -56,11 +56,10 @@ void RoutineRunner::Resume(size_t index) {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
             what = ex.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         Component* owner = e.owner.Get();
-        Log::Error("routine", (owner ? owner->ToString() : std::string("a destroyed component")) +
-                                  ": a routine failed: " + what);
+        Log::Error("routine",
+                   (owner ? owner->ToString() : std::string("a destroyed component")) + ": a routine failed: " + what);
         Finish(e);
         return;
     }

@@ -75,7 +75,8 @@ private:
     // The scene's file text; null, with an error, when the index or the file is bad.
     std::shared_ptr<const std::string> ReadScene(int buildIndex, std::string& file, std::vector<std::string>& errors);
     [[nodiscard]] bool Prepare(int buildIndex, Template& out, std::vector<std::string>& errors);
-    [[nodiscard]] bool Activate(int buildIndex, LoadSceneMode mode, const Template& tmpl, std::vector<std::string>& errors);
+    [[nodiscard]] bool Activate(int buildIndex, LoadSceneMode mode, const Template& tmpl,
+                                std::vector<std::string>& errors);
 
     World& world_;
     Resources& resources_;

@@ -110,7 +110,8 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
             if (depths[found->second] >= kMaxObjectDepth) {
                 // The whole path would be a thousand names long: its root and the last two tell where.
                 size_t root = found->second;
-                while (data->objects[root].parentIndex >= 0) root = static_cast<size_t>(data->objects[root].parentIndex);
+                while (data->objects[root].parentIndex >= 0)
+                    root = static_cast<size_t>(data->objects[root].parentIndex);
                 ctx.objectPath = data->objects[root].name + "/.../" + data->objects[found->second].name + "/" + o.name;
                 ctx.Error("the object tree is deeper than " + std::to_string(kMaxObjectDepth) + " levels");
                 // Everything below fails the same way: stop instead of repeating it per object.
@@ -136,7 +137,8 @@ Template Template::Parse(const std::string& text, const std::string& file, std::
                 FieldCodec<std::string>::Read(v, o.tag, ctx);
             } else if (key == "layer") {
                 if (v.is_string()) o.layerName = v.get<std::string>();
-                else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) o.layer = v.get<int>();
+                else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32)
+                    o.layer = v.get<int>();
                 else ctx.Error("expected a layer name or a number 0 to 31");
             } else if (key == "active") {
                 FieldCodec<bool>::Read(v, o.active, ctx);

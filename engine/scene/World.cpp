@@ -44,9 +44,7 @@ void SortByExecutionOrder(std::vector<Component*>& v, size_t from) {
     }
 }
 
-constexpr size_t HookIndex(FrameHook hook) {
-    return hook == kHookFixedUpdate ? 0 : hook == kHookUpdate ? 1 : 2;
-}
+constexpr size_t HookIndex(FrameHook hook) { return hook == kHookFixedUpdate ? 0 : hook == kHookUpdate ? 1 : 2; }
 
 }  // namespace
 
@@ -99,7 +97,8 @@ void World::RegisterTree(SceneObject& root, Scene* scene) {
     }
 }
 
-void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Transform* parent, bool worldPositionStays) {
+void World::JoinWorld(const std::vector<SceneObject*>& roots, Scene* scene, Transform* parent,
+                      bool worldPositionStays) {
     Scene* target = parent ? parent->GameObject().scene_ : (scene ? scene : active_);
     for (SceneObject* r : roots) {
         RegisterTree(*r, target);
@@ -249,7 +248,8 @@ SceneObject* World::Instantiate(const Template& tmpl, Transform* parent, bool wo
     return roots[0];
 }
 
-std::vector<SceneObject*> World::InstantiateRoots(const Template& tmpl, Scene* scene, std::vector<std::string>& errors) {
+std::vector<SceneObject*> World::InstantiateRoots(const Template& tmpl, Scene* scene,
+                                                  std::vector<std::string>& errors) {
     auto roots = Build(tmpl, errors);
     if (!roots.empty()) JoinWorld(roots, scene, nullptr, false);
     return roots;
@@ -627,7 +627,8 @@ void World::MergeJoining() {
 
 size_t World::FrameHookListSize(FrameHook hook) const {
     const std::vector<Listed>& list = hookLists_[HookIndex(hook)];
-    size_t n = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Listed& e) { return e.component; }));
+    size_t n =
+        static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Listed& e) { return e.component; }));
     for (Component* c : joining_)
         if (c->joiningHooks_ & hook) ++n;
     return n;

@@ -36,8 +36,7 @@ public:
     // Null (and the errors logged) if a field value is bad.
     SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr, bool worldPositionStays = false);
     // A copy of a live object tree: field values copied, references inside the tree remapped.
-    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
-                             bool worldPositionStays = false);
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
     // Every root of a template (scenes); `scene` null means the active scene.
     std::vector<SceneObject*> InstantiateRoots(const Template& tmpl, Scene* scene, std::vector<std::string>& errors);
     // Builds the template apart from the world and discards it: the check that every field value reads.

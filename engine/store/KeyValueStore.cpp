@@ -84,12 +84,9 @@ Trouble TroubleOf(sqlite3* db, int code) { return TroubleOf(code, db ? sqlite3_s
 // Why a flush failed, in the words a player or a tester can act on.
 std::string ReasonOf(const StoreError& error) {
     switch (error.Kind()) {
-    case Trouble::Full:
-        return std::string("the disk is full (") + error.what() + ")";
-    case Trouble::Busy:
-        return std::string("another program holds its write lock (") + error.what() + ")";
-    default:
-        return error.what();
+        case Trouble::Full: return std::string("the disk is full (") + error.what() + ")";
+        case Trouble::Busy: return std::string("another program holds its write lock (") + error.what() + ")";
+        default: return error.what();
     }
 }
 
@@ -135,8 +132,7 @@ public:
         return false;
     }
     void Run() {
-        while (Step()) {
-        }
+        while (Step()) {}
     }
     // Ready for the next use; every parameter reads as NULL until bound again.
     void Reset() {
@@ -165,9 +161,7 @@ private:
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement_;
 };
 
-void Execute(sqlite3* db, std::string_view sql) {
-    Statement(db, sql).Run();
-}
+void Execute(sqlite3* db, std::string_view sql) { Statement(db, sql).Run(); }
 
 // Rolls back unless committed, so an error anywhere leaves the file at the last commit.
 class Transaction {
@@ -203,9 +197,7 @@ std::vector<Column> EntryColumns() {
             {"svalue", "TEXT", false, false}};
 }
 
-std::vector<Column> MetaColumns() {
-    return {{"name", "TEXT", false, true}, {"value", "TEXT", true, false}};
-}
+std::vector<Column> MetaColumns() { return {{"name", "TEXT", false, true}, {"value", "TEXT", true, false}}; }
 
 std::vector<Column> TableColumns(sqlite3* db, const std::string& table) {
     Statement query(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1)");
@@ -329,8 +321,8 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
 // only a regular file or a missing one will do. A FIFO blocks the first read for ever, a device
 // reads as endless zeros or takes no writes. stat() only: opening a FIFO could itself block.
 std::optional<std::string> NotARegularFile(const std::filesystem::path& path) {
-    for (const std::string_view suffix : {std::string_view(), kCompanionSuffixes[0], kCompanionSuffixes[1],
-                                          kCompanionSuffixes[2]}) {
+    for (const std::string_view suffix :
+         {std::string_view(), kCompanionSuffixes[0], kCompanionSuffixes[1], kCompanionSuffixes[2]}) {
         const std::string name = path.string() + std::string(suffix);
         struct stat info {};
         // Missing (a dangling link included) is fine; a name that cannot be looked at is the open's to report.
@@ -344,11 +336,9 @@ std::optional<std::string> NotARegularFile(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
-void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
-    sqlite3_close_v2(db);
-}
+void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, std::function<void(const std::string&)> onError)
     : path_(std::move(path)), onError_(std::move(onError)) {
@@ -494,16 +484,15 @@ bool KeyValueStore::LoadReadOnly() {
     // make its shared-memory file, so it is then read as an unchanging file.
     for (const bool immutable : {false, true}) {
         try {
-            Database db = immutable ? ConnectUri("file:" + UriPath(path_) + "?immutable=1")
-                                    : Connect(SQLITE_OPEN_READONLY);
+            Database db =
+                immutable ? ConnectUri("file:" + UriPath(path_) + "?immutable=1") : Connect(SQLITE_OPEN_READONLY);
             CheckIntegrity(db.get());
             if (!HasNoTables(db.get())) {
                 CheckShape(db.get());
                 Load(db.get());
             }
             return true;
-        } catch (const StoreError&) {
-        }
+        } catch (const StoreError&) {}
     }
     return false;
 }
@@ -519,9 +508,7 @@ KeyValueStore::Database KeyValueStore::ConnectUri(const std::string& uri) const 
     return db;
 }
 
-void KeyValueStore::StartFresh() {
-    Adopt(Connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true);
-}
+void KeyValueStore::StartFresh() { Adopt(Connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true); }
 
 void KeyValueStore::Adopt(Database db, bool createTables) {
     // WAL with synchronous=FULL keeps exactly the last committed flush whenever the process dies.
@@ -549,42 +536,41 @@ void ReadRow(const Statement& rows, std::map<std::string, StoredValue>& loaded) 
     }
     StoredValue value;
     switch (rows.Int(1)) {
-    case kKindInt: {
-        const sqlite3_int64 number = rows.Int(2);
-        if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
-            number > std::numeric_limits<int>::max()) {
-            throw bad("is an int without a valid int value");
-        }
-        value = static_cast<int>(number);
-        break;
-    }
-    case kKindFloat:
-        // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
-        // Rows without bits (older files) fall back to the REAL column.
-        if (rows.Type(2) == SQLITE_INTEGER) {
-            const sqlite3_int64 bits = rows.Int(2);
-            if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
-                throw bad("is a float with invalid bits");
+        case kKindInt: {
+            const sqlite3_int64 number = rows.Int(2);
+            if (rows.Type(2) != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max()) {
+                throw bad("is an int without a valid int value");
             }
-            value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        } else if (rows.Type(2) != SQLITE_NULL) {
-            throw bad("is a float with invalid bits");
-        } else if (rows.Type(3) == SQLITE_NULL) {
-            value = std::numeric_limits<float>::quiet_NaN();
-        } else if (rows.Type(3) == SQLITE_FLOAT) {
-            value = static_cast<float>(rows.Real(3));
-        } else {
-            throw bad("is a float without a float value");
+            value = static_cast<int>(number);
+            break;
         }
-        break;
-    case kKindText:
-        if (rows.Type(4) != SQLITE_TEXT) {
-            throw bad("is text without a text value");
-        }
-        value = rows.Text(4);
-        break;
-    default:
-        throw bad("has unknown kind " + std::to_string(rows.Int(1)));
+        case kKindFloat:
+            // The bits are exact; REAL alone loses the sign of zero and stores NaN as NULL.
+            // Rows without bits (older files) fall back to the REAL column.
+            if (rows.Type(2) == SQLITE_INTEGER) {
+                const sqlite3_int64 bits = rows.Int(2);
+                if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
+                    throw bad("is a float with invalid bits");
+                }
+                value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            } else if (rows.Type(2) != SQLITE_NULL) {
+                throw bad("is a float with invalid bits");
+            } else if (rows.Type(3) == SQLITE_NULL) {
+                value = std::numeric_limits<float>::quiet_NaN();
+            } else if (rows.Type(3) == SQLITE_FLOAT) {
+                value = static_cast<float>(rows.Real(3));
+            } else {
+                throw bad("is a float without a float value");
+            }
+            break;
+        case kKindText:
+            if (rows.Type(4) != SQLITE_TEXT) {
+                throw bad("is text without a text value");
+            }
+            value = rows.Text(4);
+            break;
+        default: throw bad("has unknown kind " + std::to_string(rows.Int(1)));
     }
     if (!loaded.emplace(key, std::move(value)).second) {
         throw bad("appears twice");
@@ -697,14 +683,13 @@ std::filesystem::path KeyValueStore::MoveAside() const {
     std::error_code error;
     std::filesystem::rename(path_, aside, error);
     if (error) {
-        throw StoreError("it is damaged but cannot be moved aside to " + aside.string() + ": " + error.message(), false);
+        throw StoreError("it is damaged but cannot be moved aside to " + aside.string() + ": " + error.message(),
+                         false);
     }
     return aside;
 }
 
-bool KeyValueStore::HasKey(const std::string& key) const {
-    return entries_.contains(key);
-}
+bool KeyValueStore::HasKey(const std::string& key) const { return entries_.contains(key); }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
     const auto found = entries_.find(key);
@@ -724,17 +709,11 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
     return value ? *value : defaultValue;
 }
 
-void KeyValueStore::SetInt(const std::string& key, int value) {
-    Set(key, value);
-}
+void KeyValueStore::SetInt(const std::string& key, int value) { Set(key, value); }
 
-void KeyValueStore::SetFloat(const std::string& key, float value) {
-    Set(key, value);
-}
+void KeyValueStore::SetFloat(const std::string& key, float value) { Set(key, value); }
 
-void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-    Set(key, value);
-}
+void KeyValueStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 namespace {
 // map[key] = value; a key not there yet takes a spare node while there are spares (a key
@@ -796,7 +775,8 @@ bool KeyValueStore::Flush() {
         return false;  // said once when the store was opened
     }
     if (!db_ && !waitingForRoom_) {
-        ReportFailure("the store is in memory only", "changes to store file " + path_.string() + " are not saved: the store is in memory only");
+        ReportFailure("the store is in memory only",
+                      "changes to store file " + path_.string() + " are not saved: the store is in memory only");
         return false;
     }
     // Whatever fails, pending_ and clearPending_ stay as they are: the next flush writes them all.
@@ -880,7 +860,8 @@ void KeyValueStore::WriteChanges() {
     }
     // Unbound parameters are NULL, so each row carries only the column of its kind (a float also
     // carries its exact bits in ivalue, a readable copy in fvalue).
-    Statement upsert(db, "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
+    Statement upsert(db,
+                     "INSERT OR REPLACE INTO entries(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)");
     Statement remove(db, "DELETE FROM entries WHERE key = ?1");
     for (const auto& [key, change] : pending_) {
         StopHereForKillTests();
@@ -913,13 +894,9 @@ void KeyValueStore::WriteChanges() {
     transaction.Commit();
 }
 
-bool KeyValueStore::IsPersistent() const {
-    return db_ != nullptr;
-}
+bool KeyValueStore::IsPersistent() const { return db_ != nullptr; }
 
-const std::filesystem::path& KeyValueStore::Path() const {
-    return path_;
-}
+const std::filesystem::path& KeyValueStore::Path() const { return path_; }
 
 std::vector<std::string> KeyValueStore::Keys() const {
     std::vector<std::string> keys;
@@ -942,4 +919,4 @@ void KeyValueStore::Report(const std::string& message) const {
     }
 }
 
-} // namespace engine
+}  // namespace engine

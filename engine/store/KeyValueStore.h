@@ -77,7 +77,6 @@ public:
     std::vector<std::pair<std::string, Value>> Entries() const;
 
 private:
-
     struct DatabaseCloser {
         void operator()(sqlite3* db) const noexcept;
     };
@@ -140,4 +139,4 @@ private:
     std::vector<BadRow> badRows_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 // Shapes of a tween's progress. Tweens default to OutQuad, as is usual for
 // tweening libraries; say Linear where a constant rate matters.
 enum class Ease {
@@ -19,7 +18,7 @@ enum class Ease {
     InSine,
     OutSine,
     InOutSine,
-    InBack,  // pulls back before leaving
+    InBack,   // pulls back before leaving
     OutBack,  // overshoots, then settles
     InOutBack,
 };

@@ -71,7 +71,7 @@ public:
     bool IsPlaying() const;  // active, not paused, not completed (also true while waiting for its delay)
     bool IsComplete() const;
     float Duration() const;
-    float Elapsed() const;   // seconds into the current loop
+    float Elapsed() const;  // seconds into the current loop
     int CompletedLoops() const;
 
     explicit operator bool() const { return IsActive(); }

@@ -10,26 +10,27 @@ namespace engine {
 
 namespace {
 constexpr EnumEntry<TweenAnimationType> kTypes[] = {
-    {"Move", TweenAnimationType::Move},         {"LocalMove", TweenAnimationType::LocalMove},
-    {"Rotate", TweenAnimationType::Rotate},     {"LocalRotate", TweenAnimationType::LocalRotate},
-    {"Scale", TweenAnimationType::Scale},       {"Fade", TweenAnimationType::Fade},
+    {"Move", TweenAnimationType::Move},     {"LocalMove", TweenAnimationType::LocalMove},
+    {"Rotate", TweenAnimationType::Rotate}, {"LocalRotate", TweenAnimationType::LocalRotate},
+    {"Scale", TweenAnimationType::Scale},   {"Fade", TweenAnimationType::Fade},
 };
 
-const bool kRegisteredTweenAnimation = RegisterComponent<TweenAnimation>("TweenAnimation", [](FieldList<TweenAnimation>& f) {
-    f.Field("animationType", &TweenAnimation::animationType)
-        .Field("endValue", &TweenAnimation::endValue)
-        .Field("duration", &TweenAnimation::duration)
-        .Field("delay", &TweenAnimation::delay)
-        .Field("ease", &TweenAnimation::ease)
-        .Field("useEaseCurve", &TweenAnimation::useEaseCurve)
-        .Field("easeCurve", &TweenAnimation::easeCurve)
-        .Field("loops", &TweenAnimation::loops)
-        .Field("loopType", &TweenAnimation::loopType)
-        .Field("rotateMode", &TweenAnimation::rotateMode)
-        .Field("isRelative", &TweenAnimation::isRelative)
-        .Field("autoPlay", &TweenAnimation::autoPlay)
-        .Field("autoKill", &TweenAnimation::autoKill);
-});
+const bool kRegisteredTweenAnimation =
+    RegisterComponent<TweenAnimation>("TweenAnimation", [](FieldList<TweenAnimation>& f) {
+        f.Field("animationType", &TweenAnimation::animationType)
+            .Field("endValue", &TweenAnimation::endValue)
+            .Field("duration", &TweenAnimation::duration)
+            .Field("delay", &TweenAnimation::delay)
+            .Field("ease", &TweenAnimation::ease)
+            .Field("useEaseCurve", &TweenAnimation::useEaseCurve)
+            .Field("easeCurve", &TweenAnimation::easeCurve)
+            .Field("loops", &TweenAnimation::loops)
+            .Field("loopType", &TweenAnimation::loopType)
+            .Field("rotateMode", &TweenAnimation::rotateMode)
+            .Field("isRelative", &TweenAnimation::isRelative)
+            .Field("autoPlay", &TweenAnimation::autoPlay)
+            .Field("autoKill", &TweenAnimation::autoKill);
+    });
 }  // namespace
 
 std::span<const EnumEntry<TweenAnimationType>> EnumEntries(TweenAnimationType) { return kTypes; }

@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 enum class TweenAnimationType { Move, LocalMove, Rotate, LocalRotate, Scale, Fade };
 std::span<const EnumEntry<TweenAnimationType>> EnumEntries(TweenAnimationType);
 
@@ -34,7 +33,7 @@ public:
     LoopType loopType = LoopType::Restart;
     RotateMode rotateMode = RotateMode::Fast;
     bool isRelative = false;
-    bool autoPlay = true;  // starts when the object first wakes
+    bool autoPlay = true;   // starts when the object first wakes
     bool autoKill = false;  // kept after completing so it can be restarted
 
     void DOPlay();

@@ -212,7 +212,8 @@ void TweenStore::Apply(TweenRecord& r, double fraction) {
     const bool backward = r.loopType == LoopType::Yoyo && n % 2 == 1;
     const float f = static_cast<float>(backward ? 1.0 - fraction : fraction);
     float e;
-    if (r.useCurve && !r.curve.Empty()) e = r.curve.Evaluate(r.curve.StartTime() + f * (r.curve.EndTime() - r.curve.StartTime()));
+    if (r.useCurve && !r.curve.Empty())
+        e = r.curve.Evaluate(r.curve.StartTime() + f * (r.curve.EndTime() - r.curve.StartTime()));
     else if (f <= 0.0f) e = 0.0f;  // exact ends whatever rounding the formula does
     else if (f >= 1.0f) e = 1.0f;
     else e = EaseValue(r.ease, f);
@@ -236,7 +237,9 @@ void TweenStore::Apply(TweenRecord& r, double fraction) {
             break;
         }
         case TweenKind::Fade: r.alpha->SetAlpha(static_cast<float>(r.startScalar + r.changeScalar * (e + inc))); break;
-        case TweenKind::Fill: r.fill->SetFillAmount(static_cast<float>(r.startScalar + r.changeScalar * (e + inc))); break;
+        case TweenKind::Fill:
+            r.fill->SetFillAmount(static_cast<float>(r.startScalar + r.changeScalar * (e + inc)));
+            break;
         case TweenKind::Float:
             if (r.setFloat) {
                 BusyScope busy(busy_);
@@ -261,7 +264,8 @@ void TweenStore::Apply(TweenRecord& r, double fraction) {
             glm::vec3 p = r.points.front();
             if (r.points.size() > 1) {
                 // Constant speed: the point at this distance along the straight segments.
-                size_t i = static_cast<size_t>(std::upper_bound(r.lengths.begin(), r.lengths.end(), dist) - r.lengths.begin());
+                size_t i =
+                    static_cast<size_t>(std::upper_bound(r.lengths.begin(), r.lengths.end(), dist) - r.lengths.begin());
                 i = std::clamp<size_t>(i, 1, r.points.size() - 1) - 1;
                 const float seg = r.lengths[i + 1] - r.lengths[i];
                 const float u = seg > 0.0f ? (dist - r.lengths[i]) / seg : 1.0f;

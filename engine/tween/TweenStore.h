@@ -38,10 +38,10 @@ struct TweenRecord {
     std::function<int()> getInt;
     std::function<void(int)> setInt;
     bool linked = false;
-    Ref<Object> link;            // the target's object: stops the tween when destroyed
+    Ref<Object> link;  // the target's object: stops the tween when destroyed
     bool ownerLinked = false;
-    Ref<Object> owner;           // SetLink: likewise
-    const void* key = nullptr;   // KillAll groups
+    Ref<Object> owner;          // SetLink: likewise
+    const void* key = nullptr;  // KillAll groups
 
     // Values as asked, then as captured when the tween starts.
     uint8_t axes = 7;  // position and scale: which of x, y, z are driven
@@ -57,8 +57,8 @@ struct TweenRecord {
     std::vector<glm::vec3> waypoints;  // as asked
     std::vector<glm::vec3> points;     // the start, then the waypoints
     std::vector<float> lengths;        // path length up to each point
-    int lastWaypoint = -1;     // the last point announced in this loop
-    float pathDistance = 0.0f;  // along the path, as last applied
+    int lastWaypoint = -1;             // the last point announced in this loop
+    float pathDistance = 0.0f;         // along the path, as last applied
 
     float duration = 0.0f;
     float delay = 0.0f;

@@ -15,7 +15,7 @@ TweenSystem::TweenSystem(const GameTime& time) : store_(std::make_shared<detail:
 TweenSystem::~TweenSystem() = default;
 
 TweenRecord& TweenSystem::NewTransformTween(int kind, Transform& target, const glm::vec3& to, float duration,
-                                             Tween& handle) {
+                                            Tween& handle) {
     TweenRecord& r = store_->Create(static_cast<TweenKind>(kind), duration, handle, store_);
     r.transform = &target;
     r.linked = true;
@@ -55,7 +55,8 @@ Tween TweenSystem::Rotate(Transform& target, const glm::vec3& eulerDegrees, floa
 
 Tween TweenSystem::LocalRotate(Transform& target, const glm::vec3& eulerDegrees, float duration, RotateMode mode) {
     Tween handle;
-    NewTransformTween(static_cast<int>(TweenKind::LocalRotate), target, eulerDegrees, duration, handle).rotateMode = mode;
+    NewTransformTween(static_cast<int>(TweenKind::LocalRotate), target, eulerDegrees, duration, handle).rotateMode =
+        mode;
     return handle;
 }
 

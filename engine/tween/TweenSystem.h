@@ -18,7 +18,7 @@ class IFillTarget;
 namespace detail {
 class TweenStore;
 struct TweenRecord;
-}
+}  // namespace detail
 
 // Runs every tween, once per frame after the components' Update, by the
 // frame's game (scaled) delta. A tween made during a frame starts moving in the

@@ -15,7 +15,8 @@ int GridLayoutGroup::RowCount(int cells) const {
 
 float GridLayoutGroup::HeightFor(int cells) const {
     const int rows = RowCount(cells);
-    const float body = rows == 0 ? 0.0f : static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
+    const float body =
+        rows == 0 ? 0.0f : static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
     return body + 2.0f * padding.y;
 }
 

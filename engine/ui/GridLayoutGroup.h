@@ -14,8 +14,8 @@ class GridLayoutGroup : public Component {
 public:
     glm::vec2 cellSize{100.0f};
     glm::vec2 spacing{0.0f};
-    int constraintCount = 1;      // cells per row; below 1 counts as 1
-    glm::vec2 padding{0.0f};      // left, top (the same is kept free on the right and bottom)
+    int constraintCount = 1;  // cells per row; below 1 counts as 1
+    glm::vec2 padding{0.0f};  // left, top (the same is kept free on the right and bottom)
     bool fitHeight = true;
 
     void LateUpdate() override { LayoutNow(); }

@@ -48,7 +48,8 @@ void Image::CheckBuilt(Component& self, FieldContext& ctx) {
         ctx.fieldPath.resize(depth);
     }
     const ImageBorder& b = image.border;
-    const std::pair<const char*, float> sides[] = {{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
+    const std::pair<const char*, float> sides[] = {
+        {"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
     bool negative = false;
     for (const auto& [name, value] : sides)
         if (value < 0.0f) {
@@ -62,8 +63,8 @@ void Image::CheckBuilt(Component& self, FieldContext& ctx) {
     if (!SpritePixelSize(image.sprite, w, h)) return;  // a missing sprite is reported as such
     auto tooWide = [&](const char* field, float sum, int size, const char* what) {
         ctx.fieldPath.insert(ctx.fieldPath.end(), {"border", field});
-        ctx.Error(std::string(what) + " rims take " + Number(sum) +
-                  " pixels, more than the " + std::to_string(size) + " of " + image.sprite + ".png");
+        ctx.Error(std::string(what) + " rims take " + Number(sum) + " pixels, more than the " + std::to_string(size) +
+                  " of " + image.sprite + ".png");
         ctx.fieldPath.resize(depth);
     };
     if (b.left + b.right > static_cast<float>(w)) tooWide("right", b.left + b.right, w, "left and right");
@@ -106,9 +107,9 @@ void Image::Paint(Canvas2D& canvas, float groupAlpha) const {
     ImageFill fill;
     if (type == ImageType::Filled) {
         fill.amount = fillAmount;
-        fill.method = fillMethod == ImageFillMethod::Vertical   ? FillMethod::Vertical
+        fill.method = fillMethod == ImageFillMethod::Vertical    ? FillMethod::Vertical
                       : fillMethod == ImageFillMethod::Radial360 ? FillMethod::Radial360
-                                                                  : FillMethod::Horizontal;
+                                                                 : FillMethod::Horizontal;
         fill.fromEnd = fillOrigin == 1;
         fill.clockwise = fillClockwise;
         // Canvases draw no turn, but a pie can start where its node's turn puts it (a wheel's

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 // A text label: lines break at '\n', aligned in the rectangle and clipped to it. With
 // `supportRichText`, "<color=#RRGGBB>..</color>" spans take their colour. An `Outline` on
 // the node draws the outline under the text.

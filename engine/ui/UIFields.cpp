@@ -15,8 +15,9 @@ namespace engine {
 namespace {
 
 constexpr EnumEntry<ImageType> kImageTypes[] = {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}};
-constexpr EnumEntry<ImageFillMethod> kFillMethods[] = {
-    {"Horizontal", ImageFillMethod::Horizontal}, {"Vertical", ImageFillMethod::Vertical}, {"Radial360", ImageFillMethod::Radial360}};
+constexpr EnumEntry<ImageFillMethod> kFillMethods[] = {{"Horizontal", ImageFillMethod::Horizontal},
+                                                       {"Vertical", ImageFillMethod::Vertical},
+                                                       {"Radial360", ImageFillMethod::Radial360}};
 constexpr EnumEntry<SliderDirection> kDirections[] = {{"LeftToRight", SliderDirection::LeftToRight},
                                                       {"RightToLeft", SliderDirection::RightToLeft},
                                                       {"BottomToTop", SliderDirection::BottomToTop},
@@ -61,13 +62,15 @@ void SelectableFields(FieldList<T>& f) {
 }
 
 const bool kRegisteredUIFields = [] {
-    RegisterComponent<RectTransform>("RectTransform", [](FieldList<RectTransform>& f) {
-        f.Field("anchorMin", &RectTransform::anchorMin)
-            .Field("anchorMax", &RectTransform::anchorMax)
-            .Field("pivot", &RectTransform::pivot)
-            .Field("sizeDelta", &RectTransform::sizeDelta)
-            .Field("anchoredPosition", &RectTransform::anchoredPosition);
-    }, {-1000});
+    RegisterComponent<RectTransform>("RectTransform",
+                                     [](FieldList<RectTransform>& f) {
+                                         f.Field("anchorMin", &RectTransform::anchorMin)
+                                             .Field("anchorMax", &RectTransform::anchorMax)
+                                             .Field("pivot", &RectTransform::pivot)
+                                             .Field("sizeDelta", &RectTransform::sizeDelta)
+                                             .Field("anchoredPosition", &RectTransform::anchoredPosition);
+                                     },
+                                     {-1000});
     RegisterComponent<Canvas>("Canvas", [](FieldList<Canvas>& f) {
         f.Field("referenceResolution", &Canvas::referenceResolution)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
@@ -80,20 +83,23 @@ const bool kRegisteredUIFields = [] {
             .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
     });
     RegisterComponent<RectMask2D>("RectMask2D");
-    RegisterComponent<Image>("Image", [](FieldList<Image>& f) {
-        GraphicFields(f);
-        f.Field("sprite", &Image::sprite)
-            .Field("type", &Image::type)
-            // A component entry's own "type" names its class, so content sets the image type here.
-            .Field("imageType", &Image::type)
-            .Field("fillMethod", &Image::fillMethod)
-            .Field("fillAmount", &Image::fillAmount)
-            .Field("fillOrigin", &Image::fillOrigin)
-            .Field("fillClockwise", &Image::fillClockwise)
-            .Field("preserveAspect", &Image::preserveAspect)
-            .Field("border", &Image::border)
-            .Field("pixelsPerUnit", &Image::pixelsPerUnit);
-    }, {.checkBuilt = &Image::CheckBuilt});
+    RegisterComponent<Image>(
+        "Image",
+        [](FieldList<Image>& f) {
+            GraphicFields(f);
+            f.Field("sprite", &Image::sprite)
+                .Field("type", &Image::type)
+                // A component entry's own "type" names its class, so content sets the image type here.
+                .Field("imageType", &Image::type)
+                .Field("fillMethod", &Image::fillMethod)
+                .Field("fillAmount", &Image::fillAmount)
+                .Field("fillOrigin", &Image::fillOrigin)
+                .Field("fillClockwise", &Image::fillClockwise)
+                .Field("preserveAspect", &Image::preserveAspect)
+                .Field("border", &Image::border)
+                .Field("pixelsPerUnit", &Image::pixelsPerUnit);
+        },
+        {.checkBuilt = &Image::CheckBuilt});
     RegisterComponent<RawImage>("RawImage", [](FieldList<RawImage>& f) { GraphicFields(f); });
     RegisterComponent<Text>("Text", [](FieldList<Text>& f) {
         GraphicFields(f);
@@ -110,9 +116,8 @@ const bool kRegisteredUIFields = [] {
         SelectableFields(f);
         f.Field("isOn", &Toggle::isOn).Field("graphic", &Toggle::graphic).Field("group", &Toggle::group);
     });
-    RegisterComponent<ToggleGroup>("ToggleGroup", [](FieldList<ToggleGroup>& f) {
-        f.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
-    });
+    RegisterComponent<ToggleGroup>(
+        "ToggleGroup", [](FieldList<ToggleGroup>& f) { f.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); });
     RegisterComponent<Slider>("Slider", [](FieldList<Slider>& f) {
         SelectableFields(f);
         f.Field("minValue", &Slider::minValue)

@@ -71,8 +71,9 @@ void UISystem::CollectRoots() {
     for (size_t i = 1; i < roots_.size(); ++i) {
         Canvas* c = roots_[i];
         size_t j = i;
-        while (j > 0 && (roots_[j - 1]->sortingOrder > c->sortingOrder ||
-                         (roots_[j - 1]->sortingOrder == c->sortingOrder && roots_[j - 1]->enableOrder_ > c->enableOrder_))) {
+        while (j > 0 &&
+               (roots_[j - 1]->sortingOrder > c->sortingOrder ||
+                (roots_[j - 1]->sortingOrder == c->sortingOrder && roots_[j - 1]->enableOrder_ > c->enableOrder_))) {
             roots_[j] = roots_[j - 1];
             --j;
         }

@@ -96,11 +96,13 @@ std::unique_ptr<typename Row::Table> ConfigLoadTool::ParseTable(std::string_view
 }
 
 template std::unique_ptr<ShopDataConfig> ConfigLoadTool::ParseTable<ShopData>(std::string_view, const std::string&,
-                                                                               std::vector<std::string>&);
-template std::unique_ptr<ConstStringDataConfig> ConfigLoadTool::ParseTable<ConstStringData>(
-    std::string_view, const std::string&, std::vector<std::string>&);
-template std::unique_ptr<TestConfigDataConfig> ConfigLoadTool::ParseTable<TestConfigData>(
-    std::string_view, const std::string&, std::vector<std::string>&);
+                                                                              std::vector<std::string>&);
+template std::unique_ptr<ConstStringDataConfig> ConfigLoadTool::ParseTable<ConstStringData>(std::string_view,
+                                                                                            const std::string&,
+                                                                                            std::vector<std::string>&);
+template std::unique_ptr<TestConfigDataConfig> ConfigLoadTool::ParseTable<TestConfigData>(std::string_view,
+                                                                                          const std::string&,
+                                                                                          std::vector<std::string>&);
 
 std::unique_ptr<Internal::ConfigBase<>> ConfigLoadTool::LoadConfig(const Internal::ConfigDataAttribute& type,
                                                                    engine::Resources& resources,

@@ -58,7 +58,8 @@ std::vector<const ShopData*> ShopDataConfig::GetListByType(EShopType shoptype) c
 
 bool ShopDataConfig::CheckData(engine::Resources& resources, std::vector<std::string>& errors) const {
     const size_t before = errors.size();
-    const auto report = [&](const ShopData& row, const char* field, const std::string& path, const std::string& why = {}) {
+    const auto report = [&](const ShopData& row, const char* field, const std::string& path,
+                            const std::string& why = {}) {
         const std::string text = "Config/ShopData.json: skin " + std::to_string(row.ID) + ": field '" + field +
                                  "': " + path + " cannot be loaded" + (why.empty() ? "" : " (" + why + ")");
         engine::Log::Error(text);

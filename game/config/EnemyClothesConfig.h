@@ -4,8 +4,7 @@
 
 #include "engine/object/FieldFwd.h"
 
-namespace engine {
-}
+namespace engine {}
 
 // One outfit entry: from `Year` on, enemies wear variant `ClothesIndex`.
 struct EnemyClothesData {

@@ -26,7 +26,9 @@ const bool kColorRegistered = engine::RegisterComponent<RouletteColorConfig>(
 std::span<const engine::EnumEntry<EAwardType>> EnumEntries(EAwardType) { return kAwardTypes; }
 
 void RouletteItemInfo::DescribeFields(engine::FieldList<RouletteItemInfo>& f) {
-    f.Field("Weight", &RouletteItemInfo::Weight).Field("Type", &RouletteItemInfo::Type).Field("Num", &RouletteItemInfo::Num);
+    f.Field("Weight", &RouletteItemInfo::Weight)
+        .Field("Type", &RouletteItemInfo::Type)
+        .Field("Num", &RouletteItemInfo::Num);
 }
 
 std::string CheckRouletteWeights(const std::vector<RouletteItemInfo>& items) {

@@ -99,10 +99,10 @@ public:
 private:
     struct Frame {
         bool isObject = false;
-        std::string key;    // objects: the member being read
-        std::string name;   // objects: their "name"
-        bool enemy = false;  // objects: "type": "Enemy"
-        int outfits = -1;    // objects: the length of their "EnemyClothes"
+        std::string key;          // objects: the member being read
+        std::string name;         // objects: their "name"
+        bool enemy = false;       // objects: "type": "Enemy"
+        int outfits = -1;         // objects: the length of their "EnemyClothes"
         bool outfitList = false;  // arrays: the value of "EnemyClothes"
         int elements = 0;         // arrays: direct elements so far
     };
@@ -217,8 +217,7 @@ bool ScriptConfigManager::LoadUpgradeCoinConfig(engine::Resources& resources, co
 void ScriptConfigManager::Initialize() {
     engine::Resources& resources = engine::Engine::Current().Resources();
     std::vector<std::string> errors;
-    if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, EnemyClothesConfig, errors))
-        EnemyClothesConfig = {};
+    if (!LoadEnemyClothesConfig(resources, kEnemyClothesPath, EnemyClothesConfig, errors)) EnemyClothesConfig = {};
     // Without prices every upgrade would be free: the built-in prices stand in.
     if (!LoadUpgradeCoinConfig(resources, kUpgradeCoinPath, UpgradeCoinConfig, errors)) {
         UpgradeCoinConfig = {};
@@ -242,7 +241,7 @@ bool ScriptConfigManager::CheckSkinPacks(engine::Resources& resources, std::vect
     std::vector<std::string> tableErrors;  // the table's own problems are the table check's
     const std::shared_ptr<const std::string> table = resources.LoadText("Config/ShopData", ".json");
     const auto catalogue = Config::ConfigLoadTool::ParseTable<Config::ShopData>(table ? *table : std::string("[]"),
-                                                                                 "Config/ShopData.json", tableErrors);
+                                                                                "Config/ShopData.json", tableErrors);
     ::SkinPackConfig packs;
     if (SkinPackConfig::Load(resources, SkinPackConfig::kPath, packs, errors))
         packs.Check(resources, catalogue.get(), errors);

@@ -27,10 +27,10 @@ public:
 
     // Reading one asset: false (and `out` untouched) when nothing usable was read; every problem
     // found is appended to `errors` as "<file>: ...", also when the rest loaded.
-    static bool LoadEnemyClothesConfig(engine::Resources& resources, const std::string& path,
-                                       ::EnemyClothesConfig& out, std::vector<std::string>& errors);
-    static bool LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path,
-                                      ::UpgradeCoinConfig& out, std::vector<std::string>& errors);
+    static bool LoadEnemyClothesConfig(engine::Resources& resources, const std::string& path, ::EnemyClothesConfig& out,
+                                       std::vector<std::string>& errors);
+    static bool LoadUpgradeCoinConfig(engine::Resources& resources, const std::string& path, ::UpgradeCoinConfig& out,
+                                      std::vector<std::string>& errors);
     // The check of every config asset the game ships at start-up (the two above, and the skin
     // packs against the skin table); true when `errors` gained nothing. The outfit indices need
     // every level scene read (CheckEnemyClothes): the content check does that, and the game checks

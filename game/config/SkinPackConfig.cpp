@@ -40,7 +40,8 @@ void SkinPackConfig::DescribeFields(engine::FieldList<SkinPackConfig>& f) {
 }
 
 const SkinPackData* SkinPackConfig::GetPack(int id) const {
-    const auto it = std::find_if(SkinPacks.begin(), SkinPacks.end(), [id](const SkinPackData& p) { return p.ID == id; });
+    const auto it =
+        std::find_if(SkinPacks.begin(), SkinPacks.end(), [id](const SkinPackData& p) { return p.ID == id; });
     return it == SkinPacks.end() ? nullptr : &*it;
 }
 

@@ -9,8 +9,8 @@ CalculatorBase& CalculatorBase::Init(int32_t operaNumber) {
 }
 
 int32_t CalculatorBase::Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t Cal_Addition::GetResult(int32_t originalNumber) const {

@@ -59,7 +59,9 @@ int CommonFunction::GetWeaponYear(int weaponlv) {
 
 std::string_view CommonFunction::GetTimeUnitString(int timeUnitType) { return timeUnitType == 0 ? "年" : "月"; }
 
-bool CommonFunction::IsConfigStringNull(const std::string* str) { return !str || IsConfigStringNull(std::string_view(*str)); }
+bool CommonFunction::IsConfigStringNull(const std::string* str) {
+    return !str || IsConfigStringNull(std::string_view(*str));
+}
 
 std::string CommonFunction::SetConfigStringToEmptyIf0(const std::string& str) {
     return str == ConfigNullStr ? std::string() : str;
@@ -290,7 +292,8 @@ int32_t Extend::RandomTool::RandomHelper::GetRandomSeed() {
 
 void MDebug::Log(std::string_view msg) { engine::Log::Info(msg); }
 void MDebug::Log(std::string_view tag, std::string_view msg) {
-    if (engine::Log::Enabled(engine::LogLevel::Info)) engine::Log::Info("[" + std::string(tag) + "] " + std::string(msg));
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("[" + std::string(tag) + "] " + std::string(msg));
 }
 void MDebug::LogWarning(std::string_view msg) { engine::Log::Warning(msg); }
 void MDebug::LogError(std::string_view msg) { engine::Log::Error(msg); }

@@ -65,7 +65,8 @@ struct Const {
         static constexpr std::string_view GotUnit = "GotUnit";
         // The runner reaching a later era (the banner over the runner).
         static constexpr std::string_view EraUp = "EraUp";
-        static constexpr std::array<std::string_view, 6> AllEffectSounds = {BtnClick, CoinClaim, GameWin, BeHit, GotUnit, EraUp};
+        static constexpr std::array<std::string_view, 6> AllEffectSounds = {BtnClick, CoinClaim, GameWin,
+                                                                            BeHit,    GotUnit,   EraUp};
     };
     struct Effect {
         static constexpr std::string_view LevelUp = "jiacheng";

@@ -76,7 +76,8 @@ void Main::LinkPlayerData(PlayerData& data) {
                 analytics->CustomEventMap(event, key, value);
         };
     if (!links.anySkinLocked) links.anySkinLocked = [] { return SkinManager::Instance().HasSkinLock(); };
-    if (!links.isSkinUnlocked) links.isSkinUnlocked = [](uint32_t id) { return SkinManager::Instance().IsSkinUnlock(id); };
+    if (!links.isSkinUnlocked)
+        links.isSkinUnlocked = [](uint32_t id) { return SkinManager::Instance().IsSkinUnlock(id); };
     if (!links.unlockSkin) links.unlockSkin = [](uint32_t id) { SkinManager::Instance().SetSkinUnlock(id); };
     if (!links.showRewardSkin)
         links.showRewardSkin = [](uint32_t id) {

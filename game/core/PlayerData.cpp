@@ -68,7 +68,8 @@ void PlayerData::RemoveCoinObserver(CoinObserver& observer) { std::erase(coinObs
 
 int PlayerData::NextUpgradeLevel(const PrefsInt& level) {
     if (level.GetValue() >= MaxUpgradeLv)
-        engine::Log::Warning("PlayerData", "[" + level.PrefsKey() + "] is at its ceiling " + std::to_string(MaxUpgradeLv));
+        engine::Log::Warning("PlayerData",
+                             "[" + level.PrefsKey() + "] is at its ceiling " + std::to_string(MaxUpgradeLv));
     return std::min(level + 1, MaxUpgradeLv);
 }
 
@@ -97,9 +98,7 @@ bool PlayerData::SaveProgress() {
     return false;
 }
 
-bool PlayerData::FillsGiftBar(float progress) {
-    return static_cast<double>(progress + Const::GiftAddProgree) >= 0.99;
-}
+bool PlayerData::FillsGiftBar(float progress) { return static_cast<double>(progress + Const::GiftAddProgree) >= 0.99; }
 
 void PlayerData::ChangeGiftProgress() {
     // A step still held from a settlement whose gift was never resolved goes: that gift is due

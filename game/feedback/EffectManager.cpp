@@ -1,6 +1,5 @@
 #include "game/feedback/EffectManager.h"
 
-
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/extend/WalkScope.h"

@@ -23,9 +23,9 @@ class EffectManager : public Extend::MonoSingleton<EffectManager> {
 public:
     // One effect now showing.
     struct Effect {
-        std::string name;                     // the point object's name
-        engine::Ref<engine::SceneObject> obj; // the point object showing it
-        float endTime = 0.0f;                 // game time at which it is hidden
+        std::string name;                      // the point object's name
+        engine::Ref<engine::SceneObject> obj;  // the point object showing it
+        float endTime = 0.0f;                  // game time at which it is hidden
     };
 
     // Shows the effect of the point `transform` (named after its object). An effect of that name

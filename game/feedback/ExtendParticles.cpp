@@ -39,7 +39,8 @@ float ExtendParticles::GetMaxValue(const engine::MinMaxCurve& curve) {
     switch (curve.mode) {
         case engine::MinMaxCurveMode::Constant: return curve.constant;
         case engine::MinMaxCurveMode::Curve: return GetMaxValue(curve.curve);
-        case engine::MinMaxCurveMode::TwoCurves: return std::max(GetMaxValue(curve.curveMin), GetMaxValue(curve.curveMax));
+        case engine::MinMaxCurveMode::TwoCurves:
+            return std::max(GetMaxValue(curve.curveMin), GetMaxValue(curve.curveMax));
         case engine::MinMaxCurveMode::TwoConstants: return curve.constantMax;
     }
     return -1.0f;
@@ -49,7 +50,8 @@ float ExtendParticles::GetMinValue(const engine::MinMaxCurve& curve) {
     switch (curve.mode) {
         case engine::MinMaxCurveMode::Constant: return curve.constant;
         case engine::MinMaxCurveMode::Curve: return GetMinValue(curve.curve);
-        case engine::MinMaxCurveMode::TwoCurves: return std::min(GetMinValue(curve.curveMin), GetMinValue(curve.curveMax));
+        case engine::MinMaxCurveMode::TwoCurves:
+            return std::min(GetMinValue(curve.curveMin), GetMinValue(curve.curveMax));
         case engine::MinMaxCurveMode::TwoConstants: return curve.constantMin;
     }
     return -1.0f;

@@ -6,9 +6,10 @@
 #include "game/feedback/SoundManager.h"
 
 namespace {
-const bool kRegisteredLevelMusic = engine::RegisterComponent<LevelMusic>("LevelMusic", [](engine::FieldList<LevelMusic>& f) {
-    f.Field("MenuMusic", &LevelMusic::MenuMusic).Field("RunMusic", &LevelMusic::RunMusic);
-});
+const bool kRegisteredLevelMusic =
+    engine::RegisterComponent<LevelMusic>("LevelMusic", [](engine::FieldList<LevelMusic>& f) {
+        f.Field("MenuMusic", &LevelMusic::MenuMusic).Field("RunMusic", &LevelMusic::RunMusic);
+    });
 
 void Play(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(clip);

@@ -31,7 +31,7 @@ void CameraFollow::LateUpdate() {
 }
 
 namespace {
-const bool kRegisteredCameraFollow = engine::RegisterComponent<CameraFollow>("CameraFollow", [](engine::FieldList<CameraFollow>& f) {
-    f.Inherit<LevelUnit>().Field("xFollow", &CameraFollow::xFollow);
-});
+const bool kRegisteredCameraFollow = engine::RegisterComponent<CameraFollow>(
+    "CameraFollow",
+    [](engine::FieldList<CameraFollow>& f) { f.Inherit<LevelUnit>().Field("xFollow", &CameraFollow::xFollow); });
 }  // namespace

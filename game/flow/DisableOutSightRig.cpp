@@ -24,5 +24,6 @@ void DisableOutSightRig::FixedUpdate() {
 
 namespace {
 const bool kRegisteredDisableOutSightRig = engine::RegisterComponent<DisableOutSightRig>(
-    "DisableOutSightRig", [](engine::FieldList<DisableOutSightRig>& f) { f.Field("Rigid", &DisableOutSightRig::Rigid); });
+    "DisableOutSightRig",
+    [](engine::FieldList<DisableOutSightRig>& f) { f.Field("Rigid", &DisableOutSightRig::Rigid); });
 }  // namespace

@@ -9,7 +9,9 @@ class FakeAsyncOperation {
 public:
     float progress() const { return _asyncOperation ? _asyncOperation->progress : 0.0f; }
     bool isDone() const { return _asyncOperation && _asyncOperation->isDone; }
-    void SetAsyncOperation(std::shared_ptr<engine::AsyncOperation> operation) { _asyncOperation = std::move(operation); }
+    void SetAsyncOperation(std::shared_ptr<engine::AsyncOperation> operation) {
+        _asyncOperation = std::move(operation);
+    }
 
 private:
     std::shared_ptr<engine::AsyncOperation> _asyncOperation;

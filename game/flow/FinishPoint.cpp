@@ -10,7 +10,8 @@
 void FinishPoint::OnLevelInit() {
     LevelUnit::OnLevelInit();
     finished_ = false;
-    if (auto* controller = dynamic_cast<LevelController*>(Controller())) controller->FinishPosZ = GetTransform().Position().z;
+    if (auto* controller = dynamic_cast<LevelController*>(Controller()))
+        controller->FinishPosZ = GetTransform().Position().z;
 }
 
 void FinishPoint::OnTriggerEnter(engine::Collider& other) {

@@ -178,8 +178,9 @@ void LevelController::FinishRoad() {
     if (engine::CurvedWorldController* curve = engine::CurvedWorldController::Find(GameObject().GetWorld()))
         curve->SetEnabled(false);
     else
-        engine::Log::Warning("LevelController: no active object tagged \"CurveCtl\" with a CurvedWorldController; "
-                             "the world keeps bending in the run-out");
+        engine::Log::Warning(
+            "LevelController: no active object tagged \"CurveCtl\" with a CurvedWorldController; "
+            "the world keeps bending in the run-out");
     MessageCenter::SendMessage(MessageID::LEVEL_ROAD_FINISH);
     Notify([](LevelObserver& o) { o.OnRoadFinished(); });
 }
@@ -208,7 +209,7 @@ void LevelController::SetCoinFromMultiple() {
     const float sum = PlayerIncomeBonus() + static_cast<float>(default_coin);
     const float offered = sum * tempMultiple;
     _coin = offered < static_cast<float>(Const::MAXSETTLEMENT) ? static_cast<int>(std::floor(offered))
-                                                              : Const::MAXSETTLEMENT;
+                                                               : Const::MAXSETTLEMENT;
 }
 
 void LevelController::FinishLevel() {
@@ -291,8 +292,7 @@ void LevelController::PlayEffect(std::string_view effectName, float duration) {
 }
 
 void LevelController::AddObserver(LevelObserver& observer) {
-    if (std::find(_observers.begin(), _observers.end(), &observer) == _observers.end())
-        _observers.push_back(&observer);
+    if (std::find(_observers.begin(), _observers.end(), &observer) == _observers.end()) _observers.push_back(&observer);
 }
 
 void LevelController::RemoveObserver(LevelObserver& observer) {

@@ -38,7 +38,7 @@ LevelScreenLink& LevelManager::Screens() {
 void LevelManager::Initialize() {
     // A stored number outside 1..MaxLevelID (or of another type) is reported and kept aside.
     LevelID = std::make_unique<Extend::PlayerPrefsValues::PrefsInt>("LevelID", 1,
-                                                                      Extend::PlayerPrefsValues::IntRange{1, MaxLevelID});
+                                                                    Extend::PlayerPrefsValues::IntRange{1, MaxLevelID});
 }
 
 int LevelManager::GetLevelID() const { return LevelID ? LevelID->GetValue() : 1; }
@@ -69,7 +69,8 @@ void LevelManager::LanuchGame() {
 }
 
 void LevelManager::OnFigureLoaded() {
-    Scheduler::Instance().AddFrame(FigureFrames, false, Extend::Event::MakeCallback<&LevelManager::LoadFirstScene>(this));
+    Scheduler::Instance().AddFrame(FigureFrames, false,
+                                   Extend::Event::MakeCallback<&LevelManager::LoadFirstScene>(this));
 }
 
 void LevelManager::LoadFirstScene() {

@@ -51,7 +51,7 @@ void PlayerPerson::PlayBeAttackAnim(int random) { Person::PlayBeAttackAnim(rando
 engine::Animator* PlayerPerson::GetAnimator() const { return _animator.Get(); }
 
 namespace {
-const bool kRegisteredPlayerPerson = engine::RegisterComponent<PlayerPerson>("PlayerPerson", [](engine::FieldList<PlayerPerson>& f) {
-    f.Inherit<Person>().Field("speed", &PlayerPerson::speed);
-});
+const bool kRegisteredPlayerPerson = engine::RegisterComponent<PlayerPerson>(
+    "PlayerPerson",
+    [](engine::FieldList<PlayerPerson>& f) { f.Inherit<Person>().Field("speed", &PlayerPerson::speed); });
 }  // namespace

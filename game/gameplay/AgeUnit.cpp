@@ -41,7 +41,9 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
 }  // namespace
 
 void UnitScore::DescribeFields(engine::FieldList<UnitScore>& f) {
-    f.Field("Score", &UnitScore::Score).Field("obj_AddUnit", &UnitScore::obj_AddUnit).Field("obj_DecUnit", &UnitScore::obj_DecUnit);
+    f.Field("Score", &UnitScore::Score)
+        .Field("obj_AddUnit", &UnitScore::obj_AddUnit)
+        .Field("obj_DecUnit", &UnitScore::obj_DecUnit);
 }
 
 void AgeUnit::Init(const UnitScore& data) {

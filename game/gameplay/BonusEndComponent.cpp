@@ -35,7 +35,8 @@ bool BonusEndComponent::ReachEnd() {
     if (!LevelRunning()) return false;
     LevelService* level = LevelService::Current();
     if (!level) {
-        engine::Log::Error("BonusEndComponent '" + GetTransform().Path() + "': no level controller; the level does not end");
+        engine::Log::Error("BonusEndComponent '" + GetTransform().Path() +
+                           "': no level controller; the level does not end");
         return false;
     }
     level->BonusSubtraction(0, 0.0f);

@@ -49,8 +49,7 @@ void BonusSpeedCicleComponent::Awake() {
     _color = BonusSubtraction::ReadPieceColor(*this);
     const engine::Transform* parent = GetTransform().Parent();
     txt_mutil = parent ? parent->GameObject().GetComponentInChildren<engine::TextMesh>() : nullptr;
-    if (engine::TextMesh* label = txt_mutil.Get())
-        label->text = MultipleLabel(Multiple);
+    if (engine::TextMesh* label = txt_mutil.Get()) label->text = MultipleLabel(Multiple);
     else
         engine::Log::Error("BonusSpeedCicleComponent '" + GetTransform().Path() +
                            "': no TextMesh below its parent; the circle shows no multiple");
@@ -74,5 +73,6 @@ void BonusSpeedCicleComponent::OnTriggerEnter(engine::Collider& other) {
     }
     const bool pays = BonusSubtraction::YearPays(level->ShownYear(), 0);
     level->BonusSubtraction(0, pays ? Multiple : 0.0f);
-    if (pays) MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
+    if (pays)
+        MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
 }

@@ -18,8 +18,8 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegisteredBonusSubtraction = engine::RegisterComponent<BonusSubtraction>(
-    "BonusSubtraction", [](engine::FieldList<BonusSubtraction>& f) {
+const bool kRegisteredBonusSubtraction =
+    engine::RegisterComponent<BonusSubtraction>("BonusSubtraction", [](engine::FieldList<BonusSubtraction>& f) {
         f.Field("Number", &BonusSubtraction::Number)
             .Field("Multiple", &BonusSubtraction::Multiple)
             .Field("Sound", &BonusSubtraction::Sound);
@@ -32,7 +32,8 @@ bool BonusSubtraction::YearPays(int year, int number) { return year >= number &&
 engine::Color BonusSubtraction::ReadPieceColor(const engine::Component& piece) {
     const engine::Transform* parent = piece.GetTransform().Parent();
     const engine::Transform* sibling = parent ? parent->Find(kColorSibling) : nullptr;
-    const engine::MeshRenderer* renderer = sibling ? sibling->GameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    const engine::MeshRenderer* renderer =
+        sibling ? sibling->GameObject().GetComponent<engine::MeshRenderer>() : nullptr;
     if (!renderer) {
         engine::Log::Error("Run-out piece '" + piece.GetTransform().Path() + "': no sibling \"" + kColorSibling +
                            "\" with a MeshRenderer; its multiple is shown in white");
@@ -60,10 +61,12 @@ void BonusSubtraction::OnTriggerEnter(engine::Collider& /*other*/) {
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(Sound);
     LevelService* level = LevelService::Current();
     if (!level) {
-        engine::Log::Error("BonusSubtraction '" + GetTransform().Path() + "': no level controller; the block counts for nothing");
+        engine::Log::Error("BonusSubtraction '" + GetTransform().Path() +
+                           "': no level controller; the block counts for nothing");
         return;
     }
     const bool pays = YearPays(level->ShownYear(), Number);
     level->BonusSubtraction(Number, pays ? Multiple : 0.0f);
-    if (pays) MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
+    if (pays)
+        MessageCenter::SendMessage(MessageID::UI_GAME_SHOW_MULTIPLE, Multiple, _color.r, _color.g, _color.b, _color.a);
 }

@@ -8,8 +8,8 @@
 #include "engine/scene/World.h"
 
 namespace {
-const bool kRegisteredCoinAndAgeUnitCreator =
-    engine::RegisterComponent<CoinAndAgeUnitCreator>("CoinAndAgeUnitCreator", [](engine::FieldList<CoinAndAgeUnitCreator>& f) {
+const bool kRegisteredCoinAndAgeUnitCreator = engine::RegisterComponent<CoinAndAgeUnitCreator>(
+    "CoinAndAgeUnitCreator", [](engine::FieldList<CoinAndAgeUnitCreator>& f) {
         f.Field("obj_item", &CoinAndAgeUnitCreator::obj_item)
             .Field("byCreated", &CoinAndAgeUnitCreator::byCreated)
             .Field("isLeft", &CoinAndAgeUnitCreator::isLeft)
@@ -41,8 +41,8 @@ std::vector<engine::SceneObject*> CoinAndAgeUnitCreator::CreateCoinAndPart() {
     engine::Engine* running = engine::Engine::TryCurrent();
     const auto item = obj_item.empty() || !running ? nullptr : running->Resources().LoadTemplate(obj_item);
     if (!item) {
-        engine::Log::Error("CoinAndAgeUnitCreator '" + GetTransform().Path() + "': field 'obj_item': no usable object template '" +
-                           obj_item + "'; nothing was placed");
+        engine::Log::Error("CoinAndAgeUnitCreator '" + GetTransform().Path() +
+                           "': field 'obj_item': no usable object template '" + obj_item + "'; nothing was placed");
         return made;
     }
     engine::World& world = GameObject().GetWorld();

@@ -8,9 +8,10 @@
 #include "game/core/CommonFunction.h"
 
 namespace {
-const bool kRegisteredEnemyColor = engine::RegisterComponent<EnemyColor>("EnemyColor", [](engine::FieldList<EnemyColor>& f) {
-    f.Field("Renderers", &EnemyColor::Renderers).Field("RandomColors", &EnemyColor::RandomColors);
-});
+const bool kRegisteredEnemyColor =
+    engine::RegisterComponent<EnemyColor>("EnemyColor", [](engine::FieldList<EnemyColor>& f) {
+        f.Field("Renderers", &EnemyColor::Renderers).Field("RandomColors", &EnemyColor::RandomColors);
+    });
 }  // namespace
 
 void EnemyColor::Start() {

@@ -29,11 +29,12 @@ void Gate::RefreshGate() {
     if (engine::MeshRenderer* panel = MR_Quad.Get())
         panel->sharedMaterial = CommonFunction::IsCalculatePositive(GateInfo.CalculateType) ? Mat_Blue : Mat_Red;
     else
-        engine::Log::Error("Gate '" + GameObject().Name() + "': field 'MR_Quad' names no MeshRenderer; the panel keeps its colour");
-    if (engine::TextMesh* label = Txt_Num.Get())
-        label->text = CommonFunction::GetGateNumString(GateInfo);
+        engine::Log::Error("Gate '" + GameObject().Name() +
+                           "': field 'MR_Quad' names no MeshRenderer; the panel keeps its colour");
+    if (engine::TextMesh* label = Txt_Num.Get()) label->text = CommonFunction::GetGateNumString(GateInfo);
     else
-        engine::Log::Error("Gate '" + GameObject().Name() + "': field 'Txt_Num' names no TextMesh; the gate shows no number");
+        engine::Log::Error("Gate '" + GameObject().Name() +
+                           "': field 'Txt_Num' names no TextMesh; the gate shows no number");
 }
 
 void Gate::OnLevelInit() { RefreshGate(); }

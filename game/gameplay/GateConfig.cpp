@@ -12,9 +12,10 @@
 #include "game/gameplay/Gate.h"
 
 namespace {
-const bool kRegisteredGateConfig = engine::RegisterComponent<GateConfig>("GateConfig", [](engine::FieldList<GateConfig>& f) {
-    f.Field("GateList", &GateConfig::GateList).Field("GateDatas", &GateConfig::GateDatas);
-});
+const bool kRegisteredGateConfig =
+    engine::RegisterComponent<GateConfig>("GateConfig", [](engine::FieldList<GateConfig>& f) {
+        f.Field("GateList", &GateConfig::GateList).Field("GateDatas", &GateConfig::GateDatas);
+    });
 }  // namespace
 
 void GateData::DescribeFields(engine::FieldList<GateData>& f) {

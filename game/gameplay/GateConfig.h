@@ -6,8 +6,7 @@
 #include "game/core/GateInfo.h"
 #include "engine/object/FieldFwd.h"
 
-namespace engine {
-}
+namespace engine {}
 class Gate;
 
 // One set of gate values: usable from weapon upgrade level `WeaponLv` on; Info[i] goes to

@@ -51,8 +51,7 @@ void GateGroup::OnGateTrigger(Gate& gate) {
     badguy = type == ECalculateType::Subtraction || type == ECalculateType::Division;
     if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOneShot(gate.EnterSound);
-    if (LevelService* level = LevelService::Current())
-        level->ChangeScore(gate.GateInfo, YearChangeCause::Gate);
+    if (LevelService* level = LevelService::Current()) level->ChangeScore(gate.GateInfo, YearChangeCause::Gate);
     if (WeaponRoot* root = WeaponRoot::Instance())
         root->PlayEffect(badguy ? Const::Effect::BadGate : Const::Effect::GoodUnit, 0.0f);
 }

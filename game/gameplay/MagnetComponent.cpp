@@ -5,9 +5,10 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegisteredMagnetComponent = engine::RegisterComponent<MagnetComponent>("MagnetComponent", [](engine::FieldList<MagnetComponent>& f) {
-    f.Field("radius", &MagnetComponent::radius).Field("effectTime", &MagnetComponent::effectTime);
-});
+const bool kRegisteredMagnetComponent =
+    engine::RegisterComponent<MagnetComponent>("MagnetComponent", [](engine::FieldList<MagnetComponent>& f) {
+        f.Field("radius", &MagnetComponent::radius).Field("effectTime", &MagnetComponent::effectTime);
+    });
 }  // namespace
 
 void MagnetComponent::OnTriggerEnter(engine::Collider& other) {

@@ -10,7 +10,8 @@
 
 namespace {
 const bool kRegisteredObstacleComponent = engine::RegisterComponent<ObstacleComponent>(
-    "ObstacleComponent", [](engine::FieldList<ObstacleComponent>& f) { f.Field("unitInfo", &ObstacleComponent::unitInfo); });
+    "ObstacleComponent",
+    [](engine::FieldList<ObstacleComponent>& f) { f.Field("unitInfo", &ObstacleComponent::unitInfo); });
 }  // namespace
 
 void ObstacleComponent::Awake() {
@@ -29,6 +30,7 @@ void ObstacleComponent::OnCollisionEnter(const engine::Collision& collision) {
         level->ChangeScore(unitInfo, YearChangeCause::Obstacle);
         level->ReportObstacleHit(unitInfo);
     } else {
-        engine::Log::Error("ObstacleComponent '" + GetTransform().Path() + "': no level controller; the hit changed no year");
+        engine::Log::Error("ObstacleComponent '" + GetTransform().Path() +
+                           "': no level controller; the hit changed no year");
     }
 }

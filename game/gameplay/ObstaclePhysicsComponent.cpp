@@ -15,8 +15,9 @@
 namespace {
 
 const bool kRegisteredObstaclePhysicsComponent = engine::RegisterComponent<ObstaclePhysicsComponent>(
-    "ObstaclePhysicsComponent",
-    [](engine::FieldList<ObstaclePhysicsComponent>& f) { f.Field("speedParam", &ObstaclePhysicsComponent::speedParam); });
+    "ObstaclePhysicsComponent", [](engine::FieldList<ObstaclePhysicsComponent>& f) {
+        f.Field("speedParam", &ObstaclePhysicsComponent::speedParam);
+    });
 
 // Shorter than this there is no usable direction (normalising would divide by about zero).
 constexpr float kMinDirectionLengthSquared = 1e-12f;
@@ -30,9 +31,10 @@ void ObstaclePhysicsComponent::Awake() {
     if (!mRigidbody) engine::Log::Error("障碍没有刚体：" + GameObject().Name());
 }
 
-std::optional<glm::vec3> ObstaclePhysicsComponent::KnockVelocity(const glm::vec3& position, const glm::vec3& runnerPoint,
-                                                  const glm::vec3& fallbackDirection, float runnerSpeed,
-                                                  float runnerMass, float objectMass, float speedParam) {
+std::optional<glm::vec3> ObstaclePhysicsComponent::KnockVelocity(const glm::vec3& position,
+                                                                 const glm::vec3& runnerPoint,
+                                                                 const glm::vec3& fallbackDirection, float runnerSpeed,
+                                                                 float runnerMass, float objectMass, float speedParam) {
     glm::vec3 d = position - runnerPoint;
     if (glm::dot(d, d) >= kMinDirectionLengthSquared) {
         d = glm::normalize(d);
@@ -52,10 +54,9 @@ void ObstaclePhysicsComponent::OnTriggerEnter(engine::Collider& other) {
     if (!body) return;
     const WeaponRoot* root = WeaponRoot::Instance();
     const glm::vec3 runnerPosition = other.GetTransform().Position();
-    const std::optional<glm::vec3> v =
-        KnockVelocity(GetTransform().Position(), other.ClosestPointOnBounds(runnerPosition), other.GetTransform().Forward(),
-                      root ? root->GetUpdateSpeed() : 0.0f, root ? root->GetMass() : 1.0f, body->EffectiveMass(),
-                      speedParam);
+    const std::optional<glm::vec3> v = KnockVelocity(
+        GetTransform().Position(), other.ClosestPointOnBounds(runnerPosition), other.GetTransform().Forward(),
+        root ? root->GetUpdateSpeed() : 0.0f, root ? root->GetMass() : 1.0f, body->EffectiveMass(), speedParam);
     if (!v) {
         engine::Log::Error("ObstaclePhysicsComponent '" + GetTransform().Path() +
                            "': knock-away speed out of range (field 'speedParam' " + std::to_string(speedParam) +

@@ -33,6 +33,6 @@ public:
     // at the object) there is no direction from one to the other; the object then flies along
     // `fallbackDirection` (the runner's heading). Nullopt when the product leaves the float range.
     static std::optional<glm::vec3> KnockVelocity(const glm::vec3& position, const glm::vec3& runnerPoint,
-                                   const glm::vec3& fallbackDirection, float runnerSpeed, float runnerMass,
-                                   float objectMass, float speedParam);
+                                                  const glm::vec3& fallbackDirection, float runnerSpeed,
+                                                  float runnerMass, float objectMass, float speedParam);
 };

@@ -100,7 +100,6 @@ void PatrolComponent::TurnToward(const glm::vec3& localTarget) {
 
     // Turns that have ended are dropped here, so the list stays as short as the turns running.
     std::erase_if(lookAt, [](const engine::Tween& turn) { return !turn.IsActive(); });
-    lookAt.push_back(engine::DOLocalRotate(t, {euler.x, yaw, euler.z}, rotateDuration)
-                         .SetEase(engine::Ease::Linear)
-                         .SetLink(*this));
+    lookAt.push_back(
+        engine::DOLocalRotate(t, {euler.x, yaw, euler.z}, rotateDuration).SetEase(engine::Ease::Linear).SetLink(*this));
 }

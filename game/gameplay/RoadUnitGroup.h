@@ -6,8 +6,7 @@
 #include "game/core/LevelUnit.h"
 #include "engine/object/FieldFwd.h"
 
-namespace engine {
-}
+namespace engine {}
 
 // One variant of an era scenery group: shown from `year` on.
 // Content: {"year": 50, "obj": {"ref": 12}}

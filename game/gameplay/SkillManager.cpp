@@ -44,7 +44,9 @@ void ReportEnded(ESkillType type) {
 }  // namespace
 
 Skill::Skill(ESkillType type, float effectTime, SkillEnd callback)
-    : eSkillType(type), endTime(static_cast<float>(engine::CurrentTime().time) + effectTime), callBack(std::move(callback)) {}
+    : eSkillType(type),
+      endTime(static_cast<float>(engine::CurrentTime().time) + effectTime),
+      callBack(std::move(callback)) {}
 
 float SkillManager::Now() { return static_cast<float>(engine::CurrentTime().time); }
 
@@ -91,8 +93,9 @@ void SkillManager::PickUpItem(engine::SceneObject& item, engine::SceneObject& en
                               std::initializer_list<float> values) {
     if (entering.Tag() != Const::Tags::Player) return;
     if (SkillManager* skills = Instance()) skills->ItemTrigger(type, &entering, values);
-    else engine::Log::Error("Skill item '" + item.GetTransform().Path() + "': no SkillManager; the skill " +
-                            std::string(SkillTypeName(type)) + " was not started");
+    else
+        engine::Log::Error("Skill item '" + item.GetTransform().Path() + "': no SkillManager; the skill " +
+                           std::string(SkillTypeName(type)) + " was not started");
     item.SetActive(false);
 }
 
@@ -208,7 +211,8 @@ void SkillManager::EndSkillItem() {
             engine::Log::Info("技能：" + std::string(SkillTypeName(type)) + "结束 " + ShortestText(now));
         // The skill stays listed while its end action runs, so the action still sees it.
         if (skillList[i].callBack) skillList[i].callBack();
-        if (i < skillList.size() && skillList[i].eSkillType == type) skillList.erase(skillList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < skillList.size() && skillList[i].eSkillType == type)
+            skillList.erase(skillList.begin() + static_cast<std::ptrdiff_t>(i));
         ReportEnded(type);
     }
 }

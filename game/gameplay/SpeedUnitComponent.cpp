@@ -5,8 +5,8 @@
 #include "game/gameplay/SkillManager.h"
 
 namespace {
-const bool kRegisteredSpeedUnitComponent = engine::RegisterComponent<SpeedUnitComponent>(
-    "SpeedUnitComponent", [](engine::FieldList<SpeedUnitComponent>& f) {
+const bool kRegisteredSpeedUnitComponent =
+    engine::RegisterComponent<SpeedUnitComponent>("SpeedUnitComponent", [](engine::FieldList<SpeedUnitComponent>& f) {
         f.Field("speedParam", &SpeedUnitComponent::speedParam).Field("effectTime", &SpeedUnitComponent::effectTime);
     });
 }  // namespace

@@ -85,8 +85,8 @@ AwardRequestId GameADManager::PlayAwardVideo(const std::string& key, const Award
         if (!ShowAwardVideo(key)) {
             // Nothing was shown (the SDK's ad switch is off), so no reply will ever come: the
             // request ends here as a failure, or the screen waiting for it would wait for good.
-            const auto it = std::find_if(requests_.begin(), requests_.end(),
-                                         [id](const AwardRequest& r) { return r.id == id; });
+            const auto it =
+                std::find_if(requests_.begin(), requests_.end(), [id](const AwardRequest& r) { return r.id == id; });
             if (it != requests_.end()) requests_.erase(it);
             ShowHint(Const::TipNoAd);
             Answer(id, onFailed, key);
@@ -239,8 +239,7 @@ void GameADManager::ShowInterstitialAd(const std::string& key) {
 
 void GameADManager::ShowInterstitialVideoAd(const std::string& key) {
     const double now = GameClock();
-    const bool allowed =
-        now > kInterstitialVideoStart && now > double{lastInterstitialVideoTime} + kInterstitialGap;
+    const bool allowed = now > kInterstitialVideoStart && now > double{lastInterstitialVideoTime} + kInterstitialGap;
     if (allowed) {
         lastInterstitialVideoTime = static_cast<float>(now);
         if (MelkaAdSDKManager* back = BackEnd()) back->ShowInterstitialVideoAd(key);
@@ -263,8 +262,7 @@ void GameADManager::HideBannerAd() { HideBanner(); }
 // ---- observers and hints ----
 
 void GameADManager::AddObserver(AdObserver& observer) {
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
-        observers_.push_back(&observer);
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
 }
 
 void GameADManager::RemoveObserver(AdObserver& observer) {

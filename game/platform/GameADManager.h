@@ -113,7 +113,7 @@ private:
     void EndRequest(AwardRequestId id, const std::string& key, AwardVideoResult result);
     static void ShowHint(std::string_view text);
 
-    std::vector<AwardRequest> requests_;  // shown and not yet answered, oldest first
+    std::vector<AwardRequest> requests_;    // shown and not yet answered, oldest first
     std::deque<AwardRequestId> awardsDue_;  // rewards waiting for their two frames
     AwardRequestId lastRequestId_ = 0;
     AwardRequestId answering_ = 0;

@@ -4,7 +4,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/platform/PlatformSupport.h"
 
-
 const char* ToString(EADBtnState state) {
     switch (state) {
         case EADBtnState::Show: return "Show";
@@ -32,8 +31,7 @@ void GameAnalyticManager::CustomEvent(const std::string& eventId) {
     CallSdk("analytics " + eventId, [&](InlandSdkTools& sdk) { sdk.CustomEvent(eventId); });
 }
 
-void GameAnalyticManager::CustomEventMap(const std::string& eventId, const std::string& key,
-                                         const std::string& value) {
+void GameAnalyticManager::CustomEventMap(const std::string& eventId, const std::string& key, const std::string& value) {
     CallSdk("analytics " + eventId, [&](InlandSdkTools& sdk) { sdk.CustomEventMap(eventId, key, value); });
 }
 

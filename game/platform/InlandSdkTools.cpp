@@ -163,9 +163,7 @@ bool InlandSdkTools::ShowAdTip() { return CallJava<bool>("showADTip"); }
 bool InlandSdkTools::isReadyRewardVideo() { return CallJava<bool>("isReadyRewardVideo"); }
 void InlandSdkTools::loadRewardVideo() { CallJava("loadRewardVideo"); }
 void InlandSdkTools::ShowRewardVideoAD(const std::string& scene) { CallJava("showRewardVideoAD", scene); }
-void InlandSdkTools::LoadAndShowRewardVideoAD(const std::string& scene) {
-    CallJava("loadAndShowRewardVideoAD", scene);
-}
+void InlandSdkTools::LoadAndShowRewardVideoAD(const std::string& scene) { CallJava("loadAndShowRewardVideoAD", scene); }
 bool InlandSdkTools::isReadyInterstitial() { return CallJava<bool>("isReadyInterstitial"); }
 void InlandSdkTools::loadInterstitial() { CallJava("loadInterstitial"); }
 void InlandSdkTools::ShowInterstitial(const std::string& key) { CallJava("showInterstitialAD", key); }
@@ -243,7 +241,9 @@ void InlandSdkTools::ShareCallBack(const std::string& text) {
     if (const auto listener = shareListener_) listener(shared);
 }
 
-void InlandSdkTools::GotoMarketCallBack(const std::string& text) { engine::Log::Info("InlandSdk", "GotoMarketCallBack " + text); }
+void InlandSdkTools::GotoMarketCallBack(const std::string& text) {
+    engine::Log::Info("InlandSdk", "GotoMarketCallBack " + text);
+}
 
 void InlandSdkTools::sensitiveWordsCheckNickNameCallBackSuccess(const std::string& text) {
     engine::Log::Info("InlandSdk", "sensitiveWordsCheckNickNameCallBackSuccess " + text);

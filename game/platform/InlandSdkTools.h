@@ -133,8 +133,8 @@ public:
     void logCustomEventJsonValue(const std::string&) {}  // no Java call
 
     // Advertising.
-    void InitAdSdk() {}        // no Java call
-    void InitBanner(bool) {}   // no Java call
+    void InitAdSdk() {}       // no Java call
+    void InitBanner(bool) {}  // no Java call
     bool IncludeAD();
     bool ShowAdTip();
     bool isReadyRewardVideo();

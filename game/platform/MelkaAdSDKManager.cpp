@@ -3,7 +3,6 @@
 #include "engine/object/FieldCodec.h"
 #include "game/platform/PlatformSupport.h"
 
-
 namespace {
 engine::Ref<MelkaAdSDKManager> registeredMelka;
 }  // namespace

@@ -12,7 +12,7 @@
 // running) is a failure too.
 template <class F>
 [[nodiscard("a failed SDK call must be handled or explicitly ignored")]] bool TryCallSdk(std::string_view what,
-                                                                                       F&& call) {
+                                                                                         F&& call) {
     InlandSdkTools* sdk = InlandSdkTools::instance();
     if (!sdk) {
         engine::Log::Error("InlandSdk", std::string(what) + ": there is no SDK bridge (no engine running)");

@@ -15,17 +15,18 @@
 #include "game/core/CommonFunction.h"
 
 namespace {
-const bool kRegisteredFanShapedItem = engine::RegisterComponent<FanShapedItem>("FanShapedItem", [](engine::FieldList<FanShapedItem>& f) {
-    f.Field("CvsG_Item", &FanShapedItem::CvsG_Item)
-        .Field("Img_Circle", &FanShapedItem::Img_Circle)
-        .Field("Img_Icon", &FanShapedItem::Img_Icon)
-        .Field("RTrans_Reward", &FanShapedItem::RTrans_Reward)
-        .Field("Txt_Nums", &FanShapedItem::Txt_Nums)
-        .Field("IconDistance", &FanShapedItem::IconDistance)
-        .Field("_coinSpt_small", &FanShapedItem::_coinSpt_small)
-        .Field("_coinSpt_big", &FanShapedItem::_coinSpt_big)
-        .Field("ChangeCoinIcon", &FanShapedItem::ChangeCoinIcon);
-});
+const bool kRegisteredFanShapedItem =
+    engine::RegisterComponent<FanShapedItem>("FanShapedItem", [](engine::FieldList<FanShapedItem>& f) {
+        f.Field("CvsG_Item", &FanShapedItem::CvsG_Item)
+            .Field("Img_Circle", &FanShapedItem::Img_Circle)
+            .Field("Img_Icon", &FanShapedItem::Img_Icon)
+            .Field("RTrans_Reward", &FanShapedItem::RTrans_Reward)
+            .Field("Txt_Nums", &FanShapedItem::Txt_Nums)
+            .Field("IconDistance", &FanShapedItem::IconDistance)
+            .Field("_coinSpt_small", &FanShapedItem::_coinSpt_small)
+            .Field("_coinSpt_big", &FanShapedItem::_coinSpt_big)
+            .Field("ChangeCoinIcon", &FanShapedItem::ChangeCoinIcon);
+    });
 
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
@@ -36,7 +37,8 @@ void FanShapedItem::Init(const RouletteItemInfo& info, engine::Color color, int 
     engine::Text* number = Txt_Nums.empty() ? nullptr : Txt_Nums.front().Get();
     if (info.Type == EAwardType::Skin) {
         if (number) number->text.clear();
-        const Config::ShopData* row = Config::ConfigManger::Instance().GetData<Config::ShopData>(static_cast<uint32_t>(info.Num));
+        const Config::ShopData* row =
+            Config::ConfigManger::Instance().GetData<Config::ShopData>(static_cast<uint32_t>(info.Num));
         SetIcon(row ? CommonFunction::GetSprite(row->Icon) : std::string());
     } else {
         if (number) number->text = std::to_string(info.Num);

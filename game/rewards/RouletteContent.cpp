@@ -56,8 +56,9 @@ std::string RouletteContent::ToJson(const std::vector<RouletteItemInfo>& list) {
     std::string out = "{\"list\":[";
     for (size_t i = 0; i < list.size(); ++i) {
         if (i) out += ',';
-        out += "{\"Weight\":" + std::to_string(list[i].Weight) + ",\"Type\":" +
-               std::to_string(static_cast<int>(list[i].Type)) + ",\"Num\":" + std::to_string(list[i].Num) + "}";
+        out += "{\"Weight\":" + std::to_string(list[i].Weight) +
+               ",\"Type\":" + std::to_string(static_cast<int>(list[i].Type)) +
+               ",\"Num\":" + std::to_string(list[i].Num) + "}";
     }
     return out + "]}";
 }
@@ -148,7 +149,8 @@ void RouletteContent::Init() {
         if (std::string problem = CheckRouletteWeights(config->RouletteItems); !problem.empty())
             engine::Log::Error(kTag, "'" + GameObject().Name() + "': RouletteConfig: " + problem);
     } else {
-        engine::Log::Error(kTag, "'" + GameObject().Name() + "': RouletteContent._config is not set; the wheel stays empty");
+        engine::Log::Error(kTag,
+                           "'" + GameObject().Name() + "': RouletteContent._config is not set; the wheel stays empty");
     }
     LoadAwardList();
 }
@@ -162,8 +164,8 @@ void RouletteContent::LoadAwardList() {
     const RouletteConfig* config = _config.Get();
     const size_t longest = MaxListText(config ? config->RouletteItems.size() : 0);
     if (text.size() > longest) {
-        KeepUnreadableText(text, "it is " + std::to_string(text.size()) + " characters long, a list of this wheel at most " +
-                                     std::to_string(longest));
+        KeepUnreadableText(text, "it is " + std::to_string(text.size()) +
+                                     " characters long, a list of this wheel at most " + std::to_string(longest));
         return;
     }
     std::vector<RouletteItemInfo> stored;
@@ -202,7 +204,8 @@ void RouletteContent::InitAwardList() {
         const int fallbackCoins = config && !config->RouletteItems.empty() ? config->RouletteItems.back().Num : 0;
         for (RouletteItemInfo& entry : _awardList) {
             if (entry.Type != EAwardType::Skin) continue;
-            if (std::find(_awardSkins.begin(), _awardSkins.end(), static_cast<uint32_t>(entry.Num)) != _awardSkins.end())
+            if (std::find(_awardSkins.begin(), _awardSkins.end(), static_cast<uint32_t>(entry.Num)) !=
+                _awardSkins.end())
                 continue;
             if (const uint32_t id = DrawSkin()) {
                 entry.Num = static_cast<int>(id);
@@ -245,7 +248,8 @@ void RouletteContent::InitRoulette() {
     const bool animate = _fanItemList.size() > 1;
     for (size_t i = 0; i < count; ++i) {
         if (i >= _fanItemList.size()) {
-            engine::SceneObject* copy = engine::Engine::Current().World().Instantiate(templateItem->GameObject(), &GetTransform());
+            engine::SceneObject* copy =
+                engine::Engine::Current().World().Instantiate(templateItem->GameObject(), &GetTransform());
             _fanItemList.emplace_back(copy ? copy->GetComponent<FanShapedItem>() : nullptr);
         }
         FanShapedItem* sector = _fanItemList[i].Get();
@@ -253,7 +257,8 @@ void RouletteContent::InitRoulette() {
         sector->GameObject().SetActive(true);
         if (engine::CanvasGroup* group = sector->CvsG_Item.Get())
             fades_.push_back(engine::DOFade(*group, 1.0f, kFadeTime).SetLink(*sector));
-        sector->Init(_awardList[i], GetColor(static_cast<int>(i)), static_cast<int>(i), static_cast<int>(count), animate);
+        sector->Init(_awardList[i], GetColor(static_cast<int>(i)), static_cast<int>(i), static_cast<int>(count),
+                     animate);
     }
     for (size_t i = count; i < _fanItemList.size(); ++i) {
         FanShapedItem* sector = _fanItemList[i].Get();

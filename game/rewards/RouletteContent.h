@@ -75,7 +75,8 @@ public:
     // The stored form: {"list":[{"Weight":5,"Type":0,"Num":100}]}, without spaces.
     static std::string ToJson(const std::vector<RouletteItemInfo>& list);
     // False (list untouched, `error` says why) when the text is not an award list.
-    [[nodiscard]] static bool FromJson(const std::string& text, std::vector<RouletteItemInfo>& list, std::string& error);
+    [[nodiscard]] static bool FromJson(const std::string& text, std::vector<RouletteItemInfo>& list,
+                                       std::string& error);
     // Empty when the configuration could have made `list` (building, repairing and deleting won
     // entries): at most as many entries as it has, each of a configured weight (no weight more
     // often than configured), each a configured entry, the last configured entry's coins, or a

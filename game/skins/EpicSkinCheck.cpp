@@ -20,7 +20,8 @@ std::optional<std::set<uint32_t>> CatalogueIds(engine::Resources& resources) {
     const auto text = resources.LoadText(kCatalogue, ".json");
     if (!text) return std::nullopt;
     std::vector<std::string> ignored;  // reported by the table's own check
-    const auto table = Config::ConfigLoadTool::ParseTable<Config::ShopData>(*text, std::string(kCatalogue) + ".json", ignored);
+    const auto table =
+        Config::ConfigLoadTool::ParseTable<Config::ShopData>(*text, std::string(kCatalogue) + ".json", ignored);
     if (!table) return std::nullopt;
     std::set<uint32_t> ids;
     for (const Config::ShopData* row : table->GetDataList()) ids.insert(row->ID);
@@ -84,7 +85,8 @@ public:
                 const auto skin = setter->find("SkinID");
                 if (skin == setter->end() || !skin->is_number_unsigned() || skin->get<uint64_t>() == 0 ||
                     skin->get<uint64_t>() > UINT32_MAX) {
-                    Error(id, "EpicGunSetter.SkinID", "needs the id of a catalogue skin (" + std::string(kCatalogue) + ".json)");
+                    Error(id, "EpicGunSetter.SkinID",
+                          "needs the id of a catalogue skin (" + std::string(kCatalogue) + ".json)");
                     continue;
                 }
                 const auto skinId = static_cast<uint32_t>(skin->get<uint64_t>());
@@ -92,7 +94,8 @@ public:
                     Error(id, "EpicGunSetter.SkinID",
                           "skin " + std::to_string(skinId) + " is not in the skin catalogue (" + kCatalogue + ".json)");
                 if (!skinsHere.insert(skinId).second)
-                    Error(id, "EpicGunSetter.SkinID", "skin " + std::to_string(skinId) + " has a second look on this model");
+                    Error(id, "EpicGunSetter.SkinID",
+                          "skin " + std::to_string(skinId) + " has a second look on this model");
                 dressed.insert(skinId);
             }
         }
@@ -183,9 +186,9 @@ void CheckTemplate(const nlohmann::json& doc, const std::string& file, engine::R
     if (!runner || !catalogue) return;
     for (const uint32_t id : *catalogue)
         if (!dressed.contains(id))
-            errors.push_back(std::string(kCatalogue) + ".json: skin " + std::to_string(id) + ": field 'ID': no look on the runner (" +
-                             file + " has no EpicGunSetter with SkinID " + std::to_string(id) +
-                             "): switching the skin on would change nothing");
+            errors.push_back(std::string(kCatalogue) + ".json: skin " + std::to_string(id) +
+                             ": field 'ID': no look on the runner (" + file + " has no EpicGunSetter with SkinID " +
+                             std::to_string(id) + "): switching the skin on would change nothing");
 }
 
 }  // namespace EpicSkinCheck

@@ -49,7 +49,8 @@ void ShopSkinCamera::Awake() {
         engine::Log::Error(error);
         return;
     }
-    if (!camera->targetTexture) camera->targetTexture = std::make_shared<engine::RenderTexture>(TextureSize, TextureSize);
+    if (!camera->targetTexture)
+        camera->targetTexture = std::make_shared<engine::RenderTexture>(TextureSize, TextureSize);
     if (layerUI >= 0) camera->cullingMask = 1u << layerUI;
     // Drawn only while the shop shows.
     SetState(false);
@@ -101,8 +102,9 @@ void ShopSkinCamera::FrameModel(const engine::SceneObject& model) {
         const engine::Bounds box = r->LocalBounds();
         const glm::mat4 m = toHolder * r->GetTransform().LocalToWorldMatrix();
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 c = box.center + box.extents * glm::vec3((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                                                                     (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec3 c =
+                box.center + box.extents * glm::vec3((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                                     (corner & 4) ? 1.0f : -1.0f);
             const glm::vec3 p(m * glm::vec4(c, 1.0f));
             low = std::min(low, p.y);
             high = std::max(high, p.y);
@@ -140,8 +142,10 @@ engine::SceneObject* ShopSkinCamera::CreateSkinModel(const std::string& resname,
     if (found == _skinPool.end()) {
         const std::string path = Extend::Formatter::StringFormatter::Format(ModelPath, resname);
         if (auto templete = engine::Engine::Current().Resources().LoadTemplate(path)) {
-            found = _skinPool.emplace(resname, Extend::Pool::GameObjPool::CreateFromResourceObj(std::move(templete), 0, true))
-                        .first;
+            found =
+                _skinPool
+                    .emplace(resname, Extend::Pool::GameObjPool::CreateFromResourceObj(std::move(templete), 0, true))
+                    .first;
         } else {
             engine::Log::Error("ShopSkinCamera: the preview model \"" + path + "\" does not load");
         }

@@ -35,8 +35,8 @@ public:
     int layerUI = -1;
     glm::vec3 ShowAngle{0.0f, 90.0f, 0.0f};
     engine::Ref<engine::Camera> camerRT;
-    int TextureSize = 360;     // the side of the square picture the camera draws into
-    float TurnSpeed = 40.0f;   // degrees per second
+    int TextureSize = 360;    // the side of the square picture the camera draws into
+    float TurnSpeed = 40.0f;  // degrees per second
 
     ShopSkinCamera();
     ~ShopSkinCamera() override;

@@ -22,7 +22,9 @@ using Extend::Event::MessageID;
 
 namespace {
 
-bool Contains(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const std::vector<uint32_t>& ids, uint32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The problems of one reading: the first few are named, the rest counted, so a record of a
 // hundred thousand bad ids makes one short report.
@@ -60,12 +62,14 @@ void ReadIds(const nlohmann::json& json, const char* member, std::vector<uint32_
     std::unordered_set<uint32_t> seen;
     for (const nlohmann::json& v : list) {
         if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX) {
-            problems.Add([&] { return std::string("member '") + member + "' holds " + v.dump() + ", which is no skin id"; });
+            problems.Add(
+                [&] { return std::string("member '") + member + "' holds " + v.dump() + ", which is no skin id"; });
             continue;
         }
         const uint32_t id = v.get<uint32_t>();
         if (!seen.insert(id).second) {
-            problems.Add([&] { return std::string("member '") + member + "' names skin " + std::to_string(id) + " twice"; });
+            problems.Add(
+                [&] { return std::string("member '") + member + "' names skin " + std::to_string(id) + " twice"; });
             continue;
         }
         out.push_back(id);
@@ -100,8 +104,7 @@ bool SkinManager::FromJson(const std::string& text, SkinPackJD& record, std::vec
         const nlohmann::json& count = json["CoinSkinCount"];
         if (count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= INT32_MAX)
             record.CoinSkinCount = count.get<int>();
-        else
-            problems.Add([&] { return "member 'CoinSkinCount' holds " + count.dump() + ", which is no count"; });
+        else problems.Add([&] { return "member 'CoinSkinCount' holds " + count.dump() + ", which is no count"; });
     }
     return !problems.Any();
 }
@@ -139,9 +142,9 @@ SkinPackJD& SkinManager::GetSkinPackJD() {
         std::string joined;
         for (const std::string& p : problems) joined += (joined.empty() ? "" : "; ") + p;
         const std::string aside = KeepUnreadableText(text);
-        engine::Log::Error(std::string("playerprefs value with key [") + key_skin + "] is not a readable skin record (" +
-                           joined + "); the text is kept under [" + aside + "] and the game goes on with " +
-                           "what could be read");
+        engine::Log::Error(std::string("playerprefs value with key [") + key_skin +
+                           "] is not a readable skin record (" + joined + "); the text is kept under [" + aside +
+                           "] and the game goes on with " + "what could be read");
     }
     _skinPackJD = std::move(record);
     return *_skinPackJD;

@@ -17,14 +17,15 @@ using Extend::Event::MessageID;
 namespace {
 const bool kRegisteredEpicGunSetter =
     engine::RegisterComponent<EpicGunSetter>("EpicGunSetter", [](engine::FieldList<EpicGunSetter>& f) {
-        f.Field("NorObj", &EpicGunSetter::NorObj).Field("EpicObj", &EpicGunSetter::EpicObj).Field("SkinID", &EpicGunSetter::SkinID);
+        f.Field("NorObj", &EpicGunSetter::NorObj)
+            .Field("EpicObj", &EpicGunSetter::EpicObj)
+            .Field("SkinID", &EpicGunSetter::SkinID);
     });
 }  // namespace
 
 void EpicGunSetter::OnLoaded() {
     _weaponNode = GameObject().GetComponent<WeaponNode>();
-    if (!_weaponNode)
-        engine::Log::Error("EpicGunSetter '" + GameObject().Name() + "': no WeaponNode on its object");
+    if (!_weaponNode) engine::Log::Error("EpicGunSetter '" + GameObject().Name() + "': no WeaponNode on its object");
     SetEpicSkin();
     Listen(true);
 }
@@ -68,7 +69,8 @@ void EpicGunSetter::SetEpicSkin() {
     // which of them heard the message.
     const uint32_t shown = ShownSkin();
     for (EpicGunSetter* setter : GameObject().GetComponents<EpicGunSetter>())
-        if (engine::SceneObject* special = setter->EpicObj.Get()) special->SetActive(setter->SkinID == shown && shown != 0);
+        if (engine::SceneObject* special = setter->EpicObj.Get())
+            special->SetActive(setter->SkinID == shown && shown != 0);
     for (EpicGunSetter* setter : GameObject().GetComponents<EpicGunSetter>())
         if (engine::SceneObject* normal = setter->NorObj.Get()) normal->SetActive(shown == 0);
     if (WeaponNode* node = _weaponNode.Get()) node->RefreshWeapon();

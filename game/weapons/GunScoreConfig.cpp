@@ -5,7 +5,8 @@
 
 namespace {
 const bool kRegisteredGunScoreConfig = engine::RegisterComponent<GunScoreConfig>(
-    "GunScoreConfig", [](engine::FieldList<GunScoreConfig>& f) { f.Field("WeaponObjList", &GunScoreConfig::WeaponObjList); });
+    "GunScoreConfig",
+    [](engine::FieldList<GunScoreConfig>& f) { f.Field("WeaponObjList", &GunScoreConfig::WeaponObjList); });
 }  // namespace
 
 void WeaponScore::DescribeFields(engine::FieldList<WeaponScore>& f) {

@@ -5,8 +5,7 @@
 #include "engine/object/Object.h"
 #include "engine/object/FieldFwd.h"
 
-namespace engine {
-}
+namespace engine {}
 class WeaponNode;
 
 // From year `Score` on, the runner carries the model shown by `Node`.

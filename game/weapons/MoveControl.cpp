@@ -20,10 +20,12 @@ constexpr float kMinBrakeFromSpeed = 1.0f;
 void MoveControl::OnLoaded() {
     _rigidbody = GameObject().GetComponent<engine::Rigidbody>();
     if (!_rigidbody)
-        engine::Log::Error("MoveControl on '" + GetTransform().Path() + "': no Rigidbody on the object; the runner is not driven");
+        engine::Log::Error("MoveControl on '" + GetTransform().Path() +
+                           "': no Rigidbody on the object; the runner is not driven");
     if (RoadWidth < 0.0f)
-        engine::Log::Error("MoveControl on '" + GetTransform().Path() + "': field 'RoadWidth' must not be negative (found " +
-                           std::to_string(RoadWidth) + "); the runner is held at x = 0");
+        engine::Log::Error("MoveControl on '" + GetTransform().Path() +
+                           "': field 'RoadWidth' must not be negative (found " + std::to_string(RoadWidth) +
+                           "); the runner is held at x = 0");
     defaultSpeed = MoveSpeed;
     // Resolved once: an unknown name would otherwise be reported on every probe.
     const int layer = engine::LayerMask::NameToLayer(kGroundLayer);
@@ -161,15 +163,16 @@ void MoveControl::OnYearUseup() {
 }
 
 namespace {
-const bool kRegisteredMoveControl = engine::RegisterComponent<MoveControl>("MoveControl", [](engine::FieldList<MoveControl>& f) {
-    f.Field("MoveSpeed", &MoveControl::MoveSpeed)
-        .Field("RoadWidth", &MoveControl::RoadWidth)
-        .Field("MoveWidthSpeed", &MoveControl::MoveWidthSpeed)
-        .Field("normalIncreaseDuration", &MoveControl::normalIncreaseDuration)
-        .Field("skillIncreaseDuration", &MoveControl::skillIncreaseDuration)
-        .Field("reduceIncreaseDuration", &MoveControl::reduceIncreaseDuration)
-        .Field("defaultStartSpeed", &MoveControl::defaultStartSpeed)
-        .Field("trans_bottom", &MoveControl::trans_bottom)
-        .Field("distance", &MoveControl::distance);
-});
+const bool kRegisteredMoveControl =
+    engine::RegisterComponent<MoveControl>("MoveControl", [](engine::FieldList<MoveControl>& f) {
+        f.Field("MoveSpeed", &MoveControl::MoveSpeed)
+            .Field("RoadWidth", &MoveControl::RoadWidth)
+            .Field("MoveWidthSpeed", &MoveControl::MoveWidthSpeed)
+            .Field("normalIncreaseDuration", &MoveControl::normalIncreaseDuration)
+            .Field("skillIncreaseDuration", &MoveControl::skillIncreaseDuration)
+            .Field("reduceIncreaseDuration", &MoveControl::reduceIncreaseDuration)
+            .Field("defaultStartSpeed", &MoveControl::defaultStartSpeed)
+            .Field("trans_bottom", &MoveControl::trans_bottom)
+            .Field("distance", &MoveControl::distance);
+    });
 }  // namespace

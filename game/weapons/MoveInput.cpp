@@ -44,7 +44,9 @@ void MoveInput::OnLoaded() {
     }
 }
 
-void MoveInput::OnLevelInit() { Scheduler::Instance().AddFrame(1, false, Extend::Event::MakeCallback<&MoveInput::ActivateInput>(this)); }
+void MoveInput::OnLevelInit() {
+    Scheduler::Instance().AddFrame(1, false, Extend::Event::MakeCallback<&MoveInput::ActivateInput>(this));
+}
 
 void MoveInput::ActivateInput() { _isActive = true; }
 
@@ -60,7 +62,9 @@ void MoveInput::Clear() {
     _moveDeltaX = 0.0f;
 }
 
-void MoveInput::OnDestroy() { Scheduler::Instance().RemoveFrame(Extend::Event::MakeCallback<&MoveInput::ActivateInput>(this)); }
+void MoveInput::OnDestroy() {
+    Scheduler::Instance().RemoveFrame(Extend::Event::MakeCallback<&MoveInput::ActivateInput>(this));
+}
 
 void MoveInput::MoveX(float xDelta) {
     if (MoveControl* move = _moveControl.Get()) move->SetMoveDeltaX(xDelta);

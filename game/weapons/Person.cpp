@@ -13,7 +13,8 @@
 
 void Person::Awake() {
     mCollider = GameObject().GetComponent<engine::Collider>();
-    if (!mCollider) engine::Log::Error(Extend::Formatter::StringFormatter::Format("{0}车辆 没有碰撞", GameObject().Name()));
+    if (!mCollider)
+        engine::Log::Error(Extend::Formatter::StringFormatter::Format("{0}车辆 没有碰撞", GameObject().Name()));
 }
 
 void Person::PlayBeAttackAnim(int /*random*/) {

@@ -160,7 +160,8 @@ void WeaponParentNode::PlayEffect(std::string_view name, float activeRecycleTime
     if (it == effectPointList.end()) return;
     engine::Transform* transform = EffectPointTransform(*it);
     if (!transform) return;
-    if (EffectManager* effects = EffectManager::Instance()) effects->PlayEffect(*transform, activeRecycleTime, isReflash);
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect(*transform, activeRecycleTime, isReflash);
 }
 
 void WeaponParentNode::SetColliderState(bool state) {

@@ -11,9 +11,10 @@
 #include "game/weapons/WeaponUnit.h"
 
 namespace {
-const bool kRegisteredWeaponRoot = engine::RegisterComponent<WeaponRoot>("WeaponRoot", [](engine::FieldList<WeaponRoot>& f) {
-    f.Field("TransRoot", &WeaponRoot::TransRoot).Field("OriginalPos", &WeaponRoot::OriginalPos);
-});
+const bool kRegisteredWeaponRoot =
+    engine::RegisterComponent<WeaponRoot>("WeaponRoot", [](engine::FieldList<WeaponRoot>& f) {
+        f.Field("TransRoot", &WeaponRoot::TransRoot).Field("OriginalPos", &WeaponRoot::OriginalPos);
+    });
 
 template <class F>
 void ForEachUnit(const std::vector<engine::Ref<WeaponUnit>>& units, F&& f) {

@@ -180,7 +180,8 @@ TEST(BotRun, PlaysTheLoopThreeTimesAndTheLedgerAddsUp) {
         EXPECT_TRUE(level.contains("roadFinishFrame"));
         ASSERT_TRUE(level.contains("payout"));
         payouts.push_back(level["payout"].get<int>());
-        EXPECT_EQ(level["payout"].get<int>(), level["settlementCoins"].get<int>() * level["payoutMultiplier"].get<int>());
+        EXPECT_EQ(level["payout"].get<int>(),
+                  level["settlementCoins"].get<int>() * level["payoutMultiplier"].get<int>());
         ASSERT_TRUE(level.contains("startBonus"));
         for (const auto& u : level["upgrades"]) EXPECT_GE(u["price"].get<int>(), 0);
     }
@@ -195,9 +196,9 @@ TEST(BotRun, ScreenshotsOfTheAskedSize) {
     testing_support::TempDir dir;
     const std::string command = std::string(ERA_BINARY_DIR) +
                                 "/era-runner --headless --bot --seed 1 --frames 300 --width 360 --height 640"
-                                " --screenshot-dir " + (dir.Path() / "shots").string() +
-                                " --screenshot-every 150 --data-dir " + (dir.Path() / "data").string() +
-                                " > /dev/null 2>&1";
+                                " --screenshot-dir " +
+                                (dir.Path() / "shots").string() + " --screenshot-every 150 --data-dir " +
+                                (dir.Path() / "data").string() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"shot-000150.png", "shot-000300.png"}) {
         std::ifstream png(dir.Path() / "shots" / name, std::ios::binary);

@@ -74,8 +74,9 @@ TEST(BotTour, TheShareEntryWritesTheCaptureToTheDataFolder) {
     if (testing_support::kSanitizedBuild) GTEST_SKIP() << "the normal build runs it";
     testing_support::TempDir dir;
     const auto data = dir.Path() / "data";
-    const auto run = RunEraRunner("--headless --bot-tour --seed 1 --frames 1600 --width 72 --height 128 --screenshot-dir " +
-                                  (dir.Path() / "shots").string() + " --screenshot-every 1600 --data-dir " + data.string());
+    const auto run =
+        RunEraRunner("--headless --bot-tour --seed 1 --frames 1600 --width 72 --height 128 --screenshot-dir " +
+                     (dir.Path() / "shots").string() + " --screenshot-every 1600 --data-dir " + data.string());
     ASSERT_EQ(run.code, 0) << run.output;
     engine::RenderTexture capture;
     std::string error;

@@ -58,7 +58,8 @@ TEST(CommandLine, BotTourImpliesTheBot) {
     EXPECT_TRUE(o->botTour);
     EXPECT_TRUE(o->bot);
     EXPECT_FALSE(ParseCommandLine({"--bot"}, error)->botTour);
-    EXPECT_FALSE(ParseCommandLine({"--replay", "r.rec", "--bot-tour"}, error)) << "a replay takes it from the recording";
+    EXPECT_FALSE(ParseCommandLine({"--replay", "r.rec", "--bot-tour"}, error))
+        << "a replay takes it from the recording";
 }
 
 TEST(CommandLine, DesktopSdkFlags) {
@@ -175,7 +176,8 @@ TEST(CommandLine, EveryFlagOfTheTableIsParsedAndListed) {
         EXPECT_NE(usage.find(std::string("  ") + flag.name), std::string::npos) << flag.name;
         std::string error;
         auto withoutValue = ParseCommandLine({flag.name}, error);
-        EXPECT_EQ(flag.kind == app::FlagValue::Required, !withoutValue && error.find("needs a value") != std::string::npos)
+        EXPECT_EQ(flag.kind == app::FlagValue::Required,
+                  !withoutValue && error.find("needs a value") != std::string::npos)
             << flag.name << ": " << error;
     }
 }

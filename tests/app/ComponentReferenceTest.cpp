@@ -19,8 +19,7 @@ TEST(ComponentReference, TheDocsPageIsUpToDate) {
     if (committed.str() == expected) return;
     const std::filesystem::path fresh = std::filesystem::path(ERA_BINARY_DIR) / "components.md";
     std::ofstream(fresh) << expected;
-    ADD_FAILURE() << page << " is not what the component registry says; rewrite it with\n  cp " << fresh << " "
-                  << page;
+    ADD_FAILURE() << page << " is not what the component registry says; rewrite it with\n  cp " << fresh << " " << page;
 }
 
 TEST(ComponentReference, NamesEveryComponentWithItsFields) {

@@ -32,9 +32,11 @@ TEST(ContentCheck, EveryKindOfFileIsCheckedAndEveryErrorNamed) {
         const char* expected;
     };
     const Case cases[] = {
-        {"build.json", R"({"scenes": ["Boot", "Nowhere"]})", "build.json: field 'scenes[1]': no file Scenes/Nowhere.json"},
+        {"build.json", R"({"scenes": ["Boot", "Nowhere"]})",
+         "build.json: field 'scenes[1]': no file Scenes/Nowhere.json"},
         {"Scenes/Level2.json", "6e777", "Scenes/Level2.json: not valid JSON"},
-        {"Prefabs/Coin.json", R"({"objects": [{"id": 1, "name": "Coin", "components": [{"type": "Coin", "addCoin": "x"}]}]})",
+        {"Prefabs/Coin.json",
+         R"({"objects": [{"id": 1, "name": "Coin", "components": [{"type": "Coin", "addCoin": "x"}]}]})",
          "Prefabs/Coin.json: object 'Coin': field 'Coin.addCoin'"},
         {"Prefabs/UI/Wheel.json",
          R"({"objects": [{"id": 1, "name": "Content", "components": [{"type": "RouletteConfig",
@@ -173,7 +175,8 @@ TEST(ContentCheck, ScreenTemplatesMustHoldWhatTheirScreensBind) {
                                                        " --data-dir " + data.Path().string() + " --log-level info");
     EXPECT_EQ(started.code, 3) << started.output;
     for (const std::string& run : {out.str(), started.output}) {
-        for (const TemplateDamage& d : damages) EXPECT_NE(run.find(d.expected), std::string::npos) << d.expected << "\n" << run;
+        for (const TemplateDamage& d : damages)
+            EXPECT_NE(run.find(d.expected), std::string::npos) << d.expected << "\n" << run;
         EXPECT_NE(run.find(optionalNote), std::string::npos) << run;
         EXPECT_EQ(run.find("HintUI needs"), std::string::npos) << run;
         EXPECT_NE(run.find("Prefabs/UI/ShopUI.json: object 'ShopUI/Content/Toggle/Coin': field 'Image.sprite': "
@@ -198,7 +201,8 @@ TEST(ContentCheck, StartUpRefusesWhatTheCheckRefuses) {
     for (int i = 0; i < 20; ++i) garbage += "garbage! ";
     content.Write("Image/skin_101.png", garbage);
     content.Write("Image/CoinBar.png", garbage);
-    nlohmann::json clothes = nlohmann::json::parse(testing_support::ReadText(content.Path() / "EnemyClothesConfig.json"));
+    nlohmann::json clothes =
+        nlohmann::json::parse(testing_support::ReadText(content.Path() / "EnemyClothesConfig.json"));
     clothes["enemyClothesDatas"][2]["ClothesIndex"] = 9;
     content.Write("EnemyClothesConfig.json", clothes.dump());
 
@@ -224,9 +228,9 @@ TEST(ContentCheck, StartUpRefusesWhatTheCheckRefuses) {
     testing_support::TempDir outfitOnly, outfitData;
     CopyProjectContent(outfitOnly);
     outfitOnly.Write("EnemyClothesConfig.json", clothes.dump());
-    const auto played = testing_support::RunEraRunner("--headless --frames 60 --scene 1 --content " +
-                                                      outfitOnly.Path().string() + " --data-dir " +
-                                                      outfitData.Path().string());
+    const auto played =
+        testing_support::RunEraRunner("--headless --frames 60 --scene 1 --content " + outfitOnly.Path().string() +
+                                      " --data-dir " + outfitData.Path().string());
     EXPECT_EQ(played.code, 3) << played.output;
     EXPECT_NE(played.output.find("EnemyClothesConfig.json: object 'EnemyClothesConfig': the entry of year 150: field "
                                  "'ClothesIndex': outfit 9 does not exist: the enemy '/Guard1' has 4 outfits"),

@@ -102,7 +102,6 @@ namespace {
 // executable wires it: what a designer sees after editing the scene being played.
 class ReloadInGame : public ui_game_test::UIFixture {
 protected:
-
     void SetUp() override {
         UIFixture::SetUp();
         std::filesystem::copy(testing_support::ProjectContent(), eng.Content().Path(),

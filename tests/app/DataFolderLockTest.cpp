@@ -64,8 +64,8 @@ TEST(DataFolderLock, ASecondGameNeverWritesTheFolderOfAGameThatPlays) {
               std::string::npos)
         << named.output;
 
-    const testing_support::CommandResult byDefault = testing_support::RunCommand(
-        "XDG_DATA_HOME=" + xdg.string() + " " + exe + " --headless --bot --frames 600");
+    const testing_support::CommandResult byDefault =
+        testing_support::RunCommand("XDG_DATA_HOME=" + xdg.string() + " " + exe + " --headless --bot --frames 600");
     EXPECT_EQ(byDefault.code, 0) << byDefault.output;
     EXPECT_EQ(CountOf(byDefault.output, "this game's progress is kept in memory only and is not saved"), 1)
         << byDefault.output;

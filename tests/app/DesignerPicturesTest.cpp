@@ -27,7 +27,8 @@ PngSize ReadSize(const std::filesystem::path& file) {
     unsigned char header[24] = {};
     if (!png.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P') return size;
     const auto be32 = [&](int at) {
-        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) | header[at + 3];
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+               header[at + 3];
     };
     size.width = be32(16);
     size.height = be32(20);

@@ -143,9 +143,9 @@ TEST(Executable, AdFlagsEndTheSettlementVideoAsThePlayerWouldSee) {
     for (const auto& [flag, result] : cases) {
         SCOPED_TRACE(flag);
         testing_support::TempDir dir;
-        const Result r = RunExe(std::string("--headless --bot --seed 2 --levels 1 --ad-seconds 1 ") + flag +
-                                " --data-dir " + (dir.Path() / "d").string() + " --report " +
-                                (dir.Path() / "r.json").string());
+        const Result r =
+            RunExe(std::string("--headless --bot --seed 2 --levels 1 --ad-seconds 1 ") + flag + " --data-dir " +
+                   (dir.Path() / "d").string() + " --report " + (dir.Path() / "r.json").string());
         EXPECT_EQ(r.code, 0) << r.output;
         const nlohmann::json report = ReadJson(dir.Path() / "r.json");
         // Every video the bot asked for ends as the back end says; the screens waiting for them
@@ -195,8 +195,8 @@ TEST(Executable, ContentErrorNamesTheFile) {
     testing_support::TempDir content, data;
     content.Write("build.json", R"({"scenes": ["Boot"]})");
     content.Write("Scenes/Boot.json", R"({"objects": [{"id": 1, "name": "Main", "components": [{"type": "Mian"}]}]})");
-    const Result r = RunExe("--headless --frames 5 --content " + content.Path().string() + " --data-dir " +
-                         data.Path().string());
+    const Result r =
+        RunExe("--headless --frames 5 --content " + content.Path().string() + " --data-dir " + data.Path().string());
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.output.find("Scenes/Boot.json: object 'Main'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("unknown component type 'Mian'"), std::string::npos) << r.output;
@@ -332,8 +332,9 @@ TEST(Executable, BrokenConfigTablesAreContentErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir content, data;
-        std::filesystem::copy(testing_support::ProjectContent(), content.Path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            testing_support::ProjectContent(), content.Path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         if (c.text) content.Write(c.file, c.text);
         else std::filesystem::remove(content.Path() / c.file);
         const Result r = RunExe("--headless --frames 5 --content " + content.Path().string() + " --data-dir " +

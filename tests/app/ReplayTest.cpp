@@ -89,7 +89,8 @@ TEST(Replay, ChangedContentIsAWarningNotARefusal) {
     std::filesystem::copy(testing_support::ProjectContent(), content, std::filesystem::copy_options::recursive);
     Record(dir, "r.rec", "--content " + content.string());
     WriteText(content / "notes.txt", "a designer's note");
-    const auto r = RunEraRunner("--headless --replay " + (dir.Path() / "r.rec").string() + " --content " + content.string());
+    const auto r =
+        RunEraRunner("--headless --replay " + (dir.Path() / "r.rec").string() + " --content " + content.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("the content folder differs from the recorded one"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("replay matches"), std::string::npos) << r.output;
@@ -118,9 +119,11 @@ TEST(Replay, FilesThatAreNoUsableRecordingAreRefusedWithTheReason) {
         {"other version", replace("\"version\": 1", "\"version\": 2"), "format version 2; this build reads version 1"},
         {"a report, not a replay", "{\"seed\": 1, \"levels\": []}", "is not a replay"},
         {"not JSON", "seed=3\n", "is not a replay"},
-        {"nested 100,000 deep", replace("\"report\": ", "\"report\": " + deep + ", \"x\": "), "nested deeper than 256 levels"},
+        {"nested 100,000 deep", replace("\"report\": ", "\"report\": " + deep + ", \"x\": "),
+         "nested deeper than 256 levels"},
         // Read after the whole run, this used to end it with an uncaught type error.
-        {"the report's frame count a text", framesAsText.dump(), "report.frames: expected a whole number, found a text"},
+        {"the report's frame count a text", framesAsText.dump(),
+         "report.frames: expected a whole number, found a text"},
         {"no frame times", replace("\"frameTimes\"", "\"frameTimez\""), "\"frameTimes\" is missing"},
     };
     for (const Case& c : cases) {
@@ -167,41 +170,57 @@ TEST(Recording, DamagedMembersAreRefusedByName) {
     };
     std::vector<Case> cases = {
         // Out of range: refused, never wrapped (a scene of 2^40 used to become 0 and still match).
-        {"seed past 64 bits", replace("\"seed\": 3", "\"seed\": 18446744073709551616"), "seed: --seed: expected a whole number 0 or more"},
-        {"scene 2^40", set("/flags/scene", int64_t{1} << 40), "flags.scene: --scene: expected a whole number 1 or more, found \"1099511627776\""},
+        {"seed past 64 bits", replace("\"seed\": 3", "\"seed\": 18446744073709551616"),
+         "seed: --seed: expected a whole number 0 or more"},
+        {"scene 2^40", set("/flags/scene", int64_t{1} << 40),
+         "flags.scene: --scene: expected a whole number 1 or more, found \"1099511627776\""},
         {"scene 0", set("/flags/scene", 0), "flags.scene: --scene: expected a whole number 1 or more"},
-        {"ad seconds 1e300", set("/flags/adSeconds", 1e300), "flags.adSeconds: --ad-seconds: expected a number of seconds above 0 and at most 600"},
+        {"ad seconds 1e300", set("/flags/adSeconds", 1e300),
+         "flags.adSeconds: --ad-seconds: expected a number of seconds above 0 and at most 600"},
         {"width 0", set("/flags/width", 0), "flags.width: --width: expected a whole number from 1 to 8192"},
         {"height 9000", set("/flags/height", 9000), "flags.height: --height: expected a whole number from 1 to 8192"},
-        {"width 540.5", set("/flags/width", 540.5), "flags.width: --width: expected a whole number from 1 to 8192, found \"540.5\""},
+        {"width 540.5", set("/flags/width", 540.5),
+         "flags.width: --width: expected a whole number from 1 to 8192, found \"540.5\""},
         {"levels 0", set("/flags/levels", 0), "flags.levels: --levels: expected a whole number 1 or more"},
-        {"flag frames 2^41", set("/flags/frames", int64_t{1} << 41), "flags.frames: --frames: expected a whole number of frames"},
-        {"flag frames 10^12", set("/flags/frames", int64_t{1'000'000'000'000}), "flags.frames: --frames: a recorded run has at most 20736000 frames"},
+        {"flag frames 2^41", set("/flags/frames", int64_t{1} << 41),
+         "flags.frames: --frames: expected a whole number of frames"},
+        {"flag frames 10^12", set("/flags/frames", int64_t{1'000'000'000'000}),
+         "flags.frames: --frames: a recorded run has at most 20736000 frames"},
         {"bot play great", set("/flags/botPlay", "great"), "flags.botPlay: --bot-play: expected good or poor"},
         {"ads maybe", set("/flags/ads", "maybe"), "flags.ads: --ads: expected on or off"},
-        {"empty channel", set("/flags/channel", ""), "flags.channel: the flag --channel needs a value, found an empty one"},
+        {"empty channel", set("/flags/channel", ""),
+         "flags.channel: the flag --channel needs a value, found an empty one"},
         {"channel hex not hex", hexChannel.dump(), "flags.channelHex: expected pairs of hex digits"},
-        {"frames 10^12", set("/frames", int64_t{1'000'000'000'000}), "frames: expected a whole number from 0 to 20736000"},
+        {"frames 10^12", set("/frames", int64_t{1'000'000'000'000}),
+         "frames: expected a whole number from 0 to 20736000"},
         {"a frame time of 2 s", set("/frameTimes/0/0", 2.0), "frameTimes[0][0]: a frame time is 0 to 1 seconds"},
-        {"10^12 frames of one time", set("/frameTimes/0/1", int64_t{1'000'000'000'000}), "frameTimes[0][1]: expected a whole number from 1 to 20736000"},
-        {"a frame time entry of one", set("/frameTimes/0", nlohmann::json::array({0.5})), "frameTimes[0]: each entry is [seconds from 0 to 1, frame count]"},
+        {"10^12 frames of one time", set("/frameTimes/0/1", int64_t{1'000'000'000'000}),
+         "frameTimes[0][1]: expected a whole number from 1 to 20736000"},
+        {"a frame time entry of one", set("/frameTimes/0", nlohmann::json::array({0.5})),
+         "frameTimes[0]: each entry is [seconds from 0 to 1, frame count]"},
         {"stored int 2^40", set("/playerData", nlohmann::json::parse(R"([{"key":"Coin","int":1099511627776}])")),
          "playerData[0].int: expected a whole number from -2147483648 to 2147483647"},
-        {"stored float past a float", set("/playerData", nlohmann::json::parse(R"([{"key":"k","float":1e39}])")), "playerData[0].float: expected a number"},
-        {"stored text hex odd", set("/playerData", nlohmann::json::parse(R"([{"key":"k","textHex":"abc"}])")), "playerData[0].textHex: expected pairs of hex digits"},
-        {"stored entry without key", set("/playerData", nlohmann::json::parse(R"([{"int":1}])")), "playerData[0]: \"key\" is missing"},
-        {"clock that would overflow", set("/clockStart", "99999999999/1/1 0:00:00"), "clockStart: expected a date-time"},
+        {"stored float past a float", set("/playerData", nlohmann::json::parse(R"([{"key":"k","float":1e39}])")),
+         "playerData[0].float: expected a number"},
+        {"stored text hex odd", set("/playerData", nlohmann::json::parse(R"([{"key":"k","textHex":"abc"}])")),
+         "playerData[0].textHex: expected pairs of hex digits"},
+        {"stored entry without key", set("/playerData", nlohmann::json::parse(R"([{"int":1}])")),
+         "playerData[0]: \"key\" is missing"},
+        {"clock that would overflow", set("/clockStart", "99999999999/1/1 0:00:00"),
+         "clockStart: expected a date-time"},
         {"content hash a path", set("/contentHash", "../../etc/passwd"), "contentHash: expected 16 hex digits"},
         // Events.
         {"frames going backwards", set("/events/1/frame", 0), "events[1].frame: frames go backwards (0 after "},
         {"an event after the last frame", set("/events/0/frame", frames + 1),
          "events[0].frame: expected a whole number from 0 to " + std::to_string(frames)},
-        {"a position far off screen", set("/events/0/x", 1e30), "events[0].x: expected a number from -100000.0 to 100000.0"},
+        {"a position far off screen", set("/events/0/x", 1e30),
+         "events[0].x: expected a number from -100000.0 to 100000.0"},
         {"a position as text", set("/events/0/y", "left"), "events[0].y: expected a number, found a text"},
         {"an event that is a number", set("/events/0", 5), "events[0]: expected an object, found a whole number"},
         {"a phase of no touch", set("/events/0/phase", "pointer"), "events[0].phase: \"pointer\" is not a touch phase"},
         {"an unknown phase", set("/events/0/phase", "wobbled"), "events[0].phase: unknown name \"wobbled\""},
-        {"an unknown key", set("/events/0", nlohmann::json::parse(R"({"frame":1,"type":"key","key":"F12","down":true})")),
+        {"an unknown key",
+         set("/events/0", nlohmann::json::parse(R"({"frame":1,"type":"key","key":"F12","down":true})")),
          "events[0].key: unknown name \"F12\""},
         {"an unknown event type", set("/events/0/type", "swipe"), "events[0].type: unknown event type \"swipe\""},
         // Text that is no JSON.
@@ -210,10 +229,17 @@ TEST(Recording, DamagedMembersAreRefusedByName) {
     };
     // The wrong kind of value for each top-level member.
     const std::pair<const char*, nlohmann::json> wrongKinds[] = {
-        {"seed", "3"},          {"flags", nlohmann::json::array()}, {"window", 1},
-        {"contentHash", 5},     {"clockStart", 5},                  {"playerData", nlohmann::json::object()},
-        {"frameTimes", 5},      {"frames", "many"},                 {"events", nlohmann::json::object()},
-        {"uncompared", "sounds"}, {"report", nlohmann::json::array()},
+        {"seed", "3"},
+        {"flags", nlohmann::json::array()},
+        {"window", 1},
+        {"contentHash", 5},
+        {"clockStart", 5},
+        {"playerData", nlohmann::json::object()},
+        {"frameTimes", 5},
+        {"frames", "many"},
+        {"events", nlohmann::json::object()},
+        {"uncompared", "sounds"},
+        {"report", nlohmann::json::array()},
     };
     for (const auto& [member, value] : wrongKinds)
         cases.push_back({member, set(std::string("/") + member, value), std::string(member) + ": expected "});
@@ -230,7 +256,9 @@ TEST(Recording, ARefusalNamesTheLine) {
     TempDir dir;
     Record(dir, "r.rec");
     const std::string good = ReadText(dir.Path() / "r.rec");
-    auto lineOf = [&](size_t offset) { return std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(offset), '\n') + 1; };
+    auto lineOf = [&](size_t offset) {
+        return std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(offset), '\n') + 1;
+    };
     const size_t framesAt = good.find("\n\"frames\": ") + 1;
     std::string text = good;
     text.insert(good.find(' ', framesAt) + 1, "1000000000000");  // the old count follows as more digits
@@ -243,8 +271,9 @@ TEST(Recording, ARefusalNamesTheLine) {
     text = good;
     text.replace(text.find("\"x\":", eventAt), 4, "\"x\":\"left\",\"was\":");
     EXPECT_FALSE(app::Recording::Parse(text, "r.rec", error));
-    EXPECT_NE(error.find("r.rec, line " + std::to_string(lineOf(eventAt)) + ": events[2].x: expected a number, found a text"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find("r.rec, line " + std::to_string(lineOf(eventAt)) + ": events[2].x: expected a number, found a text"),
+        std::string::npos)
         << error;
 }
 
@@ -255,8 +284,8 @@ TEST(WindowReplay, AWindowRecordingReplaysHeadless) {
         GTEST_SKIP() << "no display (test.sh runs this under xvfb-run)";
     TempDir dir;
     const auto rec = dir.Path() / "w.rec";
-    const auto r = RunEraRunner("--bot --seed 4 --frames 600 --data-dir " + (dir.Path() / "d").string() +
-                                " --record " + rec.string());
+    const auto r = RunEraRunner("--bot --seed 4 --frames 600 --data-dir " + (dir.Path() / "d").string() + " --record " +
+                                rec.string());
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json doc = nlohmann::json::parse(ReadText(rec));
     if (!doc["window"].get<bool>()) GTEST_SKIP() << "the display refused a window";
@@ -287,11 +316,17 @@ TEST(Recording, FirstDifferenceNamesTheEarliestFieldAndItsFrame) {
         {"a later year", with("\"year\":9", "\"year\":8"), {}, 300, "levels[0].yearChanges[1].year"},
         {"a gate passed earlier", with("{\"frame\":300", "{\"frame\":280"), {}, 280, "levels[0].yearChanges[1].frame"},
         // The year change at 300 is earlier than the level's end, where the coin count belongs.
-        {"earliest frame first", with("\"year\":9", "\"year\":8").replace(base.find("\"coinsPicked\":4"), 15, "\"coinsPicked\":3"),
-         {}, 300, "levels[0].yearChanges[1].year"},
+        {"earliest frame first",
+         with("\"year\":9", "\"year\":8").replace(base.find("\"coinsPicked\":4"), 15, "\"coinsPicked\":3"),
+         {},
+         300,
+         "levels[0].yearChanges[1].year"},
         {"a level-wide count", with("\"coinsPicked\":4", "\"coinsPicked\":3"), {}, 800, "levels[0].coinsPicked"},
-        {"a change more", with("{\"frame\":300,\"year\":9}", "{\"frame\":300,\"year\":9},{\"frame\":500,\"year\":12}"), {},
-         500, "levels[0].yearChanges[2]"},
+        {"a change more",
+         with("{\"frame\":300,\"year\":9}", "{\"frame\":300,\"year\":9},{\"frame\":500,\"year\":12}"),
+         {},
+         500,
+         "levels[0].yearChanges[2]"},
         {"a run-wide list", with("\"hints\":[]", "\"hints\":[\"x\"]"), {}, 900, "hints[0]"},
         {"sounds not compared", with("{\"Coin\":4}", "{}"), {"sounds"}, -1, ""},
     };
@@ -338,8 +373,9 @@ TEST(Recording, FlagsForRecordAndReplay) {
 TEST(Recording, ThePlayFlagsSurviveTheFile) {
     std::string error;
     const auto played = app::ParseCommandLine(
-        {"--bot", "--bot-play", "poor", "--scene", "3", "--levels", "4", "--frames", "900", "--width", "540",
-         "--height", "960", "--ads", "off", "--ad-fail", "--ad-not-ready", "--ad-seconds", "1.5", "--channel", "qa",
+        {"--bot",    "--bot-play", "poor",           "--scene",      "3",        "--levels",  "4",
+         "--frames", "900",        "--width",        "540",          "--height", "960",       "--ads",
+         "off",      "--ad-fail",  "--ad-not-ready", "--ad-seconds", "1.5",      "--channel", "qa",
          "--report", "r.json"},
         error);
     ASSERT_TRUE(played) << error;
@@ -381,11 +417,13 @@ TEST(Replay, F5RestartsTheLevelWithTheSameLevelNumber) {
     auto& events = rec["events"];
     size_t at = 0;
     while (at < events.size() && events[at]["frame"].get<int64_t>() < press) ++at;
-    const nlohmann::json f5 = nlohmann::json::object({{"frame", press}, {"type", "key"}, {"key", "F5"}, {"down", true}});
+    const nlohmann::json f5 =
+        nlohmann::json::object({{"frame", press}, {"type", "key"}, {"key", "F5"}, {"down", true}});
     events.insert(events.begin() + static_cast<std::ptrdiff_t>(at), f5);
     WriteText(dir.Path() / "f5.rec", rec.dump());
     const auto report = dir.Path() / "replayed.json";
-    const auto r = RunEraRunner("--headless --replay " + (dir.Path() / "f5.rec").string() + " --report " + report.string());
+    const auto r =
+        RunEraRunner("--headless --replay " + (dir.Path() / "f5.rec").string() + " --report " + report.string());
     EXPECT_EQ(r.code, 4) << "the restart changes the run: " << r.output;
     const nlohmann::json played = nlohmann::json::parse(ReadText(report));
     ASSERT_GE(played["levels"].size(), 1u) << played.dump();
@@ -440,13 +478,16 @@ TEST(Replay, ARunWithTextsThatAreNotUtf8RecordsAndReplays) {
     TempDir dir;
     {
         engine::KeyValueStore store(dir.Path() / "d" / "prefs.sqlite");
-        store.SetString("nick", "\xff\xfe" "A");
+        store.SetString("nick",
+                        "\xff\xfe"
+                        "A");
         ASSERT_TRUE(store.Flush());
     }
     const auto rec = dir.Path() / "r.rec";
     WriteText(rec, "an older recording");
-    const auto r = RunEraRunner("--headless --bot --seed 3 --levels 1 --channel \"$(printf '\\377\\376')\" --data-dir " +
-                                (dir.Path() / "d").string() + " --record " + rec.string());
+    const auto r =
+        RunEraRunner("--headless --bot --seed 3 --levels 1 --channel \"$(printf '\\377\\376')\" --data-dir " +
+                     (dir.Path() / "d").string() + " --record " + rec.string());
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json doc = nlohmann::json::parse(ReadText(rec));
     EXPECT_EQ(doc["flags"]["channelHex"], "fffe");
@@ -475,9 +516,11 @@ TEST(Replay, SpecialFilesAreRefusedWithoutBlocking) {
         {"--headless --replay /dev/zero", "is not a regular file (it is a device)"},
         {"--headless --replay " + dir.Path().string(), "is not a regular file (it is a folder)"},
         {"--headless --replay " + Oversized(dir).string(), "a recording is 1 byte to 64 MB"},
-        {play + " --report " + fifo.string(), "--report: \"" + fifo.string() + "\" is not a regular file (it is a FIFO)"},
+        {play + " --report " + fifo.string(),
+         "--report: \"" + fifo.string() + "\" is not a regular file (it is a FIFO)"},
         {play + " --report /dev/full", "--report: \"/dev/full\" is not a regular file (it is a device)"},
-        {play + " --record " + fifo.string(), "--record: \"" + fifo.string() + "\" is not a regular file (it is a FIFO)"},
+        {play + " --record " + fifo.string(),
+         "--record: \"" + fifo.string() + "\" is not a regular file (it is a FIFO)"},
         {play + " --record " + dir.Path().string(), "is not a regular file (it is a folder)"},
         {play + " --record " + (dir.Path() / "no" / "r.rec").string(), "does not exist"},
     };
@@ -509,9 +552,10 @@ TEST(Replay, AFailedWriteKeepsTheOldRecording) {
     WriteText(rec, "an older recording");
     // A level's recording is some 14 KB, well past the limit. The store (some 20 KB) cannot be
     // saved under it either: that is reported on its own, and only the recording is looked at.
-    const auto r = testing_support::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ERA_BINARY_DIR) +
-                                               "/era-runner --headless --bot --seed 3 --levels 1 --data-dir " +
-                                               (dir.Path() / "d").string() + " --record " + rec.string() + "\"");
+    const auto r =
+        testing_support::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ERA_BINARY_DIR) +
+                                    "/era-runner --headless --bot --seed 3 --levels 1 --data-dir " +
+                                    (dir.Path() / "d").string() + " --record " + rec.string() + "\"");
     EXPECT_EQ(r.code, 3) << r.output;
     EXPECT_NE(r.output.find("cannot write the recording " + rec.string() + ": file too large"), std::string::npos)
         << r.output;

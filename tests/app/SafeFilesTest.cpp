@@ -10,8 +10,8 @@
 #include "support/TestEngine.h"
 
 using testing_support::ReadText;
-using testing_support::WriteText;
 using testing_support::TempDir;
+using testing_support::WriteText;
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,8 @@ TEST(SafeFiles, ReplaceFileSwapsInTheWholeFile) {
     ASSERT_TRUE(app::ReplaceFile(link, "new and longer", "the report file", error)) << error;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadText(file), "new and longer");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(app::ReplaceFile(dir.Path() / "fresh.json", "", "the report file", error)) << error;
     EXPECT_TRUE(fs::exists(dir.Path() / "fresh.json"));
     size_t files = 0;
@@ -66,10 +67,8 @@ TEST(SafeFiles, ReadRegularFileIsBoundedAndNeverWaits) {
     const auto good = dir.Path() / "good";
     WriteText(good, std::string(100, 'x'));
     const std::pair<fs::path, const char*> cases[] = {
-        {fifo, "is a FIFO, not a regular file"},
-        {"/dev/zero", "is a device, not a regular file"},
-        {dir.Path(), "is a folder, not a regular file"},
-        {big, "is 101 bytes; it may be at most 100 bytes"},
+        {fifo, "is a FIFO, not a regular file"},         {"/dev/zero", "is a device, not a regular file"},
+        {dir.Path(), "is a folder, not a regular file"}, {big, "is 101 bytes; it may be at most 100 bytes"},
         {dir.Path() / "none", "cannot read the file"},
     };
     for (const auto& [path, fragment] : cases) {

@@ -39,7 +39,7 @@ struct Play {
     long long allocatingFrames = 0;
     long long mostInAFrame = 0;
     std::vector<AllocatingFrame> firstAllocating;
-    int savingFrames = 0;         // frames of play that wrote the store file
+    int savingFrames = 0;          // frames of play that wrote the store file
     bool savedAtHandOver = false;  // the level's own save, which shows the watch works
 };
 

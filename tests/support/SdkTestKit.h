@@ -28,11 +28,28 @@ inline RecordingSdk AttachRecordingSdk(engine::Engine& engine) {
     const std::string cls(InlandSdkTools::AndroidPlayerClass);
     sdk.activity = sdk.side->NewObject(cls);
     sdk.side->SetStaticObject(cls, std::string(InlandSdkTools::ActivityField), sdk.activity);
-    for (const char* m : {"Initialize", "exit", "loadRewardVideo", "loadInterstitial", "showRewardVideoAD",
-                          "showInterstitialAD", "showInterstitialVideoAd", "openBannerADBottom", "openBannerADTop",
-                          "closeBannerAD", "CustomEvent", "CustomEventMap", "startLevel", "finishLevel", "failLevel",
-                          "giveUpLevel", "OnUnlockLevel", "SetPlayingGame", "sensitiveWordsCheckNickName",
-                          "joinQQGroup", "showUserCenter", "LeisureGameSubject"})
+    for (const char* m : {"Initialize",
+                          "exit",
+                          "loadRewardVideo",
+                          "loadInterstitial",
+                          "showRewardVideoAD",
+                          "showInterstitialAD",
+                          "showInterstitialVideoAd",
+                          "openBannerADBottom",
+                          "openBannerADTop",
+                          "closeBannerAD",
+                          "CustomEvent",
+                          "CustomEventMap",
+                          "startLevel",
+                          "finishLevel",
+                          "failLevel",
+                          "giveUpLevel",
+                          "OnUnlockLevel",
+                          "SetPlayingGame",
+                          "sensitiveWordsCheckNickName",
+                          "joinQQGroup",
+                          "showUserCenter",
+                          "LeisureGameSubject"})
         sdk.Returns(m, {});
     for (const char* m : {"includeAD", "showState", "isReadyRewardVideo"}) sdk.Returns(m, true);
     sdk.Returns("getChannelName", "test");

@@ -31,8 +31,9 @@ TEST(BalanceTool, ATinyRunWritesThePageWithItsPlotsAndTable) {
     EXPECT_NE(page.find("runner per finger travel"), std::string::npos) << "the steering column";
     EXPECT_EQ(page.find("sideways travel (runner / finger travel"), std::string::npos)
         << "the shipped runner follows the finger as InputRatio promises: no steering flag";
-    for (const char* plot : {"year_over_distance.png", "era_at_road_end.png", "multiplier_by_year.png",
-                             "settlement_coins.png", "coins_picked.png", "player_coins_upgrades.png", "ad_requests.png"}) {
+    for (const char* plot :
+         {"year_over_distance.png", "era_at_road_end.png", "multiplier_by_year.png", "settlement_coins.png",
+          "coins_picked.png", "player_coins_upgrades.png", "ad_requests.png"}) {
         EXPECT_NE(page.find(plot), std::string::npos) << plot;
         EXPECT_EQ(ReadText(out / plot).substr(0, 8), "\x89PNG\r\n\x1a\n") << plot;
     }
@@ -42,8 +43,9 @@ TEST(BalanceTool, ATinyRunWritesThePageWithItsPlotsAndTable) {
 TEST(BalanceTool, AFailingSeedIsRecordedAndTheRunGoesOn) {
     testing_support::TempDir dir;
     const auto exe = dir.Path() / "flaky-runner";
-    std::ofstream(exe) << "#!/bin/sh\ncase \" $* \" in *\" --seed 1001 \"*) echo 'broken on purpose' >&2; exit 3;; esac\n"
-                       << "exec " << ERA_BINARY_DIR << "/era-runner \"$@\"\n";
+    std::ofstream(exe)
+        << "#!/bin/sh\ncase \" $* \" in *\" --seed 1001 \"*) echo 'broken on purpose' >&2; exit 3;; esac\n"
+        << "exec " << ERA_BINARY_DIR << "/era-runner \"$@\"\n";
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
     const auto out = dir.Path() / "balance";
     const auto r = testing_support::RunCommand(Balance(exe.string(), out));

@@ -64,9 +64,8 @@ TEST(Content, CoinRowsFollowTheGridCommand) {
         ASSERT_TRUE(eng->LoadSceneNow(i));
         for (auto* creator : eng->World().FindObjectsOfType<CoinAndAgeUnitCreator>(true)) {
             ++rows;
-            const auto expected = CoinAndAgeUnitCreator::GridPositions(creator->isLeft, creator->size,
-                                                                       creator->roadWidth, creator->spaceX,
-                                                                       creator->spaceY);
+            const auto expected = CoinAndAgeUnitCreator::GridPositions(
+                creator->isLeft, creator->size, creator->roadWidth, creator->spaceX, creator->spaceY);
             const auto& children = creator->GetTransform().Children();
             ASSERT_EQ(children.size(), expected.size()) << creator->GetTransform().Path();
             for (size_t k = 0; k < expected.size(); ++k)
@@ -81,8 +80,8 @@ TEST(Content, CoinRowsFollowTheGridCommand) {
 // and compared byte for byte).
 TEST(Content, GeneratedSoundsAreUpToDate) {
     testing_support::TempDir out;
-    const std::string command = "python3 " + std::string(ERA_SOURCE_DIR) + "/tools/gen_sounds.py --out " +
-                                out.Path().string() + " > /dev/null";
+    const std::string command =
+        "python3 " + std::string(ERA_SOURCE_DIR) + "/tools/gen_sounds.py --out " + out.Path().string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const fs::path committed = testing_support::ProjectContent() / "Sound";
     int clips = 0;
@@ -134,9 +133,10 @@ TEST(Content, GeneratorsNameTheBadField) {
     };
     for (const Case& c : cases) {
         std::string output;
-        const std::string script = std::string("import copy, style, gen_content\n"
-                                               "desc = copy.deepcopy(gen_content.LEVEL_TABLE[0])\n"
-                                               "desc['rows'] = list(desc['rows'])\n") +
+        const std::string script = std::string(
+                                       "import copy, style, gen_content\n"
+                                       "desc = copy.deepcopy(gen_content.LEVEL_TABLE[0])\n"
+                                       "desc['rows'] = list(desc['rows'])\n") +
                                    c.change + "\ntry:\n    " + c.call +
                                    "\nexcept ValueError as e:\n    print(e)\n    sys.exit(1)\n";
         EXPECT_NE(RunPython(script, output), 0) << c.change;
@@ -145,6 +145,7 @@ TEST(Content, GeneratorsNameTheBadField) {
     std::string output;
     EXPECT_EQ(RunPython("import style, gen_content\nstyle.check()\n"
                         "for desc in gen_content.LEVEL_TABLE: gen_content.check_level(desc)\n",
-                        output), 0)
+                        output),
+              0)
         << output;
 }

@@ -27,8 +27,8 @@ struct Subsystem {
 // Bottom to top; subsystems on one layer do not include each other. The longer folder comes
 // first where one holds the other (core/extend inside core).
 constexpr std::array kSubsystems{
-    Subsystem{"core/extend", 0}, Subsystem{"core", 1},   Subsystem{"config", 2},  Subsystem{"feedback", 2},
-    Subsystem{"platform", 2},    Subsystem{"skins", 3},  Subsystem{"weapons", 4}, Subsystem{"gameplay", 5},
+    Subsystem{"core/extend", 0}, Subsystem{"core", 1},    Subsystem{"config", 2},  Subsystem{"feedback", 2},
+    Subsystem{"platform", 2},    Subsystem{"skins", 3},   Subsystem{"weapons", 4}, Subsystem{"gameplay", 5},
     Subsystem{"flow", 6},        Subsystem{"rewards", 7}, Subsystem{"ui", 8},
 };
 

@@ -98,7 +98,8 @@ TEST(SkinPackConfigLoad, OneBadEntryCostsOnlyItself) {
     std::vector<std::string> errors;
     ASSERT_TRUE(SkinPackConfig::Load(eng->Resources(), SkinPackConfig::kPath, packs, errors));
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("SkinPackConfig.json: object 'SkinPackConfig': field 'SkinPacks[1].ID'"), std::string::npos)
+    EXPECT_NE(errors[0].find("SkinPackConfig.json: object 'SkinPackConfig': field 'SkinPacks[1].ID'"),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[1].find("field 'EpicSkinDatas[0].mType'"), std::string::npos) << errors[1];
     EXPECT_EQ(packs.SkinPacks.size(), 1u);

@@ -66,7 +66,8 @@ TEST(UIContent, EveryBoundPathOfEveryScreenTemplateExists) {
                 continue;
             }
             if (const std::string want = MissingFor(b.kind, node->GameObject()); !want.empty())
-                faults.push_back(path + ": '" + b.path + "' (" + b.field + ") has no " + want.substr(want.find(' ') + 1));
+                faults.push_back(path + ": '" + b.path + "' (" + b.field + ") has no " +
+                                 want.substr(want.find(' ') + 1));
         }
         eng->World().Destroy(view);
     }
@@ -84,7 +85,8 @@ TEST(UIContent, MissingBoundPathsAreFoundByTheCheck) {
     ASSERT_NE(tmpl, nullptr);
     engine::SceneObject* view = eng->World().Instantiate(*tmpl);
     int missing = 0;
-    for (const UIBinding& b : UIManager_GetUIClass::BindingsOf("CoinUI")) missing += view->GetTransform().Find(b.path) == nullptr;
+    for (const UIBinding& b : UIManager_GetUIClass::BindingsOf("CoinUI"))
+        missing += view->GetTransform().Find(b.path) == nullptr;
     EXPECT_EQ(missing, 2);
 }
 

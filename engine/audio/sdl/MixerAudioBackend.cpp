@@ -106,7 +106,8 @@ void MixerAudioBackend::Play(const AudioPlayRequest& request) {
     if (ch < 0) return;  // every channel busy: a sound effect is dropped rather than one cut off
     Mix_Volume(ch, MixVolume(request.muted, request.volume));
     if (Mix_PlayChannel(ch, chunk, request.loop && !request.oneShot ? -1 : 0) < 0) {
-        Log::Warning("audio", std::string("cannot play '") + (request.clip ? request.clip->Name() : "") + "': " + Mix_GetError());
+        Log::Warning("audio", std::string("cannot play '") + (request.clip ? request.clip->Name() : "") +
+                                  "': " + Mix_GetError());
         return;
     }
     channelInfo_[static_cast<size_t>(ch)] = {request.sourceId, !request.oneShot};

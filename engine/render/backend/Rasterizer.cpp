@@ -18,12 +18,12 @@ constexpr int kPlanes = 6;
 // Signed distance of a clip-space point to plane i; inside where >= 0.
 float PlaneDistance(const glm::vec4& p, int plane) {
     switch (plane) {
-        case 0: return p.z + p.w;                 // near
-        case 1: return p.w - p.z;                 // far
-        case 2: return kGuardBand * p.w - p.x;    // right
-        case 3: return kGuardBand * p.w + p.x;    // left
-        case 4: return kGuardBand * p.w - p.y;    // top
-        default: return kGuardBand * p.w + p.y;   // bottom
+        case 0: return p.z + p.w;                // near
+        case 1: return p.w - p.z;                // far
+        case 2: return kGuardBand * p.w - p.x;   // right
+        case 3: return kGuardBand * p.w + p.x;   // left
+        case 4: return kGuardBand * p.w - p.y;   // top
+        default: return kGuardBand * p.w + p.y;  // bottom
     }
 }
 
@@ -80,7 +80,8 @@ struct Gradient {
 
 void Rasterizer::SetTarget(const PixelTarget& target) {
     target_ = target;
-    const size_t need = static_cast<size_t>(std::max(target.width, 0)) * static_cast<size_t>(std::max(target.height, 0));
+    const size_t need =
+        static_cast<size_t>(std::max(target.width, 0)) * static_cast<size_t>(std::max(target.height, 0));
     if (depth_.size() < need) depth_.resize(need, 0.0f);
 }
 

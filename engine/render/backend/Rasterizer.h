@@ -62,10 +62,10 @@ public:
 
 private:
     struct ScreenVertex {
-        float x, y;    // pixels, y down
-        float depth;   // key, larger is nearer
-        float invW;    // 1/w for perspective-correct attributes
-        float u, v;    // divided by w
+        float x, y;   // pixels, y down
+        float depth;  // key, larger is nearer
+        float invW;   // 1/w for perspective-correct attributes
+        float u, v;   // divided by w
     };
     struct ClipVertex {
         glm::vec4 clip;

@@ -60,7 +60,7 @@ std::unique_ptr<RenderBackend> MakeNullBackend(int width, int height);
 std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resources* resources, std::string& error);
 // A resizable window showing frames of width x height (scaled to fit the desktop and the
 // window, keeping the aspect). Needs SDL video; null with `error` when there is no display.
-std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title,
-                                                 Resources* resources, std::string& error);
+std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title, Resources* resources,
+                                                 std::string& error);
 
 }  // namespace engine

@@ -34,14 +34,15 @@ constexpr uint32_t kSkyHorizon = 0xFFD8E8F4u;
 // Label text smaller than this many pixels per em is not drawn (it could not be read).
 constexpr float kMinLabelPixels = 3.0f;
 
-
 uint32_t ToArgb(const Color& c, float shade = 1.0f) {
-    return PackArgb(ChannelToByte(c.r * shade), ChannelToByte(c.g * shade), ChannelToByte(c.b * shade), ChannelToByte(c.a));
+    return PackArgb(ChannelToByte(c.r * shade), ChannelToByte(c.g * shade), ChannelToByte(c.b * shade),
+                    ChannelToByte(c.a));
 }
 
 // Sizes text is rasterised at: a label between two steps uses the nearer, and is stretched.
 int PixelBucket(float pixels) {
-    static constexpr int kSteps[] = {6, 8, 10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80, 96, 112, 128, 160, 192, 224, 256};
+    static constexpr int kSteps[] = {6,  8,  10, 12, 14, 16, 18,  20,  24,  28,  32,  36, 40,
+                                     48, 56, 64, 72, 80, 96, 112, 128, 160, 192, 224, 256};
     for (int s : kSteps)
         if (pixels <= static_cast<float>(s) * 1.08f) return s;
     return 256;
@@ -50,8 +51,8 @@ int PixelBucket(float pixels) {
 // A stable colour for an effect, from its object's name, so each effect looks the same every time.
 Color EffectColor(const std::string& name) {
     static constexpr Color kPalette[] = {
-        {1.0f, 0.85f, 0.2f, 1.0f}, {1.0f, 0.35f, 0.25f, 1.0f}, {0.3f, 0.9f, 0.45f, 1.0f}, {0.35f, 0.7f, 1.0f, 1.0f},
-        {0.85f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.15f, 1.0f}, {0.3f, 1.0f, 0.95f, 1.0f}, {1.0f, 0.5f, 0.8f, 1.0f},
+        {1.0f, 0.85f, 0.2f, 1.0f},  {1.0f, 0.35f, 0.25f, 1.0f}, {0.3f, 0.9f, 0.45f, 1.0f}, {0.35f, 0.7f, 1.0f, 1.0f},
+        {0.85f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.15f, 1.0f},  {0.3f, 1.0f, 0.95f, 1.0f}, {1.0f, 0.5f, 0.8f, 1.0f},
     };
     uint32_t h = 2166136261u;
     for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
@@ -104,7 +105,8 @@ void SceneView::Collect(World& world) {
         for (SceneObject* root : scene->Roots()) Visit(*root);
     // Few cameras: an insertion sort keeps scene order among equal depths and needs no buffer.
     for (size_t i = 1; i < cameras_.size(); ++i)
-        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void SceneView::Visit(SceneObject& rootObject) {
@@ -312,7 +314,8 @@ void SceneView::SliceTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
                 const float dp = side == 0 ? p.z - z0 : z1 - p.z;
                 const float dq = side == 0 ? q.z - z0 : z1 - q.z;
                 if (dp >= 0.0f) out[outCount++] = p;
-                if ((dp >= 0.0f) != (dq >= 0.0f) && outCount < out.size()) out[outCount++] = p + (q - p) * (dp / (dp - dq));
+                if ((dp >= 0.0f) != (dq >= 0.0f) && outCount < out.size())
+                    out[outCount++] = p + (q - p) * (dp / (dp - dq));
             }
             in = out;
             count = outCount;

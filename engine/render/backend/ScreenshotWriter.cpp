@@ -103,7 +103,7 @@ void ScreenshotWriter::Work() {
 bool ScreenshotWriter::WritePng(const RenderTexture& picture, const std::filesystem::path& file, std::string& error) {
     // Opening a FIFO that stands where a picture goes would block the writer for ever; a device
     // would swallow the picture.
-    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = file.string() + ": not a regular file (a FIFO, a device or a folder); the picture is not written";
         return false;
     }

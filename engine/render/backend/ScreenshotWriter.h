@@ -35,7 +35,8 @@ public:
     int Written() const;
 
     // Writes 24-bit RGB rows from the bottom (RenderTexture's layout) as a PNG file.
-    [[nodiscard]] static bool WritePng(const RenderTexture& picture, const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] static bool WritePng(const RenderTexture& picture, const std::filesystem::path& file,
+                                       std::string& error);
 
 private:
     struct Job {

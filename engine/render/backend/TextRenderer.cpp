@@ -17,12 +17,9 @@ namespace {
 
 // Where fonts-wqy-microhei and its relatives put their files.
 constexpr const char* kFontCandidates[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",    "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
 
 // A frame-count age after which an unused run may go once the cache is over its size.
@@ -133,11 +130,14 @@ bool TextRenderer::Rasterise(std::string_view text, int pixelSize, TextHAlign al
         for (size_t i = 0; i < lines.size(); ++i) {
             SDL_Surface* s = lines[i].surface;
             if (!s) continue;
-            const int x0 = align == TextHAlign::Left ? 0 : align == TextHAlign::Center ? (width - s->w) / 2 : width - s->w;
+            const int x0 = align == TextHAlign::Left     ? 0
+                           : align == TextHAlign::Center ? (width - s->w) / 2
+                                                         : width - s->w;
             const int y0 = static_cast<int>(i) * skip;
             SDL_LockSurface(s);
             for (int y = 0; y < s->h && y0 + y < totalHeight; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
                 uint8_t* dst = out.image.alpha.data() + static_cast<size_t>(y0 + y) * width + x0;
                 for (int x = 0; x < s->w; ++x) dst[x] = std::max(dst[x], static_cast<uint8_t>(row[x] >> 24));
             }
@@ -208,8 +208,9 @@ void TextRenderer::EndFrame() {
         }
     }
     while (runs_.size() > kMaxRuns) {
-        auto oldest = std::min_element(runs_.begin(), runs_.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        auto oldest = std::min_element(runs_.begin(), runs_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
         DropTexture(oldest->second);
         runs_.erase(oldest);
     }

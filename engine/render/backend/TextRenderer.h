@@ -22,8 +22,8 @@ namespace engine {
 class TextRenderer {
 public:
     struct Run {
-        AlphaImage image;        // white text coverage, lines laid out and aligned
-        int lineHeight = 0;      // pixels from one line to the next
+        AlphaImage image;    // white text coverage, lines laid out and aligned
+        int lineHeight = 0;  // pixels from one line to the next
         int pixelSize = 0;
         SDL_Texture* texture = nullptr;  // for the 2D canvas, made on first use
         uint64_t lastUsed = 0;

@@ -17,8 +17,8 @@ constexpr int kDefaultFractDigits = 2;
 // double (at most 24 significant bits times 5^9).
 constexpr int kExactFractDigits = 9;
 constexpr double kPow10[kExactFractDigits + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr std::uint64_t kPow10Int[kExactFractDigits + 1] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint64_t kPow10Int[kExactFractDigits + 1] = {1,      10,      100,      1000,      10000,
+                                                            100000, 1000000, 10000000, 100000000, 1000000000};
 // The integer part of the largest float has 39 digits; with group separators that is 51 characters.
 constexpr int kMaxIntegerChars = 64;
 
@@ -121,11 +121,11 @@ char* IntegerDigitsBackward(char* last, std::uint64_t v, bool group) {
 }
 
 struct NumberText {
-    std::string_view integer;       // integer digits, grouped when asked
+    std::string_view integer;  // integer digits, grouped when asked
     bool negative = false;
-    bool point = false;             // write "." and the fraction
-    std::string_view fraction;      // fraction digits after the point
-    std::int64_t fractionZeros = 0; // "0" characters after those digits
+    bool point = false;              // write "." and the fraction
+    std::string_view fraction;       // fraction digits after the point
+    std::int64_t fractionZeros = 0;  // "0" characters after those digits
 };
 
 // Lays a number out as [spaces to argWidth]["-"][pad to integerWidth][digits]["." fraction], all or
@@ -266,8 +266,9 @@ bool Converter::Convert(char*& dst, char* end, float value, const FormatSpec& sp
     // reads back as this float (it lies within half the spacing to the next float), the binary
     // value is only that decimal's nearest float and the step is taken. Done only while the
     // spacing is finer than the step; a coarser float carries no such digit.
-    const double spacing = (static_cast<double>(std::nextafter(absValue, std::numeric_limits<float>::infinity())) -
-                            magnitude) * kPow10[exactDigits];
+    const double spacing =
+        (static_cast<double>(std::nextafter(absValue, std::numeric_limits<float>::infinity())) - magnitude) *
+        kPow10[exactDigits];
     if (spacing < 1.0 && (static_cast<double>(fraction + 1) - scaled) * 2.0 < spacing) {
         if (++fraction == kPow10Int[exactDigits]) {
             fraction = 0;
@@ -278,8 +279,9 @@ bool Converter::Convert(char*& dst, char* end, float value, const FormatSpec& sp
     char integerBuf[kMaxIntegerChars];
     char* const integerLast = integerBuf + sizeof integerBuf;
     const char* integerFirst =
-        integral < 0x1p64 ? IntegerDigitsBackward(integerLast, static_cast<std::uint64_t>(integral), spec.groupThousands)
-                          : LargeDigitsBackward(integerLast, integral, spec.groupThousands);
+        integral < 0x1p64
+            ? IntegerDigitsBackward(integerLast, static_cast<std::uint64_t>(integral), spec.groupThousands)
+            : LargeDigitsBackward(integerLast, integral, spec.groupThousands);
 
     char fractionBuf[kExactFractDigits];
     for (int i = exactDigits - 1; i >= 0; --i) {

@@ -6,10 +6,10 @@ namespace Extend::Formatter {
 
 // How one placeholder lays out its value, as read from "{index,argWidth:picture}".
 struct FormatSpec {
-    int argWidth = 0;           // total field width; numbers are right-aligned, text is left-aligned when negative
-    bool leadingZero = false;   // pad the integer part with "0" instead of spaces
-    int integerWidth = 0;       // minimum digits of the integer part
-    int fractWidth = 0;         // digits after the decimal point; 0 means the default of two for floats
+    int argWidth = 0;          // total field width; numbers are right-aligned, text is left-aligned when negative
+    bool leadingZero = false;  // pad the integer part with "0" instead of spaces
+    int integerWidth = 0;      // minimum digits of the integer part
+    int fractWidth = 0;        // digits after the decimal point; 0 means the default of two for floats
     // Set by the standard pictures "F<n>" and "N<n>": fractWidth is taken as given, even 0, and
     // integers get a fraction of zeros as well.
     bool fixedFract = false;

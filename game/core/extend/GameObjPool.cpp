@@ -23,7 +23,7 @@ engine::SceneObject* GameObjPool::PoolContainer() {
 }
 
 std::unique_ptr<GameObjPool> GameObjPool::CreateFromTemplete(engine::SceneObject* templete, int maxCount,
-                                                            bool allowIncreaseMaxCount) {
+                                                             bool allowIncreaseMaxCount) {
     std::unique_ptr<GameObjPool> pool(new GameObjPool());
     pool->_maxCount = maxCount;
     pool->_allowIncreaseMaxCount = allowIncreaseMaxCount;
@@ -35,7 +35,7 @@ std::unique_ptr<GameObjPool> GameObjPool::CreateFromTemplete(engine::SceneObject
 }
 
 std::unique_ptr<GameObjPool> GameObjPool::CreateFromResourceObj(std::shared_ptr<const engine::Template> resourceObj,
-                                                               int maxCount, bool allowIncreaseMaxCount) {
+                                                                int maxCount, bool allowIncreaseMaxCount) {
     (void)allowIncreaseMaxCount;  // a pool of a loaded template keeps the default: it grows
     std::unique_ptr<GameObjPool> pool(new GameObjPool());
     pool->_maxCount = maxCount;

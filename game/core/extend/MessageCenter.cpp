@@ -63,7 +63,8 @@ void MessageCenter::AddListenerCore(std::string_view msgName, const AnyCallback&
     State& s = GetState();
     std::lock_guard<MessageLock> lock(lock_);
     auto found = s.MsgList.find(msgName);
-    if (found == s.MsgList.end()) found = s.MsgList.emplace(std::string(msgName), std::make_shared<ListenerList>()).first;
+    if (found == s.MsgList.end())
+        found = s.MsgList.emplace(std::string(msgName), std::make_shared<ListenerList>()).first;
     ListenerList& list = *found->second;
     if (std::find(list.entries.begin(), list.entries.end(), callback) != list.entries.end()) return;
     list.entries.push_back(callback);
@@ -84,8 +85,7 @@ detail::ListenerList* MessageCenter::FindAndCache(std::string_view msgName) {
     State& s = GetState();
     auto found = s.MsgList.find(msgName);
     if (found == s.MsgList.end()) return nullptr;  // not cached: the name may be registered later
-    cache_[SlotOf(msgName)] = {
-        msgName.data(), msgName.size(), &found->first, found->second.get()};
+    cache_[SlotOf(msgName)] = {msgName.data(), msgName.size(), &found->first, found->second.get()};
     return found->second.get();
 }
 

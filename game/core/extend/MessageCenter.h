@@ -20,14 +20,14 @@ namespace Extend::Event {
 // Every message the game sends. The argument types are part of each message's
 // contract; a listener of another shape is skipped with an error.
 struct MessageID {
-    static constexpr std::string_view UPDATE_WEAPON_LV = "UPDATE_WEAPON_LV";          // int: weapon upgrade level
-    static constexpr std::string_view UPDATE_INCOME_LV = "UPDATE_INCOME_LV";          // int: income upgrade level
-    static constexpr std::string_view UPDATE_COIN = "UPDATE_COIN";                    // int: coin balance
-    static constexpr std::string_view YEAR_CHANGE_IN_LEVEL = "YEAR_CHANGE_IN_LEVEL";  // int: weapon year
-    static constexpr std::string_view LEVEL_ROAD_FINISH = "LEVEL_ROAD_FINISH";        // no arguments
+    static constexpr std::string_view UPDATE_WEAPON_LV = "UPDATE_WEAPON_LV";            // int: weapon upgrade level
+    static constexpr std::string_view UPDATE_INCOME_LV = "UPDATE_INCOME_LV";            // int: income upgrade level
+    static constexpr std::string_view UPDATE_COIN = "UPDATE_COIN";                      // int: coin balance
+    static constexpr std::string_view YEAR_CHANGE_IN_LEVEL = "YEAR_CHANGE_IN_LEVEL";    // int: weapon year
+    static constexpr std::string_view LEVEL_ROAD_FINISH = "LEVEL_ROAD_FINISH";          // no arguments
     static constexpr std::string_view UI_GAME_SHOW_MULTIPLE = "UI_GAME_SHOW_MULTIPLE";  // float multiple; r, g, b, a
-    static constexpr std::string_view UI_FollowQuillo = "UI_FollowQuillo";            // no arguments
-    static constexpr std::string_view CHANGE_SKIN = "CHANGE_SKIN";                    // unsigned: skin id
+    static constexpr std::string_view UI_FollowQuillo = "UI_FollowQuillo";              // no arguments
+    static constexpr std::string_view CHANGE_SKIN = "CHANGE_SKIN";                      // unsigned: skin id
     static constexpr std::string_view CHANGE_SCORE = "CHANGE_SCORE";
     static constexpr std::string_view UI_TEST_1 = "UI_TEST_1";  // no arguments
     static constexpr std::string_view UI_TEST_2 = "UI_TEST_2";  // std::string
@@ -102,9 +102,10 @@ private:
     // long as the program (Clear empties it), so a delivery in progress can hold it raw.
     static ListenerList* FindList(std::string_view msgName) {
         const CacheSlot& slot = cache_[SlotOf(msgName)];
-        ListenerList* list = slot.name && slot.data == msgName.data() && slot.size == msgName.size() && SameText(*slot.name, msgName)
-                                 ? slot.list
-                                 : FindAndCache(msgName);
+        ListenerList* list =
+            slot.name && slot.data == msgName.data() && slot.size == msgName.size() && SameText(*slot.name, msgName)
+                ? slot.list
+                : FindAndCache(msgName);
         return list && !list->entries.empty() ? list : nullptr;
     }
     static ListenerList* FindAndCache(std::string_view msgName);
@@ -126,7 +127,8 @@ private:
         std::size_t i = 0;
         for (; i + sizeof(std::uint64_t) < n; i += sizeof(std::uint64_t))
             if (word(p + i) != word(q + i)) return false;
-        return word(p + n - sizeof(std::uint64_t)) == word(q + n - sizeof(std::uint64_t));  // the last word, overlapping
+        return word(p + n - sizeof(std::uint64_t)) ==
+               word(q + n - sizeof(std::uint64_t));  // the last word, overlapping
     }
     // The same list shared, for a queued delivery.
     static std::shared_ptr<ListenerList> FindSharedList(std::string_view msgName);
@@ -149,9 +151,11 @@ void MessageCenter::SendMessage(std::string_view msgName, const Ts&... args) {
     // without upsetting the walk, and listeners added now land behind it. Entries in a row
     // bound to the same method (objects of one kind) are checked once and called as a run.
     for (std::size_t i = list->entries.size(); i-- > 0;) {
-        if (list->entries.data() + i >= std::to_address(list->entries.end())) continue;  // entries below the cursor were removed
+        if (list->entries.data() + i >= std::to_address(list->entries.end()))
+            continue;  // entries below the cursor were removed
         const AnyCallback& entry = list->entries[i];
-        if (entry.Accepts<std::decay_t<Ts>...>()) i = entry.InvokeRunUnchecked<std::decay_t<Ts>...>(list->entries, i, args...);
+        if (entry.Accepts<std::decay_t<Ts>...>())
+            i = entry.InvokeRunUnchecked<std::decay_t<Ts>...>(list->entries, i, args...);
         else ReportMismatch(msgName, entry);
     }
 }

@@ -47,8 +47,8 @@ private:
         else std::atomic_signal_fence(std::memory_order_seq_cst);  // the guest's barrier does the rest
         if (guestIn_.load(std::memory_order_acquire)) WaitForGuests();
     }
-    void WaitForGuests();                 // home: steps back while a guest is in, then re-enters
-    void LockSlow(const void* me);        // the first use, a nested guest, or a new guest
+    void WaitForGuests();           // home: steps back while a guest is in, then re-enters
+    void LockSlow(const void* me);  // the first use, a nested guest, or a new guest
     void UnlockGuest();
 
     std::atomic<const void*> home_{nullptr};

@@ -37,14 +37,12 @@ std::string RequireKey(std::string prefsKey) {
     return prefsKey;
 }
 
-int Saturate(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
+int Saturate(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 // ---- number texts for ToString(format, formatProvider) ----
 
 struct NumberFormat {
-    char kind = 'G';  // 'G', 'D', 'F' or 'N'
+    char kind = 'G';     // 'G', 'D', 'F' or 'N'
     int precision = -1;  // -1: the kind's default
 };
 
@@ -58,9 +56,11 @@ NumberFormat ParseNumberFormat(std::string_view format, bool integral, const std
         return parsed;
     }
     parsed.kind = static_cast<char>(format[0] >= 'a' && format[0] <= 'z' ? format[0] - 'a' + 'A' : format[0]);
-    const bool known = parsed.kind == 'G' || parsed.kind == 'F' || parsed.kind == 'N' || (integral && parsed.kind == 'D');
+    const bool known =
+        parsed.kind == 'G' || parsed.kind == 'F' || parsed.kind == 'N' || (integral && parsed.kind == 'D');
     const std::string_view digits = format.substr(1);
-    if (!known || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!known || digits.size() > 2 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         throw fail();
     }
     if (!digits.empty()) {
@@ -114,29 +114,29 @@ std::string FormatNumber(double value, bool integral, std::string_view format, c
     char buffer[256];
     std::to_chars_result result{};
     switch (layout.kind) {
-    case 'D': {
-        const auto magnitude = static_cast<std::int64_t>(value < 0 ? -value : value);
-        std::string digits = std::to_string(magnitude);
-        if (static_cast<int>(digits.size()) < layout.precision) {
-            digits.insert(0, static_cast<std::size_t>(layout.precision) - digits.size(), '0');
+        case 'D': {
+            const auto magnitude = static_cast<std::int64_t>(value < 0 ? -value : value);
+            std::string digits = std::to_string(magnitude);
+            if (static_cast<int>(digits.size()) < layout.precision) {
+                digits.insert(0, static_cast<std::size_t>(layout.precision) - digits.size(), '0');
+            }
+            return value < 0 ? "-" + digits : digits;
         }
-        return value < 0 ? "-" + digits : digits;
-    }
-    case 'F':
-    case 'N':
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                               layout.precision < 0 ? 2 : layout.precision);
-        break;
-    default:  // 'G'
-        if (integral) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
-        } else if (layout.precision <= 0) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-        } else {
-            result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
-                                   std::chars_format::general, layout.precision);
-        }
-        break;
+        case 'F':
+        case 'N':
+            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                   layout.precision < 0 ? 2 : layout.precision);
+            break;
+        default:  // 'G'
+            if (integral) {
+                result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+            } else if (layout.precision <= 0) {
+                result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+            } else {
+                result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                                       std::chars_format::general, layout.precision);
+            }
+            break;
     }
     const std::string text(buffer, result.ptr);
     if (layout.kind == 'N' && std::isfinite(value)) {
@@ -182,27 +182,27 @@ StoredEntry ReadEntry(const engine::KeyValueStore& store, const std::string& key
 // The entry as a number: a text counts only when the whole of it is one ("1200", "1200.0").
 std::optional<double> EntryNumber(const StoredEntry& entry) {
     switch (entry.kind) {
-    case StoredEntry::Kind::Int: return entry.i;
-    case StoredEntry::Kind::Float: return entry.f;
-    case StoredEntry::Kind::Text: {
-        double number = 0.0;
-        const char* end = entry.text.data() + entry.text.size();
-        const auto [ptr, ec] = std::from_chars(entry.text.data(), end, number);
-        if (ec != std::errc() || ptr != end) {
-            return std::nullopt;
+        case StoredEntry::Kind::Int: return entry.i;
+        case StoredEntry::Kind::Float: return entry.f;
+        case StoredEntry::Kind::Text: {
+            double number = 0.0;
+            const char* end = entry.text.data() + entry.text.size();
+            const auto [ptr, ec] = std::from_chars(entry.text.data(), end, number);
+            if (ec != std::errc() || ptr != end) {
+                return std::nullopt;
+            }
+            return number;
         }
-        return number;
-    }
-    case StoredEntry::Kind::None: break;
+        case StoredEntry::Kind::None: break;
     }
     return std::nullopt;
 }
 
 std::string EntryText(const StoredEntry& entry) {
     switch (entry.kind) {
-    case StoredEntry::Kind::Int: return std::to_string(entry.i);
-    case StoredEntry::Kind::Float: return ShortestText(entry.f);
-    default: return entry.text;
+        case StoredEntry::Kind::Int: return std::to_string(entry.i);
+        case StoredEntry::Kind::Float: return ShortestText(entry.f);
+        default: return entry.text;
     }
 }
 
@@ -210,10 +210,9 @@ std::string EntryText(const StoredEntry& entry) {
 std::string DescribeEntry(const StoredEntry& entry) {
     constexpr std::size_t kShown = 64;
     switch (entry.kind) {
-    case StoredEntry::Kind::Int: return "the integer " + std::to_string(entry.i);
-    case StoredEntry::Kind::Float: return "the float " + ShortestText(entry.f);
-    default:
-        return "the text \"" + entry.text.substr(0, kShown) + (entry.text.size() > kShown ? "...\"" : "\"");
+        case StoredEntry::Kind::Int: return "the integer " + std::to_string(entry.i);
+        case StoredEntry::Kind::Float: return "the float " + ShortestText(entry.f);
+        default: return "the text \"" + entry.text.substr(0, kShown) + (entry.text.size() > kShown ? "...\"" : "\"");
     }
 }
 
@@ -226,7 +225,8 @@ std::string RangeText(T min, T max) {
 
 // Keeps the entry's text aside, stores `value` in its place and says so.
 template <class T>
-void ReplaceEntry(const std::string& key, const StoredEntry& entry, const std::string& expected, T value, bool adopted) {
+void ReplaceEntry(const std::string& key, const StoredEntry& entry, const std::string& expected, T value,
+                  bool adopted) {
     engine::KeyValueStore& store = PrefsStore();
     const std::string aside = KeepAside(key + ".bad", EntryText(entry));
     std::ostringstream shown;
@@ -270,9 +270,7 @@ ScopedPrefsStore::ScopedPrefsStore(engine::KeyValueStore& store) : previous_(g_s
     g_storeOverride = &store;
 }
 
-ScopedPrefsStore::~ScopedPrefsStore() {
-    g_storeOverride = previous_;
-}
+ScopedPrefsStore::~ScopedPrefsStore() { g_storeOverride = previous_; }
 
 std::string KeepAside(const std::string& base, const std::string& text) {
     engine::KeyValueStore& store = PrefsStore();
@@ -362,13 +360,9 @@ void PrefsInt::SetValue(int value) {
     PrefsStore().SetInt(_prefsKey, value);
 }
 
-void PrefsInt::ChangeValue(int delta) {
-    SetValue(*this + delta);
-}
+void PrefsInt::ChangeValue(int delta) { SetValue(*this + delta); }
 
-std::string PrefsInt::ToString() const {
-    return std::to_string(GetValue());
-}
+std::string PrefsInt::ToString() const { return std::to_string(GetValue()); }
 
 std::string PrefsInt::ToString(std::string_view format, const std::locale& formatProvider) const {
     return FormatNumber(GetValue(), true, format, formatProvider, _prefsKey);
@@ -389,13 +383,9 @@ PrefsInt& PrefsInt::Increment(PrefsInt& input, int value) {
     return input;
 }
 
-int PrefsInt::operator+(int operand) const {
-    return Saturate(std::int64_t{GetValue()} + operand);
-}
+int PrefsInt::operator+(int operand) const { return Saturate(std::int64_t{GetValue()} + operand); }
 
-int PrefsInt::operator-(int operand) const {
-    return Saturate(std::int64_t{GetValue()} - operand);
-}
+int PrefsInt::operator-(int operand) const { return Saturate(std::int64_t{GetValue()} - operand); }
 
 // ---- PrefsFloat ----
 
@@ -413,13 +403,9 @@ void PrefsFloat::SetValue(float value) {
     PrefsStore().SetFloat(_prefsKey, value);
 }
 
-void PrefsFloat::ChangeValue(float delta) {
-    SetValue(GetValue() + delta);
-}
+void PrefsFloat::ChangeValue(float delta) { SetValue(GetValue() + delta); }
 
-std::string PrefsFloat::ToString() const {
-    return ShortestText(GetValue());
-}
+std::string PrefsFloat::ToString() const { return ShortestText(GetValue()); }
 
 std::string PrefsFloat::ToString(std::string_view format, const std::locale& formatProvider) const {
     return FormatNumber(GetValue(), false, format, formatProvider, _prefsKey);
@@ -440,21 +426,13 @@ PrefsFloat& PrefsFloat::Increment(PrefsFloat& input, float value) {
     return input;
 }
 
-float PrefsFloat::operator+(int operand) const {
-    return GetValue() + static_cast<float>(operand);
-}
+float PrefsFloat::operator+(int operand) const { return GetValue() + static_cast<float>(operand); }
 
-float PrefsFloat::operator-(int operand) const {
-    return GetValue() - static_cast<float>(operand);
-}
+float PrefsFloat::operator-(int operand) const { return GetValue() - static_cast<float>(operand); }
 
-float PrefsFloat::operator+(float operand) const {
-    return GetValue() + operand;
-}
+float PrefsFloat::operator+(float operand) const { return GetValue() + operand; }
 
-float PrefsFloat::operator-(float operand) const {
-    return GetValue() - operand;
-}
+float PrefsFloat::operator-(float operand) const { return GetValue() - operand; }
 
 // ---- PrefsBool ----
 
@@ -467,9 +445,7 @@ void PrefsBool::SetValue(bool value) {
     PrefsStore().SetInt(_prefsKey, value ? 1 : 0);
 }
 
-std::string PrefsBool::ToString() const {
-    return GetValue() ? "true" : "false";
-}
+std::string PrefsBool::ToString() const { return GetValue() ? "true" : "false"; }
 
 // ---- PrefsString ----
 
@@ -483,9 +459,7 @@ void PrefsString::SetValue(std::string value) {
     PrefsStore().SetString(_prefsKey, _value);
 }
 
-std::string PrefsString::ToString() const {
-    return GetValue();
-}
+std::string PrefsString::ToString() const { return GetValue(); }
 
 // ---- PrefsDateTime ----
 
@@ -515,9 +489,7 @@ void PrefsDateTime::SetValue(engine::DateTime value) {
     PrefsStore().SetString(_prefsKey, value.ToText());
 }
 
-std::string PrefsDateTime::ToString() const {
-    return GetValue().ToText();
-}
+std::string PrefsDateTime::ToString() const { return GetValue().ToText(); }
 
 // ---- PrefsCheatInt ----
 
@@ -526,9 +498,7 @@ PrefsCheatInt::PrefsCheatInt(std::string prefsKey, int defaultValue)
     _value ^= _mask;
 }
 
-int PrefsCheatInt::GetValue() const {
-    return _value ^ _mask;
-}
+int PrefsCheatInt::GetValue() const { return _value ^ _mask; }
 
 void PrefsCheatInt::SetValue(int value) {
     _value = value ^ _mask;

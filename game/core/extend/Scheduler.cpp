@@ -96,8 +96,7 @@ void Scheduler::Update() {
         _frameDelegates, _framePass, [this](const FrameScheduler& t) { return t.RealFrame <= _curFrame; },
         [](FrameScheduler& t) { t.RealFrame += t.Frame; });
     RunTasks(
-        _timeSchedulers, _timerPass,
-        [](const TimeScheduler& t) { return t.RealTime <= engine::CurrentTime().time; },
+        _timeSchedulers, _timerPass, [](const TimeScheduler& t) { return t.RealTime <= engine::CurrentTime().time; },
         // From the previous due time, so a timer that fell behind catches up one period per frame.
         [](TimeScheduler& t) { t.RealTime += t.Time; });
     RunUpdators();

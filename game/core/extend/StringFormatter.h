@@ -17,8 +17,8 @@ public:
     static constexpr std::size_t kBufferSize = 1024;
 
     template <class... Args>
-        requires(sizeof...(Args) >= 1 && sizeof...(Args) <= TextFormatter::kMaxArgs)
-    static std::string Format(std::string_view format, const Args&... args) {
+    requires(sizeof...(Args) >= 1 && sizeof...(Args) <= TextFormatter::kMaxArgs) static std::string
+        Format(std::string_view format, const Args&... args) {
         return Text(TextFormatter::Write(std::span<char>(_buf), 0, format, args...));
     }
 

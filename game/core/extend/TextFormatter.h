@@ -35,8 +35,8 @@ public:
     // Writes format into dst from destIdx on; returns the index just after the last character
     // written, or kFailed.
     template <class... Args>
-        requires(sizeof...(Args) <= kMaxArgs)
-    static int Write(std::span<char> dst, int destIdx, std::string_view format, const Args&... args) {
+    requires(sizeof...(Args) <= kMaxArgs) static int Write(std::span<char> dst, int destIdx, std::string_view format,
+                                                           const Args&... args) {
         const std::array<Arg, sizeof...(Args)> packed{Arg::From(args)...};
         return WritePacked(dst, destIdx, format, packed);
     }

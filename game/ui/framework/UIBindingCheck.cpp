@@ -128,7 +128,8 @@ void CheckBindings(const std::string& screen, const std::string& file, const Obj
         const KindInfo kind = Info(b.kind);
         const std::string wanted = WithArticle(b.component ? b.component : kind.shown);
         auto report = [&](const std::string& why) {
-            if (required) errors.push_back(file + ": " + screen + " needs " + wanted + " " + Where(b.path) + " (" + why + ")");
+            if (required)
+                errors.push_back(file + ": " + screen + " needs " + wanted + " " + Where(b.path) + " (" + why + ")");
             else
                 notes.push_back(file + ": " + screen + " can use " + wanted + " " + Where(b.path) + " (" + why +
                                 "; optional, the screen works without it)");
@@ -140,7 +141,8 @@ void CheckBindings(const std::string& screen, const std::string& file, const Obj
         }
         const TemplateObject& object = objects[static_cast<size_t>(node)];
         if (!CarriesKind(b.kind, object, samples)) report("the node has no " + std::string(kind.className));
-        else if (b.component && !CarriesNamed(b.component, object, samples)) report("the node has no " + std::string(b.component));
+        else if (b.component && !CarriesNamed(b.component, object, samples))
+            report("the node has no " + std::string(b.component));
     }
 }
 

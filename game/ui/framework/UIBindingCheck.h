@@ -32,6 +32,6 @@ void CheckScreenTemplate(const std::string& screen, const engine::Template& tmpl
 // Start-up: every checked screen's template loads (cached for the screen manager) and passes
 // CheckScreenTemplate with its sprites decoded. True when `errors` gained nothing.
 [[nodiscard]] bool CheckScreenTemplates(engine::Resources& resources, std::vector<std::string>& errors,
-                          std::vector<std::string>& notes);
+                                        std::vector<std::string>& notes);
 
 }  // namespace UIBindingCheck

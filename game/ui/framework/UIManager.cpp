@@ -124,8 +124,8 @@ void UIManager::SetUIRectTrans(engine::SceneObject& view) {
     view.SetActive(false);
 }
 
-void UIManager::DoShowGameUI(const std::string& UIName, engine::SceneObject* view, const std::shared_ptr<UIBase>& screen,
-                             bool isNew, const UIParas& paras) {
+void UIManager::DoShowGameUI(const std::string& UIName, engine::SceneObject* view,
+                             const std::shared_ptr<UIBase>& screen, bool isNew, const UIParas& paras) {
     if (!screen || !view) {
         engine::Log::Error(kManagerTag, "The Game view/ui [ " + UIName + " ] is not exist");
         return;

@@ -18,7 +18,9 @@ const bool kRegisteredUIWidgets = [] {
         f.Field("topColor", &Gradient::topColor).Field("bottomColor", &Gradient::bottomColor);
     });
     engine::RegisterComponent<UIText>("UIText", [](engine::FieldList<UIText>& f) {
-        f.Field("colorGray", &UIText::colorGray).Field("outLine", &UIText::outLine).Field("outlineColor", &UIText::outlineColor);
+        f.Field("colorGray", &UIText::colorGray)
+            .Field("outLine", &UIText::outLine)
+            .Field("outlineColor", &UIText::outlineColor);
     });
     return true;
 }();

@@ -93,7 +93,9 @@ void BoxItem::PlayOpen(std::function<void()> opened) {
                     opened->ShowState(true);  // which also runs the opening's callback
                     if (engine::SceneObject* award = opened->ObjAward.Get()) {
                         award->GetTransform().SetLocalScale(glm::vec3(0.4f));
-                        engine::DOScale(award->GetTransform(), 1.0f, PopTime).SetEase(engine::Ease::OutBack).SetLink(*opened);
+                        engine::DOScale(award->GetTransform(), 1.0f, PopTime)
+                            .SetEase(engine::Ease::OutBack)
+                            .SetLink(*opened);
                     }
                 });
         });

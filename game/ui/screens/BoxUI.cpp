@@ -144,16 +144,18 @@ void BoxUI::RandomNum() {
     for (const auto& ref : boxitem) {
         BoxItem* box = ref.Get();
         if (!box) continue;
-        const int num = Const::Box_Award_Nomal[static_cast<size_t>(CommonFunction::Next(0, Const::Box_Award_Nomal.size()))];
+        const int num =
+            Const::Box_Award_Nomal[static_cast<size_t>(CommonFunction::Next(0, Const::Box_Award_Nomal.size()))];
         box->SetValue(num, sprite, [this](BoxItem& chosen) { OnChoosePos(chosen); });
     }
 }
 
 void BoxUI::BestSkin() {
     const auto locked = SkinManager::Instance().GetLockSkin(Config::EShopType::Other, false);
-    bestSkinData = locked.empty()
-                       ? nullptr
-                       : locked[static_cast<size_t>(engine::Engine::Current().Random().Range(0, static_cast<int>(locked.size())))];
+    bestSkinData =
+        locked.empty()
+            ? nullptr
+            : locked[static_cast<size_t>(engine::Engine::Current().Random().Range(0, static_cast<int>(locked.size())))];
     if (engine::Image* best = Img_ImgBest.Get()) {
         best->sprite = bestSkinData ? CommonFunction::GetSprite(bestSkinData->Icon) : SpriteOf(Img_SpriteBig);
         if (!best->sprite.empty()) best->SetNativeSize();

@@ -94,6 +94,6 @@ private:
     void AddOpenings(int count);
     bool watchingVideo_ = false;
     bool waitingVideo_ = false;
-    uint64_t videoRequest_ = 0;        // the latest request this screen made
-    int keptOpenings_ = 0;  // won by a video that ended after the screen closed: the next visit's
+    uint64_t videoRequest_ = 0;  // the latest request this screen made
+    int keptOpenings_ = 0;       // won by a video that ended after the screen closed: the next visit's
 };

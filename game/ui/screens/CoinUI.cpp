@@ -82,8 +82,9 @@ void CoinUI::Update() {
     const float t = std::clamp(elapsed_ / CountUpTime, 0.0f, 1.0f);
     // Fast at first, settling on the total.
     const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-    const int64_t value = t >= 1.0f ? target_
-                                    : from_ + static_cast<int64_t>(std::llround(static_cast<double>(target_ - int64_t{from_}) * eased));
+    const int64_t value =
+        t >= 1.0f ? target_
+                  : from_ + static_cast<int64_t>(std::llround(static_cast<double>(target_ - int64_t{from_}) * eased));
     Write(static_cast<int>(value));
 }
 

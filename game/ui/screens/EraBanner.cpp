@@ -35,7 +35,9 @@ float PopScale(float t) {
 }
 }  // namespace
 
-void EraName::DescribeFields(engine::FieldList<EraName>& f) { f.Field("Model", &EraName::Model).Field("Name", &EraName::Name); }
+void EraName::DescribeFields(engine::FieldList<EraName>& f) {
+    f.Field("Model", &EraName::Model).Field("Name", &EraName::Name);
+}
 
 int EraBanner::IndexOf(std::string_view model) const {
     for (size_t i = 0; i < EraNames.size(); ++i)
@@ -100,8 +102,10 @@ void EraBannerUI::OnWeaponModelChanged(const WeaponModelChange& change) {
     if (!names) return;
     const int index = names->IndexOf(change.toModel);
     if (index < 0) {
-        engine::Log::Error(kBannerTag, "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for "
-                                 "the model '" + std::string(change.toModel) + "'");
+        engine::Log::Error(kBannerTag,
+                           "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for "
+                           "the model '" +
+                               std::string(change.toModel) + "'");
         return;
     }
     const EraName& era = names->EraNames[static_cast<size_t>(index)];

@@ -38,7 +38,8 @@ std::vector<std::string> RunnerModels(engine::Resources& resources) {
     if (!objects) return models;
     std::map<int64_t, std::string> names;
     for (const nlohmann::json& o : *objects)
-        if (o.is_object() && o.contains("id") && o["id"].is_number_integer()) names[o["id"].get<int64_t>()] = o.value("name", "");
+        if (o.is_object() && o.contains("id") && o["id"].is_number_integer())
+            names[o["id"].get<int64_t>()] = o.value("name", "");
     for (const nlohmann::json& o : *objects) {
         if (!o.is_object()) continue;
         const nlohmann::json* config = ComponentOf(o, "GunScoreConfig");
@@ -81,7 +82,8 @@ void CheckTemplate(const nlohmann::json& doc, const std::string& file, engine::R
                 const std::string model = TextField(e, "Model");
                 const std::string name = TextField(e, "Name");
                 if (model.empty()) errors.push_back(at + ".Model': empty; it names the weapon model of the era");
-                else if (!named.insert(model).second) errors.push_back(at + ".Model': the model '" + model + "' is named twice");
+                else if (!named.insert(model).second)
+                    errors.push_back(at + ".Model': the model '" + model + "' is named twice");
                 if (name.empty()) errors.push_back(at + ".Name': empty; the banner would show nothing");
             }
         }

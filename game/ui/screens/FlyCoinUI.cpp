@@ -18,7 +18,8 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegisteredFlyCoinUI = UIFramework::Internal::RegisterUIClass<FlyCoinUI>("FlyCoinUI", FlyCoinUIBase::kBindings);
+const bool kRegisteredFlyCoinUI =
+    UIFramework::Internal::RegisterUIClass<FlyCoinUI>("FlyCoinUI", FlyCoinUIBase::kBindings);
 
 // Moves `node` to a world position, then puts its local depth back to 0.
 void PlaceAt(engine::Transform& node, const glm::vec3& world) {
@@ -46,7 +47,8 @@ void FlyCoinUI::OnInitialize(engine::Transform& uiRoot) {
     if (engine::SceneObject* from = Gobj_From.Get())
         for (engine::Image* image : from->GetComponentsInChildren<engine::Image>(true)) AllCoin.emplace_back(image);
     if (engine::SceneObject* to = Gobj_To.Get())
-        if (engine::SceneObject* icon = CoinUI::TransCoin.Get()) PlaceAt(to->GetTransform(), icon->GetTransform().Position());
+        if (engine::SceneObject* icon = CoinUI::TransCoin.Get())
+            PlaceAt(to->GetTransform(), icon->GetTransform().Position());
     ObjContent = Gobj_Content;
     TranFrom = Gobj_From;
     TransTo = Gobj_To;

@@ -34,10 +34,12 @@ using Extend::Event::MakeCallback;
 using Extend::Formatter::StringFormatter;
 
 namespace {
-const bool kRegisteredGameOverUI = UIFramework::Internal::RegisterUIClass<GameOverUI>("GameOverUI", GameOverUIBase::kBindings);
+const bool kRegisteredGameOverUI =
+    UIFramework::Internal::RegisterUIClass<GameOverUI>("GameOverUI", GameOverUIBase::kBindings);
 
 void Analytics(const std::string& key, const std::string& value) {
-    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Settlement", key, value);
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+        analytics->CustomEventMap("Settlement", key, value);
 }
 }  // namespace
 
@@ -63,7 +65,8 @@ void GameOverUI::OnInitialize(engine::Transform& uiRoot) {
     if (UIButton* b = Btn_BtnMultip.Get()) b->onClick.AddListener([this] { BtnEvnt_BtnMultip(); });
     if (UIButton* b = Btn_BtnOne.Get()) b->onClick.AddListener([this] { BtnEvnt_BtnOne(); });
     if (engine::SceneObject* o = Gobj_LotteryObj.Get()) LotteryObj = o->GetComponent<LotteryRotate>();
-    if (LotteryRotate* needle = LotteryObj.Get()) needle->OnMultiChange.AddListener([this](int k) { OnMultiChange(k); });
+    if (LotteryRotate* needle = LotteryObj.Get())
+        needle->OnMultiChange.AddListener([this](int k) { OnMultiChange(k); });
     if (engine::Text* t = Txt_TextMultip.Get()) t->text = StringFormatter::Format("×{0}", Const::Multip_GameOver);
     animGift = UIBinder::Component<engine::Animator>(uiRoot, kBindings[10].path);
 }
@@ -156,7 +159,8 @@ void GameOverUI::ShowGiftProgess(float p) {
                           giftChangePlayed_ = true;
                           if (engine::Animator* a = animGift.Get()) a->Play("Gift_Change");
                       }
-                      if (engine::Text* t = Txt_TextGiftProgress.Get()) t->text = StringFormatter::Format(str_percent, v);
+                      if (engine::Text* t = Txt_TextGiftProgress.Get())
+                          t->text = StringFormatter::Format(str_percent, v);
                   },
                   static_cast<int>(newnum * 100.0f), 1.0f)
         .SetDelay(TimeDelay_ChangeProgress)
@@ -170,7 +174,8 @@ void GameOverUI::ShowGiftProgess(float p) {
 void GameOverUI::OnMultiChange(int k) {
     _adMultiCount = k;
     if (engine::Text* t = Txt_TextMultip.Get()) t->text = StringFormatter::Format("×{0}", k);
-    if (engine::Text* t = Txt_BtnMultip_TextMultipNum.Get()) t->text = std::to_string(static_cast<int64_t>(curCoin) * k);
+    if (engine::Text* t = Txt_BtnMultip_TextMultipNum.Get())
+        t->text = std::to_string(static_cast<int64_t>(curCoin) * k);
 }
 
 void GameOverUI::BtnEvnt_BtnMultip() {
@@ -180,7 +185,8 @@ void GameOverUI::BtnEvnt_BtnMultip() {
     paidFrom_ = Btn_BtnMultip;
     waitingVideo_ = true;
     GameADManager* ads = GameADManager::instance();
-    if (ads) videoPayouts_.push_back({ads->NextRequestId(), endMultiCount, static_cast<int64_t>(endMultiCount) * curCoin});
+    if (ads)
+        videoPayouts_.push_back({ads->NextRequestId(), endMultiCount, static_cast<int64_t>(endMultiCount) * curCoin});
     ScreenVideo::Play<&GameOverUI::OnAwardVideo, &GameOverUI::OnAwardVideoFailed>(this, AdKey, videoRequest_);
 }
 

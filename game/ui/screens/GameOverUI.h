@@ -94,7 +94,7 @@ private:
     bool giftChangePlayed_ = false;
     bool watchingVideo_ = false;
     bool waitingVideo_ = false;
-    bool settled_ = false;  // this settlement's coins are paid
+    bool settled_ = false;       // this settlement's coins are paid
     uint64_t videoRequest_ = 0;  // the latest request this screen made
     // What each request in flight pays (its multiplier and coins at the tap), so a reward that
     // ends after the screen closed, or after the next settlement opened, pays its own settlement.

@@ -29,7 +29,8 @@ void HintManager::CloseLoading(std::function<void()> closeCallback) {
         LoadingClosed();
         return;
     }
-    Scheduler::Instance().AddTimer(kMinLoadingTime - elapsed, false, Extend::Event::MakeCallback<&HintManager::LoadingClosed>(this));
+    Scheduler::Instance().AddTimer(kMinLoadingTime - elapsed, false,
+                                   Extend::Event::MakeCallback<&HintManager::LoadingClosed>(this));
 }
 
 void HintManager::LoadingClosed() {

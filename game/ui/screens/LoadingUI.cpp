@@ -18,9 +18,10 @@
 #include "game/ui/framework/UIManager_GetUIClass.h"
 
 namespace {
-const bool kRegisteredLoadingUI = UIFramework::Internal::RegisterUIClass<LoadingUI>("LoadingUI", LoadingUIBase::kBindings);
-const bool kRegisteredIcon = engine::RegisterComponent<RandomLoadIcon>(
-    "RandomLoadIcon", [](engine::FieldList<RandomLoadIcon>& f) {
+const bool kRegisteredLoadingUI =
+    UIFramework::Internal::RegisterUIClass<LoadingUI>("LoadingUI", LoadingUIBase::kBindings);
+const bool kRegisteredIcon =
+    engine::RegisterComponent<RandomLoadIcon>("RandomLoadIcon", [](engine::FieldList<RandomLoadIcon>& f) {
         f.Field("Img_Icon", &RandomLoadIcon::Img_Icon).Field("IconSprites", &RandomLoadIcon::IconSprites);
     });
 }  // namespace
@@ -34,7 +35,8 @@ void LoadingUIBase::OnInitialize(engine::Transform& uiRoot) {
 
 void LoadingUI::OnShow(const UIParas& paras) {
     for (const std::any& p : paras)
-        if (const auto* op = std::any_cast<std::shared_ptr<FakeAsyncOperation>>(&p); op && *op) _operations.push_back(*op);
+        if (const auto* op = std::any_cast<std::shared_ptr<FakeAsyncOperation>>(&p); op && *op)
+            _operations.push_back(*op);
     _fixTimer = MinShowTime;
     shownPercent_ = -1;
     ShowProgress(0.0f);

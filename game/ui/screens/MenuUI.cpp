@@ -36,7 +36,8 @@ void OnClick(engine::Button* button, Screen* screen, void (Screen::*handler)()) 
 void MenuUIBase::OnInitialize(engine::Transform& uiRoot) {
     UIBase::OnInitialize(uiRoot);
     Tran_UIRoot = &uiRoot.GameObject();
-    for (size_t i = 0; i < Txt_Lvid.size(); ++i) Txt_Lvid[i] = UIBinder::Component<engine::Text>(uiRoot, kBindings[i].path);
+    for (size_t i = 0; i < Txt_Lvid.size(); ++i)
+        Txt_Lvid[i] = UIBinder::Component<engine::Text>(uiRoot, kBindings[i].path);
     Btn_Setting = UIBinder::Component<UIButton>(uiRoot, kBindings[5].path);
     Btn_Shop = UIBinder::Component<UIButton>(uiRoot, kBindings[6].path);
     Btn_Roulette = UIBinder::Component<UIButton>(uiRoot, kBindings[7].path);
@@ -82,7 +83,8 @@ void MenuUI::OnShow(const UIParas&) {
 }
 
 void MenuUI::OnClose() {
-    if (listening_) MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
+    if (listening_)
+        MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
     listening_ = false;
     if (UpgradeGroup* g = _weaponGroup.Get()) g->Close();
     if (UpgradeGroup* g = _incomeGroup.Get()) g->Close();
@@ -90,7 +92,8 @@ void MenuUI::OnClose() {
 
 MenuUI::~MenuUI() {
     // At process exit the engine and the message center are gone already.
-    if (listening_ && engine::Engine::TryCurrent()) MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
+    if (listening_ && engine::Engine::TryCurrent())
+        MessageCenter::RemoveListener(MessageID::UI_FollowQuillo, MakeCallback<&MenuUI::ChangeQuillo>(this));
 }
 
 void MenuUI::ShowLevel() {

@@ -28,12 +28,12 @@
 using UIFramework::Internal::RegisterUIClass;
 
 namespace {
-const bool kRegisteredRewardPopups = RegisterUIClass<StartGameAwardUI>("StartGameAwardUI", StartGameAwardUIBase::kBindings) &&
-                         RegisterUIClass<GiftOpenUI>("GiftOpenUI", GiftOpenUIBase::kBindings) &&
-                         RegisterUIClass<RewardUI>("RewardUI", RewardUIBase::kBindings) &&
-                         RegisterUIClass<ExtraBonusUI>("ExtraBonusUI", ExtraBonusUIBase::kBindings) &&
-                         RegisterUIClass<AgeTipUI>("AgeTipUI", AgeTipUIBase::kBindings) &&
-                         engine::RegisterComponent<AgeTip>("AgeTip");
+const bool kRegisteredRewardPopups =
+    RegisterUIClass<StartGameAwardUI>("StartGameAwardUI", StartGameAwardUIBase::kBindings) &&
+    RegisterUIClass<GiftOpenUI>("GiftOpenUI", GiftOpenUIBase::kBindings) &&
+    RegisterUIClass<RewardUI>("RewardUI", RewardUIBase::kBindings) &&
+    RegisterUIClass<ExtraBonusUI>("ExtraBonusUI", ExtraBonusUIBase::kBindings) &&
+    RegisterUIClass<AgeTipUI>("AgeTipUI", AgeTipUIBase::kBindings) && engine::RegisterComponent<AgeTip>("AgeTip");
 
 int EngineRandom(int minInclusive, int maxExclusive) {
     return engine::Engine::Current().Random().Range(minInclusive, maxExclusive);
@@ -109,13 +109,15 @@ void StartGameAwardUI::OnShow(const UIParas&) {
         return;
     }
     ResetData();
-    if (EngineRandom(0, 2) == 0) skinData = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Other, true));
+    if (EngineRandom(0, 2) == 0)
+        skinData = PickRow(SkinManager::Instance().GetLockSkin(Config::EShopType::Other, true));
     if (!skinData) Year = Const::StartYear[EngineRandom(0, static_cast<int>(Const::StartYear.size()))];
     isYear = Year > 0;
     if (engine::SceneObject* o = Gobj_AddYearObj.Get()) o->SetActive(isYear);
     if (engine::SceneObject* o = Gobj_TrySkinObj.Get()) o->SetActive(!isYear);
     if (isYear) {
-        if (engine::Text* t = Txt_AddYearCount.Get()) t->text = Extend::Formatter::StringFormatter::Format("年份+{0}", Year);
+        if (engine::Text* t = Txt_AddYearCount.Get())
+            t->text = Extend::Formatter::StringFormatter::Format("年份+{0}", Year);
     } else if (skinData) {
         ShowSkinIcon(Img_SkinIcon.Get(), skinData->Icon);
     }
@@ -135,7 +137,7 @@ void StartGameAwardUI::BtnEvnt_AdGet() {
     waitingVideo_ = true;
     asked_ = {isYear, Year, skinData ? skinData->ID : 0u};
     ScreenVideo::Play<&StartGameAwardUI::OnRewardADFinish, &StartGameAwardUI::OnVideoFailed>(this, AdKey,
-                                                                                          videoRequest_);
+                                                                                             videoRequest_);
 }
 
 void StartGameAwardUI::OnVideoFailed(const std::string&) {
@@ -367,8 +369,8 @@ void ExtraBonusUI::OnVideoFailed(const std::string&) {
 
 void ExtraBonusUI::AdCallBack(const std::string&) {
     // Paid also when the pop-up has closed since; only the current request closes it.
-    const bool current = waitingVideo_ && ScreenVideo::Answers(videoRequest_) &&
-                         UIManager::Instance().IsTheUIShowing(NAME);
+    const bool current =
+        waitingVideo_ && ScreenVideo::Answers(videoRequest_) && UIManager::Instance().IsTheUIShowing(NAME);
     if (current) waitingVideo_ = false;
     PlayerData& data = PlayerData::Instance();
     data.ChangeCoin(askedCoins_, true, CoinCause::ExtraBonus);

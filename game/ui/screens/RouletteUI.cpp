@@ -24,10 +24,12 @@
 #include "game/ui/screens/ScreenVideo.h"
 
 namespace {
-const bool kRegisteredRouletteUI = UIFramework::Internal::RegisterUIClass<RouletteUI>("RouletteUI", RouletteUIBase::kBindings);
+const bool kRegisteredRouletteUI =
+    UIFramework::Internal::RegisterUIClass<RouletteUI>("RouletteUI", RouletteUIBase::kBindings);
 
 void Analytics(const char* key) {
-    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Roulette", key, "1");
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+        analytics->CustomEventMap("Roulette", key, "1");
 }
 }  // namespace
 
@@ -92,7 +94,8 @@ void RouletteUI::UpdateRouletteShow() {
     SetButtons();
     ShowRoulette();
     // The free spin used up (or a kept one) changes what the spin button needs.
-    if (GameADManager* ads = GameADManager::instance(); ads && watchingVideo_) OnVideoAvailable(ads->AwardVideoAvailable());
+    if (GameADManager* ads = GameADManager::instance(); ads && watchingVideo_)
+        OnVideoAvailable(ads->AwardVideoAvailable());
 }
 
 void RouletteUI::ShowRoulette() {
@@ -173,7 +176,10 @@ void RouletteUI::OnSpinComplete(const RouletteItemInfo& entry) {
                                            std::to_string(entry.Num));
     LevelManager::Instance().Notify([&](LevelFlowObserver& o) {
         o.OnRouletteSpin(paidBy_, skin ? "skin" : "coin", entry.Num,
-                         !landed ? "" : landed->Info.Type == EAwardType::Skin ? "skin" : "coin", landed ? landed->Info.Num : 0);
+                         !landed                                 ? ""
+                         : landed->Info.Type == EAwardType::Skin ? "skin"
+                                                                 : "coin",
+                         landed ? landed->Info.Num : 0);
     });
     if (skin) {
         RewardUI::SkinID = static_cast<uint32_t>(entry.Num);

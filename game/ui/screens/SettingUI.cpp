@@ -17,7 +17,8 @@
 #include "game/ui/screens/VideoShareUI.h"
 
 namespace {
-const bool kRegisteredSettingUI = UIFramework::Internal::RegisterUIClass<SettingUI>("SettingUI", SettingUIBase::kBindings);
+const bool kRegisteredSettingUI =
+    UIFramework::Internal::RegisterUIClass<SettingUI>("SettingUI", SettingUIBase::kBindings);
 
 void ShowPair(UIButton* on, UIButton* off, bool state) {
     if (on) on->GameObject().SetActive(!state);
@@ -28,11 +29,12 @@ void ShowPair(UIButton* on, UIButton* off, bool state) {
 
 void SettingUIBase::OnInitialize(engine::Transform& uiRoot) {
     Tran_UIRoot = &uiRoot.GameObject();
-    engine::Ref<UIButton>* fields[] = {&Btn_Close,     &Btn_VibrateOn,  &Btn_VibrateOff,  &Btn_SoundOn,
-                                       &Btn_SoundOff,  &Btn_MusicOn,    &Btn_MusicOff,    &Btn_BtnUser,
+    engine::Ref<UIButton>* fields[] = {&Btn_Close,       &Btn_VibrateOn,  &Btn_VibrateOff,       &Btn_SoundOn,
+                                       &Btn_SoundOff,    &Btn_MusicOn,    &Btn_MusicOff,         &Btn_BtnUser,
                                        &Btn_BtnProtocol, &Btn_BtnPrivacy, &Btn_BtnCertification, &Btn_BtnShare};
     static_assert(std::size(fields) == std::size(kBindings));
-    for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = UIBinder::Component<UIButton>(uiRoot, kBindings[i].path);
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = UIBinder::Component<UIButton>(uiRoot, kBindings[i].path);
 }
 
 void SettingUI::OnInitialize(engine::Transform& uiRoot) {

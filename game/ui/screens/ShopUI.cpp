@@ -41,11 +41,12 @@ using Extend::Event::MessageCenter;
 using Extend::Event::MessageID;
 
 namespace {
-const bool kRegisteredShopUI =
-    UIFramework::Internal::RegisterUIClass<ShopUI>("ShopUI", ShopUIBase::kBindings) &&
-    engine::RegisterComponent<SkinItem>("SkinItem", [](engine::FieldList<SkinItem>& f) {
-        f.Field("BtnChoose", &SkinItem::BtnChoose).Field("ImgBG", &SkinItem::ImgBG).Field("ImgIcon", &SkinItem::ImgIcon);
-    });
+const bool kRegisteredShopUI = UIFramework::Internal::RegisterUIClass<ShopUI>("ShopUI", ShopUIBase::kBindings) &&
+                               engine::RegisterComponent<SkinItem>("SkinItem", [](engine::FieldList<SkinItem>& f) {
+                                   f.Field("BtnChoose", &SkinItem::BtnChoose)
+                                       .Field("ImgBG", &SkinItem::ImgBG)
+                                       .Field("ImgIcon", &SkinItem::ImgIcon);
+                               });
 
 template <class Widget>
 void Show(const engine::Ref<Widget>& widget, bool on) {
@@ -117,7 +118,8 @@ void SkinItem::UpdateState() {
     SkinManager& skins = SkinManager::Instance();
     const bool on = skins.IsSkinEquip(shopData->ID);
     const bool owned = skins.IsSkinUnlock(shopData->ID);
-    if (engine::Image* bg = ImgBG.Get()) bg->sprite = on ? ShopUI::Spr_Equip : owned ? ShopUI::Spr_Unlock : ShopUI::Spr_Lock;
+    if (engine::Image* bg = ImgBG.Get())
+        bg->sprite = on ? ShopUI::Spr_Equip : owned ? ShopUI::Spr_Unlock : ShopUI::Spr_Lock;
     if (engine::Image* icon = ImgIcon.Get()) icon->color = on || owned ? ShopUI::color_unlock : ShopUI::color_lock;
 }
 
@@ -159,7 +161,8 @@ void ShopUI::OnInitialize(engine::Transform& uiRoot) {
         coinDataList = table->GetListByType(EShopType::Coin);
         otherDataList = table->GetListByType(EShopType::Other);
     }
-    if (engine::Text* t = Txt_TextFreeCoinNum.Get()) t->text = Extend::Formatter::StringFormatter::Format("+{0}", Const::AdFreeCoin);
+    if (engine::Text* t = Txt_TextFreeCoinNum.Get())
+        t->text = Extend::Formatter::StringFormatter::Format("+{0}", Const::AdFreeCoin);
 }
 
 void ShopUI::OnShow(const UIParas&) {
@@ -181,7 +184,8 @@ void ShopUI::OnShow(const UIParas&) {
         if (toggle) toggle->SetIsOn(page == curShopType, false);
     UpdateList();
     if (!curChooseSkin && !PageRows().empty()) OnChooseSkin(PageRows().front());
-    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance()) analytics->CustomEventMap("Shop", "Show", "1");
+    if (GameAnalyticManager* analytics = GameAnalyticManager::Instance())
+        analytics->CustomEventMap("Shop", "Show", "1");
 }
 
 void ShopUI::OnClose() {
@@ -272,7 +276,8 @@ int ShopUI::CoinPrice(int coinBuyCount) {
 void ShopUI::UpdateShopTypeBtnState() {
     const bool anyLocked = !SkinManager::Instance().GetLockSkin(curShopType, true).empty();
     Show(Btn_BtnBuy, curShopType == EShopType::Coin && anyLocked);
-    if (engine::Text* t = Txt_TextBuyCoinNum.Get()) t->text = std::to_string(CoinPrice(SkinManager::Instance().CoinBuyCount()));
+    if (engine::Text* t = Txt_TextBuyCoinNum.Get())
+        t->text = std::to_string(CoinPrice(SkinManager::Instance().CoinBuyCount()));
     Show(Btn_BtnBuyAD, curShopType == EShopType::Free && anyLocked);
     Show(Btn_BtnCoinAD, curShopType == EShopType::Coin);
 }

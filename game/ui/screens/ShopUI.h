@@ -37,8 +37,8 @@ public:
         {"Tog_Coin", "Content/Toggle/Coin", UIBindKind::Tog},
         {"Tog_Free", "Content/Toggle/Free", UIBindKind::Tog},
         {"Tog_Other", "Content/Toggle/Other", UIBindKind::Tog},
-        {"Gobj_SkinItem", "Content/SkinGroup/Scroll View/Viewport/Content/SkinItem", UIBindKind::Gobj, UIBindNeed::Required,
-         "SkinItem"},
+        {"Gobj_SkinItem", "Content/SkinGroup/Scroll View/Viewport/Content/SkinItem", UIBindKind::Gobj,
+         UIBindNeed::Required, "SkinItem"},
         {"Btn_BtnBuy", "Content/SkinGroup/Btn/BtnBuy", UIBindKind::Btn},
         {"Txt_TextBuyCoinNum", "Content/SkinGroup/Btn/BtnBuy/Layout/TextBuyCoinNum", UIBindKind::Txt},
         {"Btn_BtnBuyAD", "Content/SkinGroup/Btn/BtnBuyAD", UIBindKind::Btn},
@@ -153,6 +153,6 @@ private:
     bool listening_ = false;
     bool videoWatched_ = false;  // the video buttons' look follows the ad facade, while showing
     UICallback closeCallback_;
-    std::string waitingVideo_;  // the ad scene key asked for, empty when none
+    std::string waitingVideo_;   // the ad scene key asked for, empty when none
     uint64_t videoRequest_ = 0;  // the latest request this screen made
 };

@@ -160,7 +160,8 @@ void SignInUI::GetReward(int multip) {
     PlayerData& data = PlayerData::Instance();
     // The day's coins fly from the button that claimed them; the counter waits for them.
     if (data.CanGetSign(engine::Engine::Current().Clock().Now()))
-        if (UIButton* from = (multip > 1 ? Btn_BtnMultip : Btn_BtnOne).Get()) FlyCoinUI::ShowFlyCoinAfter(from->GetTransform());
+        if (UIButton* from = (multip > 1 ? Btn_BtnMultip : Btn_BtnOne).Get())
+            FlyCoinUI::ShowFlyCoinAfter(from->GetTransform());
     UIManager::Instance().CloseGameUI(NAME);
     data.GetSignAward(multip);
     // The coins, the day's record and on the last day the skin.

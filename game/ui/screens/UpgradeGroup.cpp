@@ -27,16 +27,17 @@ constexpr engine::EnumEntry<EUpgradeGroupType> kGroupTypes[] = {{"Weapon", EUpgr
 std::span<const engine::EnumEntry<EUpgradeGroupType>> EnumEntries(EUpgradeGroupType) { return kGroupTypes; }
 
 namespace {
-const bool kRegisteredUpgradeGroup = engine::RegisterComponent<UpgradeGroup>("UpgradeGroup", [](engine::FieldList<UpgradeGroup>& f) {
-    f.Field("Btn_Upgrade", &UpgradeGroup::Btn_Upgrade)
-        .Field("Cvgp_Gray", &UpgradeGroup::Cvgp_Gray)
-        .Field("Txt_Lv", &UpgradeGroup::Txt_Lv)
-        .Field("Txt_GrayLv", &UpgradeGroup::Txt_GrayLv)
-        .Field("Txt_Cost", &UpgradeGroup::Txt_Cost)
-        .Field("GroupType", &UpgradeGroup::GroupType)
-        .Field("AdObj", &UpgradeGroup::AdObj)
-        .Field("CostObj", &UpgradeGroup::CostObj);
-});
+const bool kRegisteredUpgradeGroup =
+    engine::RegisterComponent<UpgradeGroup>("UpgradeGroup", [](engine::FieldList<UpgradeGroup>& f) {
+        f.Field("Btn_Upgrade", &UpgradeGroup::Btn_Upgrade)
+            .Field("Cvgp_Gray", &UpgradeGroup::Cvgp_Gray)
+            .Field("Txt_Lv", &UpgradeGroup::Txt_Lv)
+            .Field("Txt_GrayLv", &UpgradeGroup::Txt_GrayLv)
+            .Field("Txt_Cost", &UpgradeGroup::Txt_Cost)
+            .Field("GroupType", &UpgradeGroup::GroupType)
+            .Field("AdObj", &UpgradeGroup::AdObj)
+            .Field("CostObj", &UpgradeGroup::CostObj);
+    });
 const bool kRegistered2 = engine::RegisterComponent<Random2BtnPos>(
     "Random2BtnPos", [](engine::FieldList<Random2BtnPos>& f) { f.Field("Btns", &Random2BtnPos::Btns); });
 }  // namespace

@@ -21,7 +21,8 @@
 #include "game/ui/screens/HintManager.h"
 
 namespace {
-const bool kRegisteredVideoShareUI = UIFramework::Internal::RegisterUIClass<VideoShareUI>("VideoShareUI", VideoShareUIBase::kBindings);
+const bool kRegisteredVideoShareUI =
+    UIFramework::Internal::RegisterUIClass<VideoShareUI>("VideoShareUI", VideoShareUIBase::kBindings);
 constexpr float kCloseGrowTime = 0.2f;
 }  // namespace
 
@@ -45,7 +46,8 @@ void VideoShareUI::OnInitialize(engine::Transform& uiRoot) {
     if (UIButton* b = Btn_close.Get()) b->onClick.AddListener([this] { BtnEvnt_close(); });
     if (const engine::Image* mask = Img_MaskBg.Get())
         if (const auto* r = mask->GameObject().GetComponent<engine::RectTransform>()) BaseWidth = r->Size().x;
-    if (engine::Text* t = Txt_TextNum.Get()) t->text = Extend::Formatter::StringFormatter::Format("+{0}", Const::ShareCoin);
+    if (engine::Text* t = Txt_TextNum.Get())
+        t->text = Extend::Formatter::StringFormatter::Format("+{0}", Const::ShareCoin);
 }
 
 void VideoShareUI::OnShow(const UIParas&) {

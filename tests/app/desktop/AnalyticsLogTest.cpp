@@ -18,8 +18,8 @@
 #include "support/TestEngine.h"
 
 using testing_support::ReadText;
-using testing_support::WriteText;
 using testing_support::TempDir;
+using testing_support::WriteText;
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST(AnalyticsLog, AFullDeviceSaysDiskFull) {
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (fd < 0) GTEST_SKIP() << "no /dev/full here";
     int failure = 0;
-    EXPECT_FALSE(app::AnalyticsLog::WriteWhole(fd, "{}\n", [](int f, const void* d, size_t n) { return ::write(f, d, n); },
-                                               failure));
+    EXPECT_FALSE(app::AnalyticsLog::WriteWhole(
+        fd, "{}\n", [](int f, const void* d, size_t n) { return ::write(f, d, n); }, failure));
     ::close(fd);
     EXPECT_EQ(failure, ENOSPC);
     EXPECT_EQ(app::SystemErrorText(failure), "disk full");
@@ -156,9 +156,9 @@ TEST(AnalyticsLog, TheGameRunsPastASpecialAnalyticsFile) {
         std::filesystem::remove(analytics);
         if (fifo) ASSERT_EQ(::mkfifo(analytics.c_str(), 0600), 0);
         else std::filesystem::create_symlink("/dev/full", analytics);
-        const auto r = testing_support::RunCommand("timeout 60 " + std::string(ERA_BINARY_DIR) +
-                                                   "/era-runner --headless --bot --levels 1 --seed 3 --data-dir " +
-                                                   data.string());
+        const auto r =
+            testing_support::RunCommand("timeout 60 " + std::string(ERA_BINARY_DIR) +
+                                        "/era-runner --headless --bot --levels 1 --seed 3 --data-dir " + data.string());
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_NE(r.output.find(std::string("analytics.jsonl: it is ") + (fifo ? "a FIFO" : "a device")),
                   std::string::npos)
@@ -179,10 +179,9 @@ TEST(AnalyticsLog, TheGameCutsBackAShortWrite) {
     while (lines.size() + 31 < kLimit - 30) lines += "{\"event\":\"earlier run\",\"n\":1}\n";
     lines += std::string(kLimit - 30 - lines.size() - 1, ' ') + "\n";
     WriteText(analytics, lines);
-    const auto r = testing_support::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 80; exec timeout 60 " +
-                                               std::string(ERA_BINARY_DIR) +
-                                               "/era-runner --headless --bot --levels 1 --seed 3 --data-dir " +
-                                               data.string() + "\"");
+    const auto r = testing_support::RunCommand(
+        "bash -c \"trap '' XFSZ; ulimit -f 80; exec timeout 60 " + std::string(ERA_BINARY_DIR) +
+        "/era-runner --headless --bot --levels 1 --seed 3 --data-dir " + data.string() + "\"");
     const std::string after = ReadText(analytics);
     EXPECT_EQ(after, lines) << "no line fits, and none is left in part";
     size_t told = 0;

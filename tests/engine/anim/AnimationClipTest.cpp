@@ -84,8 +84,8 @@ TEST_F(ClipTest, AClipIsEvaluatedAtItsKeysAndBetweenThem) {
     };
     // Smooth keys with flat tangents ease: a quarter of the way in time is 15.625% of the way.
     const Case cases[] = {
-        {0, 0.0f, 0.0f, 1.0f},       {15, 0.5f, 1.5625f, 3.0f}, {30, 1.0f, 5.0f, 3.0f},
-        {45, 0.5f, 8.4375f, 3.0f},   {6, 0.2f, 0.28f, 1.8f},    {72, 0.4f, 1.04f, 2.6f},
+        {0, 0.0f, 0.0f, 1.0f},     {15, 0.5f, 1.5625f, 3.0f}, {30, 1.0f, 5.0f, 3.0f},
+        {45, 0.5f, 8.4375f, 3.0f}, {6, 0.2f, 0.28f, 1.8f},    {72, 0.4f, 1.04f, 2.6f},
     };
     int at = 0;
     for (const Case& c : cases) {
@@ -211,7 +211,8 @@ TEST_F(ClipTest, BadClipsAreContentErrorsNamingFileObjectAndField) {
         {"Missing", nullptr, R"({"name": "w", "clip": "Missing"})",
          "Prefabs/Bad.json: object 'E': field 'Animator.states[0].clip': the clip \"Missing\" cannot be played: "
          "Animations/Missing.json: no such clip under the content folder"},
-        {"Unsorted", R"({"length": 1, "curves": [{"path": "", "property": "localScale.x", "curve": [[0.5, 1], [0.2, 2]]}]})",
+        {"Unsorted",
+         R"({"length": 1, "curves": [{"path": "", "property": "localScale.x", "curve": [[0.5, 1], [0.2, 2]]}]})",
          R"({"name": "w", "clip": "Unsorted"})",
          "field 'Animator.states[0].clip': the clip \"Unsorted\" cannot be played: Animations/Unsorted.json: object "
          "'Unsorted': field 'curves[0].curve[1]': keys must be in ascending time order (time 0.2 comes after 0.5)"},
@@ -295,7 +296,8 @@ TEST_F(ClipTest, AFarAnimatorSkipsItsClipAndKeepsItsTime) {
 
     camera->GetTransform().SetPosition({0, 0, 480});  // now the near one is out of range
     Frames(15);
-    EXPECT_NEAR(far->GetTransform().LocalPosition().y, 0.5f, 0.02f) << "at three quarters of the walk, as its time says";
+    EXPECT_NEAR(far->GetTransform().LocalPosition().y, 0.5f, 0.02f)
+        << "at three quarters of the walk, as its time says";
     const float left = near->GetTransform().LocalPosition().y;
     EXPECT_GT(left, 0.65f) << "left as it was a few frames after the move";
 }

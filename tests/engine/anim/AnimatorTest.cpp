@@ -80,7 +80,8 @@ TEST_F(AnimTest, AnimatorMisuseIsLoggedAndChangesNothing) {
     a->Play("run");
     EXPECT_FLOAT_EQ(a->GetFloat("speedRate"), 0.5f);
     EXPECT_EQ(a->CurrentStateName(), "idle");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Enemy(Clone) (Animator): parameter \"speedRate\" is a Float, not a Bool"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Enemy(Clone) (Animator): parameter \"speedRate\" is a Float, not a Bool"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no parameter \"missing\""));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no state \"run\""));
 

@@ -19,9 +19,7 @@ std::shared_ptr<const AudioClip> Clip(const char* name, float seconds) {
 
 class AudioSourceTest : public ::testing::Test {
 protected:
-    AudioSource& MakeSource(const char* name) {
-        return *eng->World().CreateObject(name)->AddComponent<AudioSource>();
-    }
+    AudioSource& MakeSource(const char* name) { return *eng->World().CreateObject(name)->AddComponent<AudioSource>(); }
     NullAudioBackend& Recorder() { return *EnsureAudio(*eng).Recorder(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng->Step(1 / 60.f);

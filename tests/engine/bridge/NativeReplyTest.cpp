@@ -109,7 +109,8 @@ TEST_F(NativeReplyTest, HandlersGoWithTheirComponent) {
 }
 
 TEST(NativeReplyReceiver, ReplacingAHandlerWhileItRunsIsSafe) {
-    struct Receiver : NativeReplyReceiver {} r;
+    struct Receiver : NativeReplyReceiver {
+    } r;
     int calls = 0;
     r.RegisterReplyHandler("m", [&](const std::string&) {
         ++calls;

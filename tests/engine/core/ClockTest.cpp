@@ -17,14 +17,10 @@ TEST(Clock, ADeviceClockOutsideTheSupportedYearsReadsAsTheirNearestEnd) {
         DateTime read;
     };
     const Case cases[] = {
-        {{9999, 12, 31, 23, 59, 59}, DateTime::MaxSupported},
-        {{9999, 6, 1, 8, 0, 0}, {9999, 6, 1, 8, 0, 0}},
-        {{10000, 1, 1, 0, 0, 0}, DateTime::MaxSupported},
-        {{10240, 3, 4, 5, 6, 7}, DateTime::MaxSupported},
-        {{275817, 1, 1, 0, 0, 0}, DateTime::MaxSupported},
-        {{INT_MAX, 1, 1, 0, 0, 0}, DateTime::MaxSupported},
-        {{1, 1, 1, 0, 0, 0}, DateTime::MinSupported},
-        {{0, 12, 31, 23, 59, 59}, DateTime::MinSupported},
+        {{9999, 12, 31, 23, 59, 59}, DateTime::MaxSupported}, {{9999, 6, 1, 8, 0, 0}, {9999, 6, 1, 8, 0, 0}},
+        {{10000, 1, 1, 0, 0, 0}, DateTime::MaxSupported},     {{10240, 3, 4, 5, 6, 7}, DateTime::MaxSupported},
+        {{275817, 1, 1, 0, 0, 0}, DateTime::MaxSupported},    {{INT_MAX, 1, 1, 0, 0, 0}, DateTime::MaxSupported},
+        {{1, 1, 1, 0, 0, 0}, DateTime::MinSupported},         {{0, 12, 31, 23, 59, 59}, DateTime::MinSupported},
         {{-400, 1, 1, 0, 0, 0}, DateTime::MinSupported},
     };
     for (const Case& c : cases) {
@@ -69,9 +65,9 @@ TEST(DateTimeText, TextsOfTheSupportedYearsReadBackAndNoOthers) {
         bool reads;
     };
     const Case cases[] = {
-        {"2026/12/22 10:00:00", true}, {"2026/12/22", true},   {"9999/12/31 23:59:59", true},
-        {"1/1/1 0:00:00", true},       {"2024/2/29", true},    {"2023/2/29", false},
-        {"10000/1/1", false},          {"10240/1/1 0:00:00", false}, {"0/1/1", false},
+        {"2026/12/22 10:00:00", true},  {"2026/12/22", true},         {"9999/12/31 23:59:59", true},
+        {"1/1/1 0:00:00", true},        {"2024/2/29", true},          {"2023/2/29", false},
+        {"10000/1/1", false},           {"10240/1/1 0:00:00", false}, {"0/1/1", false},
         {"2026/12/22 24:00:00", false}, {"2026/12/22 ", false},
     };
     for (const Case& c : cases) {

@@ -30,10 +30,19 @@ void Play(const std::vector<Frame>& frames) {
 
 TEST(Input, TouchPhasesAcrossFrames) {
     Play({
-        {[](Input& in) { in.InjectTouchDown({10, 10}); }, 1, TouchPhase::Began, false},
+        {[](Input& in) {
+             in.InjectTouchDown({10, 10});
+         },
+         1, TouchPhase::Began, false},
         {nullptr, 1, TouchPhase::Stationary, false},
-        {[](Input& in) { in.InjectTouchMove({20, 10}); }, 1, TouchPhase::Moved, false},
-        {[](Input& in) { in.InjectTouchUp({20, 10}); }, 1, TouchPhase::Ended, false},
+        {[](Input& in) {
+             in.InjectTouchMove({20, 10});
+         },
+         1, TouchPhase::Moved, false},
+        {[](Input& in) {
+             in.InjectTouchUp({20, 10});
+         },
+         1, TouchPhase::Ended, false},
         {nullptr, 0, TouchPhase::Began, false},
     });
 }

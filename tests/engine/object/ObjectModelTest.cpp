@@ -239,7 +239,8 @@ TEST_F(ObjectModel, ExecutionOrderComesBeforeTreeOrder) {
     ]})");
     std::vector<std::string> errors;
     W().InstantiateRoots(t, nullptr, errors);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"controller.Awake", "controller.OnEnable", "unit.Awake", "unit.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"controller.Awake", "controller.OnEnable", "unit.Awake", "unit.OnEnable"}));
     eng->Step(1 / 60.0f);
     auto frame = Take();
     EXPECT_EQ(frame.front(), "controller.Start");
@@ -253,13 +254,20 @@ struct BadTemplateCase {
 
 TEST_F(ObjectModel, BadTemplatesNameFileObjectAndField) {
     const BadTemplateCase cases[] = {
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Nope"}]}]})", "object 'A': field 'components[0]': unknown component type 'Nope'"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Valeu": 1}]}]})", "object 'A': field 'Probe.Valeu': unknown field"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Value": "x"}]}]})", "field 'Probe.Value': expected a whole number"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Value": 99999999999}]}]})", "number out of range"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Target": {"ref": 9}}]}]})", "field 'Probe.Target': no object with the id 9"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Peer": {"ref": 1, "component": "EarlyProbe"}}]}]})", "no component 'EarlyProbe'"},
-        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "List": [1, "two"]}]}]})", "field 'Probe.List[1]'"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Nope"}]}]})",
+         "object 'A': field 'components[0]': unknown component type 'Nope'"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Valeu": 1}]}]})",
+         "object 'A': field 'Probe.Valeu': unknown field"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Value": "x"}]}]})",
+         "field 'Probe.Value': expected a whole number"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Value": 99999999999}]}]})",
+         "number out of range"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Target": {"ref": 9}}]}]})",
+         "field 'Probe.Target': no object with the id 9"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "Peer": {"ref": 1, "component": "EarlyProbe"}}]}]})",
+         "no component 'EarlyProbe'"},
+        {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "List": [1, "two"]}]}]})",
+         "field 'Probe.List[1]'"},
         {R"({"objects": [{"id": 2, "parent": 1, "name": "B"}]})", "object 'B': field 'parent'"},
         {R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "used twice"},
         {R"({"objects": [{"id": 1, "name": "A", "layer": "Nowhere"}]})", "unknown layer \"Nowhere\""},
@@ -267,9 +275,11 @@ TEST_F(ObjectModel, BadTemplatesNameFileObjectAndField) {
         {R"({"objects": [{"id": 1, "name": "A", "colour": 1}]})", "field 'colour': unknown field"},
         {R"({"objects": [)", "not valid JSON"},
         {R"([1, 2])", "expected an object with an array \"objects\""},
-        {R"({"objects": [{"id": 1, "name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "not valid JSON: [json.exception.out_of_range.406]"},
+        {R"({"objects": [{"id": 1, "name": "A", "transform": {"position": [1e400, 0, 0]}}]})",
+         "not valid JSON: [json.exception.out_of_range.406]"},
         {"6e777", "not valid JSON: [json.exception.out_of_range.406]"},
-        {std::string(257, '[') + std::string(257, ']'), "not valid JSON: nested deeper than 256 levels at line 1, column 257"},
+        {std::string(257, '[') + std::string(257, ']'),
+         "not valid JSON: nested deeper than 256 levels at line 1, column 257"},
         {R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "List": )" + std::string(300, '[') +
              std::string(300, ']') + "}]}]}",
          "nested deeper than 256 levels"},
@@ -313,7 +323,8 @@ TEST_F(ObjectModel, ObjectTreesAreAsDeepAsTheLimitAndNoDeeper) {
 
 TEST_F(ObjectModel, KeptObjectsSurviveSceneLoads) {
     eng.Content().Write("build.json", R"({"scenes": ["A", "B"], "layers": ["Default", "Level"]})");
-    eng.Content().Write("Scenes/A.json", R"({"objects": [{"id": 1, "name": "inA", "components": [{"type": "Probe"}]}]})");
+    eng.Content().Write("Scenes/A.json",
+                        R"({"objects": [{"id": 1, "name": "inA", "components": [{"type": "Probe"}]}]})");
     eng.Content().Write("Scenes/B.json", R"({"objects": [{"id": 1, "name": "inB", "layer": "Level"}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
@@ -378,7 +389,8 @@ TEST_F(ObjectModel, ACancelledLoadStopsHoldingTheQueue) {
 TEST_F(ObjectModel, AHeldLoadOfABrokenSceneFailsAtActivationAndKeepsTheOldScene) {
     eng.Content().Write("build.json", R"({"scenes": ["A", "B"]})");
     eng.Content().Write("Scenes/A.json", R"({"objects": [{"id": 1, "name": "inA"}]})");
-    eng.Content().Write("Scenes/B.json", R"({"objects": [{"id": 1, "name": "inB", "components": [{"type": "NoSuchType"}]}]})");
+    eng.Content().Write("Scenes/B.json",
+                        R"({"objects": [{"id": 1, "name": "inB", "components": [{"type": "NoSuchType"}]}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
     ASSERT_TRUE(eng->LoadSceneNow(0));

@@ -49,8 +49,8 @@ TEST_F(Contacts, AFastBodyDoesNotMissAThinTrigger) {
         Body(body)->SetVelocity({c.speed, 0, 0});
         Steps(40);
         EXPECT_GT(X(body), 6.0f) << "a trigger stops nothing";
-        EXPECT_EQ(Take(), (std::vector<std::string>{"Gate enter Body", "Body enter Gate", "Gate exit Body",
-                                                    "Body exit Gate"}));
+        EXPECT_EQ(Take(),
+                  (std::vector<std::string>{"Gate enter Body", "Body enter Gate", "Gate exit Body", "Body exit Gate"}));
     }
 }
 

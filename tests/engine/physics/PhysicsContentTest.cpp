@@ -11,9 +11,8 @@ namespace {
 class PhysicsContent : public PhysicsWorld {
 protected:
     SceneObject* Load(const std::string& name, const std::string& components) {
-        eng.Content().Write("Prefabs/" + name + ".json",
-                            R"({"objects": [{"id": 1, "name": ")" + name + R"(", "components": [)" + components +
-                                "]}]}");
+        eng.Content().Write("Prefabs/" + name + ".json", R"({"objects": [{"id": 1, "name": ")" + name +
+                                                             R"(", "components": [)" + components + "]}]}");
         auto t = eng->Resources().LoadTemplate("Prefabs/" + name);
         return t ? W().Instantiate(*t) : nullptr;
     }

@@ -133,11 +133,27 @@ TEST_F(Sleeping, WakingActions) {
         bool wakes;
     };
     const Case cases[] = {
-        {"AddForce", [](Rigidbody& rb) { rb.AddForce({0, 50, 0}); }, true},
-        {"SetVelocity", [](Rigidbody& rb) { rb.SetVelocity({0, 2, 0}); }, true},
-        {"zero velocity", [](Rigidbody& rb) { rb.SetVelocity({0, 0, 0}); }, false},
+        {"AddForce",
+         [](Rigidbody& rb) {
+             rb.AddForce({0, 50, 0});
+         },
+         true},
+        {"SetVelocity",
+         [](Rigidbody& rb) {
+             rb.SetVelocity({0, 2, 0});
+         },
+         true},
+        {"zero velocity",
+         [](Rigidbody& rb) {
+             rb.SetVelocity({0, 0, 0});
+         },
+         false},
         {"WakeUp", [](Rigidbody& rb) { rb.WakeUp(); }, true},
-        {"moving the transform", [](Rigidbody& rb) { rb.GetTransform().Translate({0, 2, 0}); }, true},
+        {"moving the transform",
+         [](Rigidbody& rb) {
+             rb.GetTransform().Translate({0, 2, 0});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

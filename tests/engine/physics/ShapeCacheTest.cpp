@@ -24,20 +24,44 @@ struct ChangeCase {
 
 TEST_F(ShapeCache, EveryChangeTheShapeDependsOnMakesItAgain) {
     const std::vector<ChangeCase> cases = {
-        {"moved a little", [](SceneObject&, SceneObject& c) { c.GetTransform().Translate({0.1f, 0, 0}); }},
-        {"teleported far", [](SceneObject&, SceneObject& c) { c.GetTransform().SetPosition({0, 0, 5000}); }},
-        {"turned", [](SceneObject&, SceneObject& c) { c.GetTransform().SetEulerAngles({0, 45, 0}); }},
-        {"scaled", [](SceneObject&, SceneObject& c) { c.GetTransform().SetLocalScale({2, 2, 2}); }},
-        {"parent moved", [](SceneObject& p, SceneObject&) { p.GetTransform().SetPosition({3, 0, 0}); }},
-        {"parent turned", [](SceneObject& p, SceneObject&) { p.GetTransform().SetEulerAngles({0, 0, 90}); }},
+        {"moved a little",
+         [](SceneObject&, SceneObject& c) {
+             c.GetTransform().Translate({0.1f, 0, 0});
+         }},
+        {"teleported far",
+         [](SceneObject&, SceneObject& c) {
+             c.GetTransform().SetPosition({0, 0, 5000});
+         }},
+        {"turned",
+         [](SceneObject&, SceneObject& c) {
+             c.GetTransform().SetEulerAngles({0, 45, 0});
+         }},
+        {"scaled",
+         [](SceneObject&, SceneObject& c) {
+             c.GetTransform().SetLocalScale({2, 2, 2});
+         }},
+        {"parent moved",
+         [](SceneObject& p, SceneObject&) {
+             p.GetTransform().SetPosition({3, 0, 0});
+         }},
+        {"parent turned",
+         [](SceneObject& p, SceneObject&) {
+             p.GetTransform().SetEulerAngles({0, 0, 90});
+         }},
         {"moved to another parent",
          [](SceneObject&, SceneObject& c) {
              SceneObject* other = c.GetWorld().CreateObject("Other");
              other->GetTransform().SetPosition({0, 7, 0});
              c.GetTransform().SetParent(&other->GetTransform(), false);
          }},
-        {"box resized", [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->size = {4, 1, 1}; }},
-        {"box centre moved", [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->center = {0, 1, 0}; }},
+        {"box resized",
+         [](SceneObject&, SceneObject& c) {
+             c.GetComponent<BoxCollider>()->size = {4, 1, 1};
+         }},
+        {"box centre moved",
+         [](SceneObject&, SceneObject& c) {
+             c.GetComponent<BoxCollider>()->center = {0, 1, 0};
+         }},
     };
     for (const ChangeCase& k : cases) {
         SCOPED_TRACE(k.name);

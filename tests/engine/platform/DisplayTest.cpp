@@ -151,9 +151,10 @@ TEST(Display, OptionsThatCannotWorkAreRefusedWithTheReason) {
     } cases[] = {
         {"zero width", [](DisplayOptions& o, const fs::path&) { o.width = 0; }, "each side must be 1 to 8192"},
         {"huge height", [](DisplayOptions& o, const fs::path&) { o.height = 100000; }, "each side must be 1 to 8192"},
-        {"interval without a folder", [](DisplayOptions& o, const fs::path&) { o.screenshotEvery = 5; }, "--screenshot-dir"},
-        {"folder without an interval", [](DisplayOptions& o, const fs::path& t) { o.screenshotDir = (t / "s").string(); },
-         "--screenshot-every"},
+        {"interval without a folder", [](DisplayOptions& o, const fs::path&) { o.screenshotEvery = 5; },
+         "--screenshot-dir"},
+        {"folder without an interval",
+         [](DisplayOptions& o, const fs::path& t) { o.screenshotDir = (t / "s").string(); }, "--screenshot-every"},
         {"negative interval", [](DisplayOptions& o, const fs::path&) { o.screenshotEvery = -1; }, "above 0"},
         {"folder that is a file",
          [](DisplayOptions& o, const fs::path& t) {
@@ -161,7 +162,8 @@ TEST(Display, OptionsThatCannotWorkAreRefusedWithTheReason) {
              o.screenshotEvery = 1;
          },
          "cannot be made"},
-        {"missing font", [](DisplayOptions& o, const fs::path& t) { o.fontFile = (t / "none.ttf").string(); }, "none.ttf"},
+        {"missing font", [](DisplayOptions& o, const fs::path& t) { o.fontFile = (t / "none.ttf").string(); },
+         "none.ttf"},
         {"not a font", [](DisplayOptions& o, const fs::path& t) { o.fontFile = (t / "not-a-font.ttf").string(); },
          "not-a-font.ttf"},
     };

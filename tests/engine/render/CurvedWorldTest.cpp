@@ -55,5 +55,6 @@ TEST(CurvedWorldController, BendsAroundItsPivotWhileEnabledAndIsFoundByTag) {
 
     world.Destroy(runner);
     eng->Step(1 / 60.f);
-    EXPECT_EQ(ctl->PivotPosition(), ctlObject->GetTransform().Position()) << "a destroyed pivot falls back to the controller";
+    EXPECT_EQ(ctl->PivotPosition(), ctlObject->GetTransform().Position())
+        << "a destroyed pivot falls back to the controller";
 }

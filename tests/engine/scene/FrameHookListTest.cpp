@@ -124,13 +124,18 @@ struct MidWalkCase {
 TEST_F(FrameHookLists, ChangesDuringAWalk) {
     const auto nothing = [](World&, Walker&, Walker&) {};
     const std::vector<MidWalkCase> cases = {
-        {"b disabled", nothing, [](World&, Walker&, Walker& b) { b.SetEnabled(false); },
+        {"b disabled",
+         nothing,
+         [](World&, Walker&, Walker& b) { b.SetEnabled(false); },
          {"a.Update", "a.LateUpdate"},
          {"a.Update", "a.LateUpdate"}},
-        {"b's object deactivated", nothing, [](World&, Walker&, Walker& b) { b.GameObject().SetActive(false); },
+        {"b's object deactivated",
+         nothing,
+         [](World&, Walker&, Walker& b) { b.GameObject().SetActive(false); },
          {"a.Update", "a.LateUpdate"},
          {"a.Update", "a.LateUpdate"}},
-        {"b destroyed: still called until the end of the frame", nothing,
+        {"b destroyed: still called until the end of the frame",
+         nothing,
          [](World& w, Walker&, Walker& b) { w.Destroy(&b.GameObject()); },
          {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"},
          {"a.Update", "a.LateUpdate"}},
@@ -152,7 +157,8 @@ TEST_F(FrameHookLists, ChangesDuringAWalk) {
          [](World&, Walker&, Walker& b) { b.Wake(kHookUpdate); },
          {"a.Update", "b.Update", "a.LateUpdate"},
          {"a.Update", "b.Update", "a.LateUpdate"}},
-        {"a disables itself and enables b's callbacks twice", [](World&, Walker&, Walker& b) { b.Wake(0); },
+        {"a disables itself and enables b's callbacks twice",
+         [](World&, Walker&, Walker& b) { b.Wake(0); },
          [](World&, Walker& a, Walker& b) {
              a.SetEnabled(false);
              b.Wake(kHookUpdate);
@@ -160,14 +166,16 @@ TEST_F(FrameHookLists, ChangesDuringAWalk) {
          },
          {"a.Update", "b.Update", "b.LateUpdate"},
          {"b.Update", "b.LateUpdate"}},
-        {"b leaves every list and takes Update back in the same walk: its own place again", nothing,
+        {"b leaves every list and takes Update back in the same walk: its own place again",
+         nothing,
          [](World&, Walker&, Walker& b) {
              b.Wake(0);
              b.Wake(kHookUpdate);
          },
          {"a.Update", "b.Update", "a.LateUpdate"},
          {"a.Update", "b.Update", "a.LateUpdate"}},
-        {"a leaves and rejoins inside its own Update: not called twice", nothing,
+        {"a leaves and rejoins inside its own Update: not called twice",
+         nothing,
          [](World&, Walker& a, Walker&) {
              a.Wake(0);
              a.Wake(kHookUpdate | kHookLateUpdate);
@@ -178,7 +186,8 @@ TEST_F(FrameHookLists, ChangesDuringAWalk) {
          [](World&, Walker& a, Walker&) { a.Wake(kHookLateUpdate); },
          [](World&, Walker& a, Walker&) { a.Wake(kHookUpdate | kHookLateUpdate); },
          {"b.Update", "a.LateUpdate", "b.LateUpdate"},
-         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}, true},
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"},
+         true},
     };
     for (const MidWalkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +252,8 @@ public:
 // call is skipped, and a component that never became active is not told.
 TEST_F(FrameHookLists, ThePauseBroadcastReachesTheActivatedInOrder) {
     std::vector<Pauser*> pausers;
-    for (const char* name : {"p0", "gone", "p1", "p2", "p3"}) pausers.push_back(W().CreateObject(name)->AddComponent<Pauser>());
+    for (const char* name : {"p0", "gone", "p1", "p2", "p3"})
+        pausers.push_back(W().CreateObject(name)->AddComponent<Pauser>());
     SceneObject* never = W().CreateObject("never");
     never->SetActive(false);
     never->AddComponent<Pauser>();

@@ -28,8 +28,8 @@ TEST(DataFolderLock, OneHolderPerFolderUntilItLetsGo) {
         EXPECT_TRUE(fs::is_directory(folder));
         DataFolderLock second(folder);
         EXPECT_EQ(second.GetState(), DataFolderLock::State::InUse);
-        EXPECT_EQ(second.Problem(),
-                  "data folder " + folder.string() + " is in use by another game (process " + std::to_string(getpid()) + ")");
+        EXPECT_EQ(second.Problem(), "data folder " + folder.string() + " is in use by another game (process " +
+                                        std::to_string(getpid()) + ")");
         DataFolderLock moved(std::move(first));
         EXPECT_TRUE(moved.Held());
         EXPECT_FALSE(DataFolderLock(folder).Held()) << "a moved lock is still held";

@@ -100,24 +100,24 @@ struct StoredCase {
 
 std::vector<StoredCase> StoredCases() {
     return {
-    {"int zero", 0},
-    {"int min", std::numeric_limits<int>::min()},
-    {"int max", std::numeric_limits<int>::max()},
-    {"int negative", -42},
-    {"float fraction", 0.1f},
-    {"float negative zero", -0.0f},
-    {"float integral", 16777216.0f},
-    {"float max", std::numeric_limits<float>::max()},
-    {"float smallest denormal", std::numeric_limits<float>::denorm_min()},
-    {"float infinity", std::numeric_limits<float>::infinity()},
-    {"float minus infinity", -std::numeric_limits<float>::infinity()},
-    {"float nan", std::numeric_limits<float>::quiet_NaN()},
-    {"text empty", ""s},
-    {"text plain", "hello"s},
-    {"text chinese", "金币"s},
-    {"text with nul", "a\0b"s},
-    {"text json", R"({"day":3,"list":[1,2]})"s},
-    {"text long", std::string(100000, 'x')},
+        {"int zero", 0},
+        {"int min", std::numeric_limits<int>::min()},
+        {"int max", std::numeric_limits<int>::max()},
+        {"int negative", -42},
+        {"float fraction", 0.1f},
+        {"float negative zero", -0.0f},
+        {"float integral", 16777216.0f},
+        {"float max", std::numeric_limits<float>::max()},
+        {"float smallest denormal", std::numeric_limits<float>::denorm_min()},
+        {"float infinity", std::numeric_limits<float>::infinity()},
+        {"float minus infinity", -std::numeric_limits<float>::infinity()},
+        {"float nan", std::numeric_limits<float>::quiet_NaN()},
+        {"text empty", ""s},
+        {"text plain", "hello"s},
+        {"text chinese", "金币"s},
+        {"text with nul", "a\0b"s},
+        {"text json", R"({"day":3,"list":[1,2]})"s},
+        {"text long", std::string(100000, 'x')},
     };
 }
 
@@ -338,7 +338,9 @@ const DamageCase kDamageCases[] = {
     {"an SQLite header over garbage",
      [](const fs::path& path) { WriteBytes(path, "SQLite format 3\0"s + PseudoRandomBytes(4096)); }},
     {"another program's database",
-     [](const fs::path& path) { RunSql(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }},
+     [](const fs::path& path) {
+         RunSql(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+     }},
     {"a store with an unknown format marker",
      [](const fs::path& path) {
          {
@@ -395,7 +397,8 @@ TEST_F(KeyValueStoreTest, AnUnreadableRowCostsThatRowOnly) {
          "key='bad'"},
         {"UPDATE entries SET kind = 1, ivalue = -5 WHERE key = 'bad'", "entry 'bad' is a float with invalid bits",
          "key='bad'"},
-        {"UPDATE entries SET key = x'626164' WHERE key = 'bad'", "an entry has a key that is not text", "key=X'626164'"},
+        {"UPDATE entries SET key = x'626164' WHERE key = 'bad'", "an entry has a key that is not text",
+         "key=X'626164'"},
     };
     for (const auto& [sql, reason, keyColumn] : cases) {
         SCOPED_TRACE(sql);

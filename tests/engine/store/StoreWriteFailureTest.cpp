@@ -231,7 +231,8 @@ TEST_F(StoreWriteFailureTest, OnlyARegularFileIsOpened) {
             << said[0];
         EXPECT_EQ(fs::symlink_status(at).type(), before.type()) << "left as it was";
         for (const auto& entry : fs::directory_iterator(dir_))
-            EXPECT_FALSE(entry.path().filename().string().starts_with("prefs.sqlite.")) << "moved aside: " << entry.path();
+            EXPECT_FALSE(entry.path().filename().string().starts_with("prefs.sqlite."))
+                << "moved aside: " << entry.path();
     }
 }
 
@@ -256,8 +257,7 @@ TEST_F(StoreWriteFailureTest, AFullDiskIsSaidAsSuchAndTheChangesWaitForRoom) {
             const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const std::string block(4096, 'x');
             for (const std::size_t size : {block.size(), std::size_t{1}}) {
-                while (write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
-                }
+                while (write(fd, block.data(), size) == static_cast<ssize_t>(size)) {}
             }
             close(fd);
         };

@@ -111,10 +111,10 @@ TEST_F(TweenTest, EachEaseKeepsItsEndsAndShape) {
         float mid;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},      {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},   {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},  {Ease::InSine, 0.29289322f},   {Ease::OutSine, 0.70710677f},
-        {Ease::InOutSine, 0.5f},   {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
+        {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f}, {Ease::InSine, 0.29289322f}, {Ease::OutSine, 0.70710677f},
+        {Ease::InOutSine, 0.5f},  {Ease::InBack, -0.0876975f}, {Ease::OutBack, 1.0876975f},
         {Ease::InOutBack, 0.5f},
     };
     for (const Case& c : cases) {
@@ -227,7 +227,8 @@ TEST_F(TweenTest, KillStopsWhereItIsAndKillWithCompleteFinishes) {
     Transform& b = Make("b");
     int aDone = 0, bDone = 0;
     Tween ta = DOLocalMove(a, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; });
-    Tween tb = DOLocalMove(b, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnComplete([&] { ++bDone; });
+    Tween tb =
+        DOLocalMove(b, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnComplete([&] { ++bDone; });
     Frames(30);
     ta.Kill();
     tb.Kill(true);
@@ -440,7 +441,8 @@ TEST_F(TweenTest, CallbacksMayStartKillAndReplaceTweens) {
     DOLocalMove(t, {1, 0, 0}, 0.1f).OnComplete([&] {
         events.push_back("first done");
         DOKill(t);  // kills nothing alive but is safe inside a callback
-        second = DOLocalMove(t, {2, 0, 0}, 0.1f).SetEase(Ease::Linear).OnComplete([&] { events.push_back("second done"); });
+        second =
+            DOLocalMove(t, {2, 0, 0}, 0.1f).SetEase(Ease::Linear).OnComplete([&] { events.push_back("second done"); });
     });
     Frames(6);
     EXPECT_EQ(events, (std::vector<std::string>{"first done"}));
@@ -517,9 +519,11 @@ TEST_F(TweenTest, DesignerTweenAnimationFromContent) {
 
     errors.clear();
     const Template bad = Template::Parse(R"({"objects": [{"id": 1, "name": "N", "components": [
-        {"type": "TweenAnimation", "ease": "Bouncy"}]}]})", "Prefabs/Bad.json", errors);
+        {"type": "TweenAnimation", "ease": "Bouncy"}]}]})",
+                                         "Prefabs/Bad.json", errors);
     ASSERT_TRUE(errors.empty());
     EXPECT_FALSE(eng->World().Validate(bad, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Prefabs/Bad.json: object 'N': field 'TweenAnimation.ease'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Prefabs/Bad.json: object 'N': field 'TweenAnimation.ease'"), std::string::npos)
+        << errors[0];
 }

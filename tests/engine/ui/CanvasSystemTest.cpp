@@ -188,7 +188,8 @@ TEST_F(CanvasSystem, ScrollViewDragsClampsAndClips) {
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     engine::SceneObject* content = AddNode(World(), view, "Content", {300, 900}, {0, 0}, {0.5f, 1.0f}, {0.5f, 1.0f});
     scroll->content = content->GetComponent<engine::RectTransform>();
-    auto* button = AddImage(World(), content, "Item", {200, 100}, {0, -100})->GameObject().AddComponent<engine::Button>();
+    auto* button =
+        AddImage(World(), content, "Item", {200, 100}, {0, -100})->GameObject().AddComponent<engine::Button>();
     engine::Image* far = AddImage(World(), content, "Far", {200, 100}, {0, -700});
     for (engine::Graphic* item : {button->targetGraphic.Get(), static_cast<engine::Graphic*>(far)}) {
         auto* r = item->Rect();  // hung from the content's top edge
@@ -231,11 +232,13 @@ TEST_F(CanvasSystem, ToggleGroupKeepsOneOnAndSliderFollowsThePress) {
     std::vector<engine::Toggle*> toggles;
     std::vector<std::string> changes;
     for (int i = 0; i < 3; ++i) {
-        engine::Image* image = AddImage(World(), canvas, "T" + std::to_string(i), {100, 100}, {-200.0f + 200.0f * i, 0});
+        engine::Image* image =
+            AddImage(World(), canvas, "T" + std::to_string(i), {100, 100}, {-200.0f + 200.0f * i, 0});
         auto* t = image->GameObject().AddComponent<engine::Toggle>();
         t->isOn = i == 0;
         t->SetGroup(group);
-        t->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t->onValueChanged.AddListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(t);
     }
     Frame();
@@ -253,7 +256,7 @@ TEST_F(CanvasSystem, ToggleGroupKeepsOneOnAndSliderFollowsThePress) {
     float seen = -1;
     slider->onValueChanged.AddListener([&](float v) { seen = v; });
     Frame();
-    Tap(*eng, {160 + 300, 340});  // three quarters along
+    Tap(*eng, {160 + 300, 340});           // three quarters along
     EXPECT_FLOAT_EQ(slider->value, 8.0f);  // 7.5 rounded
     EXPECT_FLOAT_EQ(seen, 8.0f);
 }

@@ -56,12 +56,12 @@ TEST_F(GridLayout, CellsFillRowsFromTheTopLeftAndTheHeightFollowsTheRows) {
         int lastColumn, lastRow;
         float height;
     } cases[] = {
-        {0, 2, 0, 0, 12.0f},                      // only the padding
-        {1, 2, 0, 0, 12.0f + 80.0f},              // one row
-        {2, 2, 1, 0, 12.0f + 80.0f},              //
-        {3, 2, 0, 1, 12.0f + 160.0f + 20.0f},     // the third starts a second row
-        {7, 3, 0, 2, 12.0f + 240.0f + 40.0f},     //
-        {3, 0, 0, 2, 12.0f + 240.0f + 40.0f},     // no columns asked: one per row
+        {0, 2, 0, 0, 12.0f},                   // only the padding
+        {1, 2, 0, 0, 12.0f + 80.0f},           // one row
+        {2, 2, 1, 0, 12.0f + 80.0f},           //
+        {3, 2, 0, 1, 12.0f + 160.0f + 20.0f},  // the third starts a second row
+        {7, 3, 0, 2, 12.0f + 240.0f + 40.0f},  //
+        {3, 0, 0, 2, 12.0f + 240.0f + 40.0f},  // no columns asked: one per row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cells) + " cells, " + std::to_string(c.columns) + " columns");

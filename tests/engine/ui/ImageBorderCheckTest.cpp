@@ -37,9 +37,10 @@ TEST(ImageBorderCheck, ARimThatIsNegativeOrWiderThanItsPictureIsAContentErrorNam
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = std::string(R"({"objects": [{"id": 1, "name": "Panel", "components": [)"
-                                             R"({"type": "RectTransform"}, {"type": "Image", "sprite": "Image/Bar", )") +
-                                 c.image + "}]}]}";
+        const std::string text =
+            std::string(R"({"objects": [{"id": 1, "name": "Panel", "components": [)"
+                        R"({"type": "RectTransform"}, {"type": "Image", "sprite": "Image/Bar", )") +
+            c.image + "}]}]}";
         std::vector<std::string> errors;
         const engine::Template t = engine::Template::Parse(text, "Prefabs/UI/Test.json", errors);
         ASSERT_TRUE(errors.empty()) << errors.front();

@@ -42,7 +42,8 @@ protected:
         const int midY = static_cast<int>(r.y + r.height / 2), midX = static_cast<int>(r.x + r.width / 2);
         int left = 0, top = 0;
         while (left < r.width && Near(screen.GetPixel(static_cast<int>(r.x) + left, midY), kRed, 40)) ++left;
-        while (top < r.height && Near(screen.GetPixel(midX, static_cast<int>(r.y + r.height) - 1 - top), kRed, 40)) ++top;
+        while (top < r.height && Near(screen.GetPixel(midX, static_cast<int>(r.y + r.height) - 1 - top), kRed, 40))
+            ++top;
         return {left, top};
     }
     engine::SceneObject* canvas = nullptr;

@@ -33,8 +33,8 @@ inline engine::SceneObject* AddNode(engine::World& world, engine::SceneObject* p
     return o;
 }
 
-inline engine::Image* AddImage(engine::World& world, engine::SceneObject* parent, const std::string& name, glm::vec2 size,
-                               glm::vec2 pos = {0, 0}, engine::Color color = engine::Color::White()) {
+inline engine::Image* AddImage(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                               glm::vec2 size, glm::vec2 pos = {0, 0}, engine::Color color = engine::Color::White()) {
     engine::SceneObject* o = AddNode(world, parent, name, size, pos);
     auto* image = o->AddComponent<engine::Image>();
     image->color = color;

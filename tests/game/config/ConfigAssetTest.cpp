@@ -19,8 +19,14 @@ namespace {
 TEST(UpgradeCoinConfig, PricesClampToTheTable) {
     const UpgradeCoinConfig config{{100, 200, 300}};
     const std::pair<int, int> cases[] = {
-        {1, 100}, {2, 200}, {3, 300}, {7, 300}, {0, 100}, {-4, 100},
-        {std::numeric_limits<int>::min(), 100}, {std::numeric_limits<int>::max(), 300},
+        {1, 100},
+        {2, 200},
+        {3, 300},
+        {7, 300},
+        {0, 100},
+        {-4, 100},
+        {std::numeric_limits<int>::min(), 100},
+        {std::numeric_limits<int>::max(), 300},
     };
     for (auto [level, price] : cases) EXPECT_EQ(config.GetUpgradeCost(level), price) << level;
     // Empty (the asset could not be read): the built-in prices, never a free upgrade.
@@ -89,17 +95,25 @@ TEST_F(ScriptConfigLoading, UnreadableFilesAreReportedAndLeaveDefaults) {
         std::vector<std::string> fragments;
     };
     const Case cases[] = {
-        {"missing", nullptr, nullptr,
-         {"EnemyClothesConfig.json: missing", "UpgradeCoinConfig.json: missing"}},
-        {"not json", "{\"enemyClothesDatas\": [", "[1, 2",
+        {"missing", nullptr, nullptr, {"EnemyClothesConfig.json: missing", "UpgradeCoinConfig.json: missing"}},
+        {"not json",
+         "{\"enemyClothesDatas\": [",
+         "[1, 2",
          {"EnemyClothesConfig.json: not valid JSON", "UpgradeCoinConfig.json: not valid JSON"}},
-        {"not an object", R"([1, 2])", R"("prices")",
+        {"not an object",
+         R"([1, 2])",
+         R"("prices")",
          {"EnemyClothesConfig.json: expected a JSON object", "UpgradeCoinConfig.json: expected a JSON object"}},
-        {"empty", R"({"enemyClothesDatas": []})", R"({})",
+        {"empty",
+         R"({"enemyClothesDatas": []})",
+         R"({})",
          {"field 'enemyClothesDatas': needs at least one entry", "field 'UpgradCoins': missing"}},
-        {"nothing good", R"({"enemyClothesDatas": [{"Year": "x"}]})", R"({"UpgradCoins": [-5, "a"]})",
-         {"field 'enemyClothesDatas[0].Year': expected a whole number", "field 'UpgradCoins[0]': a price cannot be negative",
-          "field 'UpgradCoins[1]': expected a whole number", "field 'UpgradCoins': needs at least one price"}},
+        {"nothing good",
+         R"({"enemyClothesDatas": [{"Year": "x"}]})",
+         R"({"UpgradCoins": [-5, "a"]})",
+         {"field 'enemyClothesDatas[0].Year': expected a whole number",
+          "field 'UpgradCoins[0]': a price cannot be negative", "field 'UpgradCoins[1]': expected a whole number",
+          "field 'UpgradCoins': needs at least one price"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,21 +144,32 @@ TEST_F(ScriptConfigLoading, BadEntriesAreNamedAndTheRestKept) {
         std::vector<int> prices;
     };
     const Case cases[] = {
-        {"wrong types", R"({"enemyClothesDatas": [{"Year": 0}, {"Year": "ten"}, {"Year": 30}]})",
+        {"wrong types",
+         R"({"enemyClothesDatas": [{"Year": 0}, {"Year": "ten"}, {"Year": 30}]})",
          R"({"UpgradCoins": [100, 2.5, 300]})",
          {"EnemyClothesConfig.json: object 'EnemyClothesConfig': field 'enemyClothesDatas[1].Year': expected a whole number",
           "UpgradeCoinConfig.json: object 'UpgradeCoinConfig': field 'UpgradCoins[1]': expected a whole number"},
-         {0, 30}, {100, 100, 300}},
-        {"unknown field", R"({"enemyClothesDatas": [{"Year": 0}], "enemyClothesData": []})",
+         {0, 30},
+         {100, 100, 300}},
+        {"unknown field",
+         R"({"enemyClothesDatas": [{"Year": 0}], "enemyClothesData": []})",
          R"({"UpgradCoins": [1], "Extra": 2})",
-         {"field 'enemyClothesData': unknown field", "field 'Extra': unknown field"}, {0}, {1}},
-        {"out of order", R"({"enemyClothesDatas": [{"Year": 20}, {"Year": 5}, {"Year": 40}]})",
+         {"field 'enemyClothesData': unknown field", "field 'Extra': unknown field"},
+         {0},
+         {1}},
+        {"out of order",
+         R"({"enemyClothesDatas": [{"Year": 20}, {"Year": 5}, {"Year": 40}]})",
          R"({"UpgradCoins": [-1, 200, -3, 400]})",
          {"field 'enemyClothesDatas[1].Year': years must not decrease",
           "field 'UpgradCoins[0]': a price cannot be negative", "field 'UpgradCoins[2]': a price cannot be negative"},
-         {20, 40}, {200, 200, 200, 400}},
-        {"out of range", R"({"enemyClothesDatas": [{"Year": 99999999999}, {"Year": 3}]})", R"({"UpgradCoins": [1]})",
-         {"field 'enemyClothesDatas[0].Year': number out of range"}, {3}, {1}},
+         {20, 40},
+         {200, 200, 200, 400}},
+        {"out of range",
+         R"({"enemyClothesDatas": [{"Year": 99999999999}, {"Year": 3}]})",
+         R"({"UpgradCoins": [1]})",
+         {"field 'enemyClothesDatas[0].Year': number out of range"},
+         {3},
+         {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +280,7 @@ TEST_F(ScriptConfigLoading, OutfitIndicesMustBeOutfitsOfEveryEnemy) {
     eng.Content().Write("build.json", R"({"scenes": ["Boot"]})");
     eng->Resources().DropCache();
     errors.clear();
-    eng.Content().Write("EnemyClothesConfig.json", R"({"enemyClothesDatas": [{"Type": 0, "Year": 0, "ClothesIndex": 5}]})");
+    eng.Content().Write("EnemyClothesConfig.json",
+                        R"({"enemyClothesDatas": [{"Type": 0, "Year": 0, "ClothesIndex": 5}]})");
     EXPECT_TRUE(ScriptConfigManager::CheckEnemyClothes(eng->Resources(), errors)) << errors.front();
 }

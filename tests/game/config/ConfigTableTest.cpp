@@ -25,8 +25,8 @@ namespace {
 
 TEST(ConfigParse, NewLineSymbols) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a\\nb", "a\nb"},        {"a/nb", "a\nb"},     {"\\n/n", "\n\n"}, {"plain", "plain"},
-        {"", ""},                 {"a\\\\nb", "a\\\nb"}, {"/", "/"},        {"end\\", "end\\"},
+        {"a\\nb", "a\nb"}, {"a/nb", "a\nb"},      {"\\n/n", "\n\n"}, {"plain", "plain"},
+        {"", ""},          {"a\\\\nb", "a\\\nb"}, {"/", "/"},        {"end\\", "end\\"},
     };
     for (auto [in, out] : cases) EXPECT_EQ(ConfigParse::ReplaceNewLineSymbol(in), out) << in;
 }
@@ -36,7 +36,8 @@ TEST(ConfigParse, EmptyCellsQuotesAndLists) {
     for (const char* empty : {"", "0"}) EXPECT_TRUE(ConfigParse::StringIsNull(empty)) << empty;
     for (const char* full : {"00", " ", "1"}) EXPECT_FALSE(ConfigParse::StringIsNull(full)) << full;
 
-    const std::pair<const char*, const char*> quotes[] = {{"\"abc\"", "abc"}, {"abc", "abc"}, {"\"", ""}, {"\"a", ""}, {"", ""}};
+    const std::pair<const char*, const char*> quotes[] = {
+        {"\"abc\"", "abc"}, {"abc", "abc"}, {"\"", ""}, {"\"a", ""}, {"", ""}};
     for (auto [in, out] : quotes) EXPECT_EQ(ConfigParse::DelQuotationMarks(in), out) << in;
 
     EXPECT_FALSE(ConfigParse::ToStringList("0", ','));
@@ -49,7 +50,8 @@ TEST(ConfigParse, EmptyCellsQuotesAndLists) {
     EXPECT_EQ(ConfigParse::ToIntList("1,-2,,x,3", ',', &bad), (std::vector<int>{1, -2, 3}));
     EXPECT_EQ(bad, (std::vector<std::string>{"x"}));
     bad.clear();
-    EXPECT_EQ(ConfigParse::ToUintList("7;-1;4294967295;4294967296", ';', &bad), (std::vector<uint32_t>{7, 4294967295u}));
+    EXPECT_EQ(ConfigParse::ToUintList("7;-1;4294967295;4294967296", ';', &bad),
+              (std::vector<uint32_t>{7, 4294967295u}));
     EXPECT_EQ(bad, (std::vector<std::string>{"-1", "4294967296"}));
     EXPECT_TRUE(ConfigParse::ToIntList("0", ',').empty());
 }
@@ -67,7 +69,8 @@ TEST(ConfigLoadTool, BadRowsAreNamedAndTheRestKept) {
         {"unknown field", R"({"ID": 7, "Icn": "x"})", "object 'row 2': field 'Icn': unknown field"},
         {"no id", R"({"Icon": "x"})", "object 'row 2': field 'ID': missing"},
         {"repeated id", R"({"ID": 1, "Icon": "again"})", "object 'row 2': field 'ID': id 1 is already used by row 1"},
-        {"shop type out of range", R"({"ID": 7, "ShopType": 3})", "object 'row 2': field 'ShopType': expected 0 (Free)"},
+        {"shop type out of range", R"({"ID": 7, "ShopType": 3})",
+         "object 'row 2': field 'ShopType': expected 0 (Free)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +214,8 @@ namespace {
 // Every cut and every changed byte of a good table parses without a fault; whatever rows come
 // back have the ids the text gave them, once each.
 TEST(ConfigTableSweep, DamagedTablesNeverBreakTheReader) {
-    const std::string good = R"([{"ID": 1, "ShopType": 0, "Icon": "a", "Model": "A", "Des": "x"}, {"ID": 2, "ShopType": 2}])";
+    const std::string good =
+        R"([{"ID": 1, "ShopType": 0, "Icon": "a", "Model": "A", "Des": "x"}, {"ID": 2, "ShopType": 2}])";
     const char replacements[] = {'\0', '"', '[', ']', '{', '}', ',', ':', '-', '7', 'x'};
     const auto parse = [](const std::string& text) {
         std::vector<std::string> errors;

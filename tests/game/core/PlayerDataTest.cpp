@@ -45,9 +45,7 @@ protected:
         SkinManager::ReleaseInstance();
     }
     PlayerData& P() { return PlayerData::Instance(); }
-    void NextDay() {
-        eng->Clock().Advance(86400);
-    }
+    void NextDay() { eng->Clock().Advance(86400); }
 
     TestEngine eng;
     CoinListener listener;
@@ -160,15 +158,13 @@ TEST_F(PlayerDataTest, TheRouletteIsDueOncePerDateAndOldDayOfMonthValuesStillRea
     };
     const engine::DateTime dec22{2026, 12, 22, 10, 0, 0}, dec23{2026, 12, 23, 0, 0, 1}, jan22{2027, 1, 22, 9, 0, 0};
     const Case cases[] = {
-        {0, dec22, true},          // never shown
-        {22, dec22, false},        // an old value: the 22nd
-        {22, jan22, false},        //   still the 22nd of another month, until the next show
-        {5, dec22, true},
-        {20261222, dec22, false},  // shown today
-        {20261222, dec23, true},   // the next day
-        {20261222, jan22, true},   // the same day of the next month is another day
-        {20261122, dec22, true},
-        {-7, dec22, true},
+        {0, dec22, true},                                   // never shown
+        {22, dec22, false},                                 // an old value: the 22nd
+        {22, jan22, false},                                 //   still the 22nd of another month, until the next show
+        {5, dec22, true},        {20261222, dec22, false},  // shown today
+        {20261222, dec23, true},                            // the next day
+        {20261222, jan22, true},                            // the same day of the next month is another day
+        {20261122, dec22, true}, {-7, dec22, true},
     };
     for (const Case& c : cases) {
         eng->Clock().SetFixed(c.today);
@@ -207,7 +203,8 @@ TEST_F(PlayerDataTest, BoxCountersThatDoNotReadAreKeptAsideAndStartAgain) {
         PlayerData::ReleaseInstance();
         Main::LinkPlayerData(PlayerData::Instance());
         PlayerData::Instance().Initialize();
-        PlayerData::PrefsInt& counter = std::string(c.key) == "key_OpenBoxCount" ? *P().OpenBoxCount : *P().BoxBestCount;
+        PlayerData::PrefsInt& counter =
+            std::string(c.key) == "key_OpenBoxCount" ? *P().OpenBoxCount : *P().BoxBestCount;
         EXPECT_EQ(counter.GetValue(), c.value);
         EXPECT_EQ(eng->Store().GetInt(c.key, -100), c.value);
         if (c.kept) {
@@ -251,11 +248,8 @@ TEST_F(PlayerDataTest, SeventhDayPaysTheSkinFirst) {
         uint32_t skinShown;
     };
     const Case cases[] = {
-        {true, false, 1, 0, 301},
-        {true, false, 2, 8888, 301},
-        {true, true, 2, 8888, 0},
-        {false, false, 1, 8888, 0},
-        {false, false, 2, 17776, 0},
+        {true, false, 1, 0, 301},   {true, false, 2, 8888, 301}, {true, true, 2, 8888, 0},
+        {false, false, 1, 8888, 0}, {false, false, 2, 17776, 0},
     };
     for (const auto& c : cases) {
         PlayerData::ReleaseInstance();

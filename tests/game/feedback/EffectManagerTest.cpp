@@ -41,7 +41,8 @@ protected:
     }
 
     // An inactive effect point of a model, as the weapon models carry them.
-    engine::Transform& Point(engine::SceneObject* model, const std::string& name, Particles particles = Particles::Burst) {
+    engine::Transform& Point(engine::SceneObject* model, const std::string& name,
+                             Particles particles = Particles::Burst) {
         engine::SceneObject* point = eng->World().CreateObject(name, &model->GetTransform());
         point->SetActive(false);
         if (particles != Particles::None) {
@@ -82,8 +83,7 @@ TEST_F(EffectManagerTest, LifetimeIsTheGivenTimeOrTheParticleDuration) {
         {"burst", Particles::Burst, 0.0f, 1.7f},            // start delay + start lifetime
         {"continuous", Particles::Continuous, 0.0f, 3.2f},  // start delay + the cycle
         {"looping", Particles::Looping, 0.0f, -1.0f},       // never plays out by itself
-        {"empty", Particles::None, 0.0f, -1.0f},
-        {"skill", Particles::Looping, 4.0f, 4.0f},
+        {"empty", Particles::None, 0.0f, -1.0f},           {"skill", Particles::Looping, 4.0f, 4.0f},
     };
     effects->OnLevelStart();
     eng->Step(1 / 60.0f);

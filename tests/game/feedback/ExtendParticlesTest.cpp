@@ -101,13 +101,13 @@ TEST_F(ParticleDurationTest, DurationOfOneSystem) {
 
 TEST_F(ParticleDurationTest, LongestSystemOfAnObjectTree) {
     engine::SceneObject* root = Object("root");
-    System(root, 0.0f, 1.0f, 1.0f, 0.0f, false);                        // 1
+    System(root, 0.0f, 1.0f, 1.0f, 0.0f, false);  // 1
     engine::SceneObject* child = Object("child", root);
-    System(child, 0.5f, 2.0f, 1.0f, 0.0f, false);                       // 2.5
+    System(child, 0.5f, 2.0f, 1.0f, 0.0f, false);  // 2.5
     engine::SceneObject* looping = Object("looping", root);
-    System(looping, 0.0f, 1.0f, 9.0f, 5.0f, true);                      // -1, or 9 when loops count
+    System(looping, 0.0f, 1.0f, 9.0f, 5.0f, true);  // -1, or 9 when loops count
     engine::SceneObject* hidden = Object("hidden", child);
-    System(hidden, 0.0f, 7.0f, 1.0f, 0.0f, false);                      // 7, only with inactive ones
+    System(hidden, 0.0f, 7.0f, 1.0f, 0.0f, false);  // 7, only with inactive ones
     hidden->SetActive(false);
 
     EXPECT_FLOAT_EQ(ExtendParticles::GetParticleDuration(*root, false, false, false), 1.0f);

@@ -209,8 +209,9 @@ TEST_F(SoundManagerMissingClipTest, MissingClipsAreLoggedByFileAndPlayNothing) {
     engine::LogCapture log;
     SoundManager& sound = Start();
 
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                             "audio clip 'Sound/CoinClaim' not found (no file Sound/CoinClaim.wav inside the content folder)"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error,
+                     "audio clip 'Sound/CoinClaim' not found (no file Sound/CoinClaim.wav inside the content folder)"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sound/ButtonSound.wav"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sound/BeHit.wav: "));
     EXPECT_FALSE(log.Contains("GotUnit"));

@@ -87,8 +87,8 @@ TEST_F(LevelControllerTest, EveryPhaseReachesTheRootFirstThenTheUnits) {
     eng->Step(1.0f / 60.0f);  // first frame: InitLevel
     c->StartLevel();
     c->FinishLevel();
-    EXPECT_EQ(journal, (Lines{"root init", "U1 init", "U2 init", "root start", "U1 start", "U2 start",
-                              "root finish", "U1 finish", "U2 finish"}));
+    EXPECT_EQ(journal, (Lines{"root init", "U1 init", "U2 init", "root start", "U1 start", "U2 start", "root finish",
+                              "U1 finish", "U2 finish"}));
 }
 
 TEST_F(LevelControllerTest, FinishRoadTellsUnitsSwitchesTheBendOffThenSendsTheMessage) {
@@ -180,12 +180,11 @@ TEST_F(LevelControllerTest, RunOutSubtractsFromTheShownYearRaisesTheMultipleAndS
     };
     // Base (3 x 10 + 50 + 12) = 92.
     const Step steps[] = {
-        {5, 1.2f, 15, 110, 1.2f},   // floor(92 x 1.2)
-        {3, 1.5f, 12, 138, 1.5f},
-        {4, 1.3f, 8, 138, 1.5f},    // a lower multiple keeps the best one
-        {50, 0.0f, 1, 138, 1.5f},   // never below 1; a block without a multiple keeps it
-        {0, 4.0f, 1, 368, 4.0f},    // floor(92 x 4)
-        {0, 0.0f, 1, 368, 4.0f},    // the end piece: year and multiple kept, coin recomputed
+        {5, 1.2f, 15, 110, 1.2f},                           // floor(92 x 1.2)
+        {3, 1.5f, 12, 138, 1.5f}, {4, 1.3f, 8, 138, 1.5f},  // a lower multiple keeps the best one
+        {50, 0.0f, 1, 138, 1.5f},                           // never below 1; a block without a multiple keeps it
+        {0, 4.0f, 1, 368, 4.0f},                            // floor(92 x 4)
+        {0, 0.0f, 1, 368, 4.0f},                            // the end piece: year and multiple kept, coin recomputed
     };
     for (const Step& s : steps) {
         journal.clear();
@@ -205,11 +204,11 @@ TEST_F(LevelControllerTest, SettlementFormula) {
         int expected;
     };
     const Case cases[] = {
-        {3, 12, 4.0f, 368},                        // the worked example
-        {1, 0, 0.0f, 60},                          // no multiple: income x 10 + 50
+        {3, 12, 4.0f, 368},  // the worked example
+        {1, 0, 0.0f, 60},    // no multiple: income x 10 + 50
         {2, 7, 1.0f, 77},
-        {1, 10, 1.3f, 91},                         // floor(70 x 1.3)
-        {13, 0, 1e7f, Const::MAXSETTLEMENT},       // cut to the cap
+        {1, 10, 1.3f, 91},                    // floor(70 x 1.3)
+        {13, 0, 1e7f, Const::MAXSETTLEMENT},  // cut to the cap
         {1, 0, std::numeric_limits<float>::infinity(), Const::MAXSETTLEMENT},
     };
     for (const Case& k : cases) {
@@ -275,16 +274,11 @@ TEST_F(LevelControllerTest, ObserversSeeEveryChangeWithItsCause) {
     c->RemoveObserver(observer);
     c->ChangeScore(Op(ECalculateType::Addition, 1));
     EXPECT_EQ(observer.lines,
-              (Lines{"init lv 1 year 0",
-                     "upgrade 0->2 CalculateType:Addition TimeUnitType:Year Number:2",
-                     "started 2",
+              (Lines{"init lv 1 year 0", "upgrade 0->2 CalculateType:Addition TimeUnitType:Year Number:2", "started 2",
                      "gate 2->3 CalculateType:Addition TimeUnitType:Month Number:18",
-                     "enemy 3->9 CalculateType:Multiplication TimeUnitType:Year Number:3",
-                     "coin 2 base 52",
-                     "road",
+                     "enemy 3->9 CalculateType:Multiplication TimeUnitType:Year Number:3", "coin 2 base 52", "road",
                      "runout 9->7 CalculateType:Subtraction TimeUnitType:Year Number:2",
-                     "bonus 2 x1.500000 best 1.500000 coin 93",
-                     "finished 93"}));
+                     "bonus 2 x1.500000 best 1.500000 coin 93", "finished 93"}));
 }
 
 TEST_F(LevelControllerTest, ProgressIsTheRunnersForwardPositionOverTheFinish) {

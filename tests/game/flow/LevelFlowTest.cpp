@@ -44,6 +44,7 @@ protected:
         ASSERT_TRUE(Showing("MenuUI"));
         ASSERT_NE(LevelController::Instance(), nullptr);
     }
+
 public:
     void OnYear(int year) { years.push_back(year); }
     std::vector<int> years;

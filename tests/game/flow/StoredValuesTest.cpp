@@ -58,7 +58,7 @@ protected:
     double ValueOf(const std::string& key) {
         if (key == "LevelID") return LevelManager::Instance().GetLevelID();
         if (key == "key_GiftProgress") return P().GiftProgress->GetValue();
-        PlayerData::PrefsInt* ints[] = {P().WeaponLv.get(), P().IncomeLv.get(), P().Coin.get(),
+        PlayerData::PrefsInt* ints[] = {P().WeaponLv.get(),         P().IncomeLv.get(),     P().Coin.get(),
                                         P().ShowRouletteDate.get(), P().OpenBoxCount.get(), P().BoxBestCount.get()};
         for (PlayerData::PrefsInt* v : ints)
             if (v->PrefsKey() == key) return v->GetValue();
@@ -82,27 +82,27 @@ TEST_F(StoredValues, ABadNumberIsReportedKeptAsideAndReplaced) {
         const char* kept;  // the text under "<key>.bad"; null: the value is good, nothing is said
     };
     const Case cases[] = {
-        {"LevelID", INT_MAX, 1, "2147483647"},   // the menu's next numbers would overflow
+        {"LevelID", INT_MAX, 1, "2147483647"},  // the menu's next numbers would overflow
         {"LevelID", 0, 1, "0"},
         {"LevelID", LevelManager::MaxLevelID, LevelManager::MaxLevelID, nullptr},
-        {"LevelID", 1200.0f, 1200, "1200"},      // a clean whole number in a float is taken
+        {"LevelID", 1200.0f, 1200, "1200"},  // a clean whole number in a float is taken
         {"LevelID", std::string("1200"), 1200, "1200"},
         {"LevelID", std::string("twelve"), 1, "twelve"},
         {"WeaponLv", INT_MAX, 1, "2147483647"},
         {"WeaponLv", INT_MIN, 1, "-2147483648"},
         {"WeaponLv", PlayerData::MaxUpgradeLv, PlayerData::MaxUpgradeLv, nullptr},
         {"WeaponLv", PlayerData::MaxUpgradeLv + 1, 1, "100001"},
-        {"WeaponLv", 2.5f, 1, "2.5"},            // not whole: the default
+        {"WeaponLv", 2.5f, 1, "2.5"},  // not whole: the default
         {"IncomeLv", INT_MAX, 1, "2147483647"},
         {"IncomeLv", std::string("7"), 7, "7"},
         {"IncomeLv", std::string("7.0"), 7, "7.0"},
         {"IncomeLv", std::string(" 7"), 1, " 7"},
-        {"Coin", INT_MAX, INT_MAX, nullptr},     // above the cap, but the player's
+        {"Coin", INT_MAX, INT_MAX, nullptr},  // above the cap, but the player's
         {"Coin", INT_MIN, 0, "-2147483648"},
         {"Coin", -1, 0, "-1"},
         {"Coin", 1200.0f, 1200, "1200"},
         {"Coin", std::string("1200"), 1200, "1200"},
-        {"Coin", 3e9f, 0, "3e+09"},              // whole, but beyond an int
+        {"Coin", 3e9f, 0, "3e+09"},  // whole, but beyond an int
         {"Coin", nan, 0, "nan"},
         {"key_GiftProgress", nan, 0, "nan"},
         {"key_GiftProgress", -inf, 0, "-inf"},
@@ -110,9 +110,9 @@ TEST_F(StoredValues, ABadNumberIsReportedKeptAsideAndReplaced) {
         {"key_GiftProgress", 1.5f, 0, "1.5"},
         {"key_GiftProgress", -0.25f, 0, "-0.25"},
         {"key_GiftProgress", 0.6666667f, 0.6666667f, nullptr},
-        {"key_GiftProgress", 1, 1, "1"},         // an integer on the bar is taken
+        {"key_GiftProgress", 1, 1, "1"},  // an integer on the bar is taken
         {"key_GiftProgress", std::string("0.33333334"), 0.33333334f, "0.33333334"},
-        {"key_GiftProgress", std::string("1e300"), 0, "1e300"},   // beyond a float: never narrowed
+        {"key_GiftProgress", std::string("1e300"), 0, "1e300"},  // beyond a float: never narrowed
         {"Coin", std::string("1e300"), 0, "1e300"},
         {"Coin", std::string("nan"), 0, "nan"},
         {"ShowRouletteDate", -7, 0, "-7"},
@@ -139,7 +139,8 @@ TEST_F(StoredValues, ABadNumberIsReportedKeptAsideAndReplaced) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("[") + c.key + "]")) << "named with its key";
         EXPECT_TRUE(log.Contains(std::string("[") + bad + "]")) << "and where it is kept";
         // The store now holds the value as its own type, and the next start reads it silently.
-        if (std::string(c.key) == "key_GiftProgress") EXPECT_FLOAT_EQ(Store().GetFloat(c.key, -1.0f), static_cast<float>(c.read));
+        if (std::string(c.key) == "key_GiftProgress")
+            EXPECT_FLOAT_EQ(Store().GetFloat(c.key, -1.0f), static_cast<float>(c.read));
         else EXPECT_EQ(Store().GetInt(c.key, -1), static_cast<int>(c.read));
         log.Clear();
         Launch();
@@ -186,12 +187,12 @@ TEST_F(StoredValues, LevelsStopAtTheirCeilingsAndCoinsAreNeverTakenByTheCap) {
         int start, change, expected;
     };
     const Case cases[] = {
-        {INT_MAX, 100, INT_MAX},                      // an award never lowers the balance
+        {INT_MAX, 100, INT_MAX},  // an award never lowers the balance
         {INT_MAX, 0, INT_MAX},
-        {INT_MAX, -147483648, Const::MAXINT},         // spent down to the cap
-        {2100000000, -50000000, 2050000000},          // spent, still above the cap
-        {2050000000, 1, 2050000000},                  // and an award does not raise it
-        {1999999000, 5000, Const::MAXINT},            // a normal balance keeps its cap
+        {INT_MAX, -147483648, Const::MAXINT},  // spent down to the cap
+        {2100000000, -50000000, 2050000000},   // spent, still above the cap
+        {2050000000, 1, 2050000000},           // and an award does not raise it
+        {1999999000, 5000, Const::MAXINT},     // a normal balance keeps its cap
         {100, INT_MIN, 0},
     };
     for (const Case& c : cases) {
@@ -238,12 +239,12 @@ TEST_F(StoredValues, AClockSetBackOrForwardNeverBlocksTheSignIn) {
         bool claimable;
     };
     const Step steps[] = {
-        {{2027, 6, 1, 9, 0, 0}, true},     // claimed
-        {{2027, 5, 1, 9, 0, 0}, true},     // set back a month after the claim: claimed
-        {{2027, 5, 1, 22, 0, 0}, false},   // the same day later on
-        {{2028, 5, 1, 9, 0, 0}, true},     // forward by a year: claimed
-        {{2027, 5, 2, 9, 0, 0}, true},     // back again: claimed
-        {{2027, 6, 1, 18, 0, 0}, false},   // a day already in the record
+        {{2027, 6, 1, 9, 0, 0}, true},    // claimed
+        {{2027, 5, 1, 9, 0, 0}, true},    // set back a month after the claim: claimed
+        {{2027, 5, 1, 22, 0, 0}, false},  // the same day later on
+        {{2028, 5, 1, 9, 0, 0}, true},    // forward by a year: claimed
+        {{2027, 5, 2, 9, 0, 0}, true},    // back again: claimed
+        {{2027, 6, 1, 18, 0, 0}, false},  // a day already in the record
         {{2027, 6, 2, 9, 0, 0}, true},
     };
     engine::LogCapture log;
@@ -258,7 +259,8 @@ TEST_F(StoredValues, AClockSetBackOrForwardNeverBlocksTheSignIn) {
     }
     EXPECT_EQ(hints, (std::vector<std::string>{"已领取", "已领取"})) << "refused claims say so";
     size_t said = 0;
-    for (const engine::LogRecord& r : log.Records()) said += r.message.find("the clock was set back") != std::string::npos;
+    for (const engine::LogRecord& r : log.Records())
+        said += r.message.find("the clock was set back") != std::string::npos;
     EXPECT_EQ(said, 1u) << "said once";
     // A record that spells a day with leading zeros is the same day.
     P().SigninData().CurSignIn = {"2027/06/03"};

@@ -34,7 +34,8 @@ protected:
         section = World().CreateObject("Section");
         group = section->AddComponent<AgeUnitGroup>();
         for (const int score : {0, 50, 200})
-            group->scoreList.push_back({score, "Units/Add" + std::to_string(score), "Units/Dec" + std::to_string(score)});
+            group->scoreList.push_back(
+                {score, "Units/Add" + std::to_string(score), "Units/Dec" + std::to_string(score)});
         raising = MakePickup("Raise", {T::Addition, U::Year, 5});
         lowering = MakePickup("Lower", {T::Subtraction, U::Year, 10});
     }
@@ -86,12 +87,9 @@ struct BracketStep {
 
 TEST_F(AgeUnitTest, EachBracketHasItsModelMadeOnceAndShownAgainOnTheWayBack) {
     const std::vector<BracketStep> steps = {
-        {49, "0", {"0*", "50", "200"}},
-        {50, "50", {"0", "50*", "200"}},
-        {1000, "200", {"0", "50", "200*"}},
+        {49, "0", {"0*", "50", "200"}},   {50, "50", {"0", "50*", "200"}},   {1000, "200", {"0", "50", "200*"}},
         {40, "0", {"0*", "50", "200"}},  // back down: bracket 0's model again, no new object
-        {199, "50", {"0", "50*", "200"}},
-        {200, "200", {"0", "50", "200*"}},
+        {199, "50", {"0", "50*", "200"}}, {200, "200", {"0", "50", "200*"}},
     };
     InitLevel();
     for (AgeUnit* unit : {raising, lowering}) {
@@ -180,9 +178,8 @@ TEST_F(AgeUnitTest, CollectingAppliesTheOperationOnceForThePlayerOnly) {
         EXPECT_FALSE(pickup.ShownModel()->ActiveSelf()) << "the model hides";
         EXPECT_EQ(Smokes(pickup), 0) << "and so does the smoke";
         const std::string op = c.info.ToString();
-        EXPECT_EQ(observer.lines,
-                  (Lines{"pickup 30->" + std::to_string(c.expectedScore) + " " + op,
-                         std::string(c.lowering ? "lowering" : "raising") + " pickup " + op}));
+        EXPECT_EQ(observer.lines, (Lines{"pickup 30->" + std::to_string(c.expectedScore) + " " + op,
+                                         std::string(c.lowering ? "lowering" : "raising") + " pickup " + op}));
     }
     controller->RemoveObserver(observer);
 }
@@ -209,7 +206,8 @@ TEST_F(AgeUnitTest, ALevelInitialisedTwiceKeepsOneSmokeAndOneModel) {
 
 TEST_F(AgeUnitTest, TheGroupArmsTheActiveContentBelowItsChildrenAndClearsItAtTheEnd) {
     engine::SceneObject* row = World().CreateObject("Row", &section->GetTransform());
-    AgeUnit* nested = MakePickup("Nested", {T::Addition, U::Year, 1}, &World().CreateObject("Sub", &row->GetTransform())->GetTransform());
+    AgeUnit* nested = MakePickup("Nested", {T::Addition, U::Year, 1},
+                                 &World().CreateObject("Sub", &row->GetTransform())->GetTransform());
     engine::SceneObject* coinObject = World().CreateObject("Coin", &row->GetTransform());
     auto* coinBox = coinObject->AddComponent<engine::BoxCollider>();
     coinBox->isTrigger = true;

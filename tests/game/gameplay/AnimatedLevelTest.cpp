@@ -132,7 +132,8 @@ TEST_F(AnimatedLevel, CoinsTurnWalkersBobAndAHitEnemyIsKnockedBack) {
 
     // Running into the standing enemy knocks it back, then it stands again in its own pose.
     const Pose rest(stand->GetTransform());
-    engine::Collider* runner = WeaponRoot::Instance()->GetTransform().GameObject().GetComponentInChildren<engine::Collider>();
+    engine::Collider* runner =
+        WeaponRoot::Instance()->GetTransform().GameObject().GetComponentInChildren<engine::Collider>();
     ASSERT_NE(runner, nullptr);
     (*stander)->OnTriggerEnter(*runner);
     EXPECT_TRUE((*stander)->IsHit());
@@ -185,8 +186,9 @@ TEST_F(AnimatedLevel, ALaterEraModelPopsUpToSize) {
 // The content check reads every clip file and every animator's clips against its tree.
 TEST(AnimatedContent, TheContentCheckNamesBadClipsAndTheirUsers) {
     testing_support::TempDir dir;
-    dir.Write("Animations/Spin.json",
-              R"({"length": 1, "loop": true, "curves": [{"path": "Disc", "property": "localEulerAngles.y", "curve": [[0, 0], [1, 360]]}]})");
+    dir.Write(
+        "Animations/Spin.json",
+        R"({"length": 1, "loop": true, "curves": [{"path": "Disc", "property": "localEulerAngles.y", "curve": [[0, 0], [1, 360]]}]})");
     dir.Write("Animations/Unsorted.json",
               R"({"length": 1, "curves": [{"path": "", "property": "localScale.x", "curve": [[0.5, 1], [0.2, 2]]}]})");
     const std::string coin = R"({"objects": [{"id": 1, "name": "Coin", "components": [
@@ -195,9 +197,10 @@ TEST(AnimatedContent, TheContentCheckNamesBadClipsAndTheirUsers) {
     std::vector<std::string> errors;
     checker.CheckFile("Animations/Spin.json", R"({"length": 1, "curves": []})", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    checker.CheckFile("Animations/Unsorted.json",
-                      R"({"length": 1, "curves": [{"path": "", "property": "localScale.x", "curve": [[0.5, 1], [0.2, 2]]}]})",
-                      errors);
+    checker.CheckFile(
+        "Animations/Unsorted.json",
+        R"({"length": 1, "curves": [{"path": "", "property": "localScale.x", "curve": [[0.5, 1], [0.2, 2]]}]})",
+        errors);
     checker.CheckFile("Prefabs/Coin.json", coin, errors);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("Animations/Unsorted.json: object 'Unsorted': field 'curves[0].curve[1]': keys must be "

@@ -83,15 +83,12 @@ TEST(BonusRunOutRules, AYearPaysForAPieceOnlyWhileYearsLast) {
         bool pays;
     };
     const Case cases[] = {
-        {11, 10, true},   // one year left after it
-        {10, 10, true},   // exactly the years it asks for
-        {9, 10, false},
-        {3, 50, false},
-        {2, 0, true},     // a circle costs nothing while the year is not spent
-        {1, 0, false},    // a spent year pays for nothing
-        {1, 1, false},    // a year of 1 never pays, not even a block of 1
-        {2, 2, true},
-        {0, 0, false},
+        {11, 10, true},                                // one year left after it
+        {10, 10, true},                                // exactly the years it asks for
+        {9, 10, false}, {3, 50, false}, {2, 0, true},  // a circle costs nothing while the year is not spent
+        {1, 0, false},                                 // a spent year pays for nothing
+        {1, 1, false},                                 // a year of 1 never pays, not even a block of 1
+        {2, 2, true},   {0, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BonusSubtraction::YearPays(c.year, c.number), c.pays) << c.year << " for " << c.number;
@@ -108,14 +105,25 @@ TEST(BonusRunOutRules, PiecesSpendTheYearAndRaiseTheMultipleOnlyWhenPaid) {
         std::vector<float> shown;  // the interface hears only multiples earned
     };
     const std::vector<Case> cases = {
-        {"the best multiple stays; the last shown is the last block", 100,
-         {{Piece::Block, 5, 1.2f}, {Piece::Block, 5, 1.5f}, {Piece::Block, 5, 1.3f}}, 85, 1.5f, {1.2f, 1.5f, 1.3f}},
+        {"the best multiple stays; the last shown is the last block",
+         100,
+         {{Piece::Block, 5, 1.2f}, {Piece::Block, 5, 1.5f}, {Piece::Block, 5, 1.3f}},
+         85,
+         1.5f,
+         {1.2f, 1.5f, 1.3f}},
         {"a block without a multiple keeps it (at least 1)", 100, {{Piece::Block, 5, 0.0f}}, 95, 1.0f, {0.0f}},
-        {"a block the year cannot pay takes what is left and raises nothing", 30,
-         {{Piece::Block, 10, 1.2f}, {Piece::Block, 50, 1.5f}, {Piece::Circle, 0, 2.0f}, {Piece::Block, 1, 3.0f}}, 1, 1.2f,
+        {"a block the year cannot pay takes what is left and raises nothing",
+         30,
+         {{Piece::Block, 10, 1.2f}, {Piece::Block, 50, 1.5f}, {Piece::Circle, 0, 2.0f}, {Piece::Block, 1, 3.0f}},
+         1,
+         1.2f,
          {1.2f}},
-        {"a block leaving exactly one year counts; nothing after it does", 11,
-         {{Piece::Block, 10, 1.2f}, {Piece::Circle, 0, 1.4f}}, 1, 1.2f, {1.2f}},
+        {"a block leaving exactly one year counts; nothing after it does",
+         11,
+         {{Piece::Block, 10, 1.2f}, {Piece::Circle, 0, 1.4f}},
+         1,
+         1.2f,
+         {1.2f}},
         {"a circle costs no years", 50, {{Piece::Circle, 0, 1.5f}, {Piece::Block, 10, 1.2f}}, 40, 1.5f, {1.5f, 1.2f}},
         {"arriving with year 1 earns nothing", 1, {{Piece::Circle, 0, 5.0f}, {Piece::Block, 0, 5.0f}}, 1, 1.0f, {}},
     };
@@ -129,7 +137,8 @@ TEST(BonusRunOutRules, PiecesSpendTheYearAndRaiseTheMultipleOnlyWhenPaid) {
         for (size_t i = 0; i < c.pieces.size(); ++i) {
             const engine::SceneObject& box = runOut->GetTransform().GetChild(static_cast<int>(i))->GameObject();
             if (auto* block = box.GetComponentInChildren<BonusSubtraction>()) block->OnTriggerEnter(*s.figure);
-            if (auto* circle = box.GetComponentInChildren<BonusSpeedCicleComponent>()) circle->OnTriggerEnter(*s.figure);
+            if (auto* circle = box.GetComponentInChildren<BonusSpeedCicleComponent>())
+                circle->OnTriggerEnter(*s.figure);
         }
         EXPECT_EQ(s.level->WeaponYear, c.yearAfter) << c.what;
         EXPECT_FLOAT_EQ(s.level->tempMultiple, c.best) << c.what;
@@ -166,8 +175,8 @@ TEST(BonusRunOutRules, CircleLabelHasOneDecimal) {
         float multiple;
         const char* label;
     };
-    const Case cases[] = {{1.5f, "x1.5"}, {2.0f, "x2.0"}, {1.8f, "x1.8"}, {1234.5f, "x1,234.5"},
-                          {2.99f, "x3.0"}, {2.95f, "x3.0"}, {2.94f, "x2.9"}, {0.05f, "x0.1"}, {9999.96f, "x10,000.0"}};
+    const Case cases[] = {{1.5f, "x1.5"},  {2.0f, "x2.0"},  {1.8f, "x1.8"},  {1234.5f, "x1,234.5"},  {2.99f, "x3.0"},
+                          {2.95f, "x3.0"}, {2.94f, "x2.9"}, {0.05f, "x0.1"}, {9999.96f, "x10,000.0"}};
     for (const Case& c : cases) {
         LevelScene s;
         engine::SceneObject* runOut = s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Circle, 0, c.multiple}}, 50.0f));
@@ -235,8 +244,8 @@ TEST(BonusRunOut, MoreYearsNeverEarnALowerMultipleAndYearOneNeverTheTop) {
     // Block k is paid while the year is at least the sum of the costs up to it (10, 30, 70, 130,
     // 230, 400, 650, 1000, 1500, 2300); the circle needs two years more than the blocks before it
     // (a year of 1 left pays for nothing).
-    const Case cases[] = {{1, 1.0f},   {9, 1.0f},    {10, 1.2f},   {30, 1.5f},   {130, 2.0f},
-                          {131, 2.0f}, {132, 2.2f},  {230, 2.5f},  {649, 3.0f},  {650, 3.5f},
+    const Case cases[] = {{1, 1.0f},    {9, 1.0f},    {10, 1.2f},   {30, 1.5f},  {130, 2.0f},
+                          {131, 2.0f},  {132, 2.2f},  {230, 2.5f},  {649, 3.0f}, {650, 3.5f},
                           {1000, 4.0f}, {2299, 4.5f}, {2300, 5.0f}, {5000, 5.0f}};
     float previous = 0.0f;
     for (const Case& c : cases) {
@@ -259,10 +268,12 @@ TEST(BonusRunOut, MoreYearsNeverEarnALowerMultipleAndYearOneNeverTheTop) {
 
 TEST(BonusRunOut, ASpentYearBrakesTheRunnerToAStopWhichEndsTheLevel) {
     LevelScene s;
-    ASSERT_NE(s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Block, 10, 1.5f}, {Piece::Block, 20, 3.0f},
-                                                       {Piece::Block, 1, 9.0f}, {Piece::End, 0, 0.0f}},
-                                                      10.0f)),
-              nullptr);
+    ASSERT_NE(
+        s.Make("Prefabs/RunOut",
+               RunOutTemplate(
+                   {{Piece::Block, 10, 1.5f}, {Piece::Block, 20, 3.0f}, {Piece::Block, 1, 9.0f}, {Piece::End, 0, 0.0f}},
+                   10.0f)),
+        nullptr);
     s.Start(15);
     while (!s.move->IsDecreasing() && s.Now() < 5.0) s.Frame();
     ASSERT_TRUE(s.move->IsDecreasing()) << "the second block is out of reach: 5 years left of 15";
@@ -288,10 +299,13 @@ TEST(BonusRunOut, ASpentYearBrakesTheRunnerToAStopWhichEndsTheLevel) {
 // The settlement example: income level 3, 12 coins picked up, best multiple 4 gives 368.
 TEST(BonusRunOut, TheEndBlockSettlesWithTheMultipleReached) {
     LevelScene s(3);
-    ASSERT_NE(s.Make("Prefabs/RunOut", RunOutTemplate({{Piece::Block, 10, 2.0f}, {Piece::Block, 10, 4.0f},
-                                                       {Piece::Block, 10, 1.5f}, {Piece::End, 0, 0.0f}},
-                                                      10.0f)),
-              nullptr);
+    ASSERT_NE(
+        s.Make(
+            "Prefabs/RunOut",
+            RunOutTemplate(
+                {{Piece::Block, 10, 2.0f}, {Piece::Block, 10, 4.0f}, {Piece::Block, 10, 1.5f}, {Piece::End, 0, 0.0f}},
+                10.0f)),
+        nullptr);
     s.Start(100);
     for (int i = 0; i < 12; ++i) s.level->GotCoin(1);
     s.RunToFinish();
@@ -317,7 +331,8 @@ TEST(BonusRunOut, TheEndIsReachedThroughTheTriggerOrTheCollision) {
         ASSERT_EQ(s.TriggerOnly(), c.invincible);
         s.RunToFinish(6.0);
         EXPECT_EQ(s.handedCoins, (std::vector<int>{60})) << "invincible " << c.invincible;
-        EXPECT_EQ(s.log.Contains(engine::LogLevel::Info, "末尾Trigger 已执行 :"), c.logged) << "invincible " << c.invincible;
+        EXPECT_EQ(s.log.Contains(engine::LogLevel::Info, "末尾Trigger 已执行 :"), c.logged)
+            << "invincible " << c.invincible;
         EXPECT_LT(s.Z(), 12.0f) << "the runner stops at the end";
         s.RunFor(1.0);
         EXPECT_EQ(s.handedCoins.size(), 1u) << "no second end";

@@ -71,7 +71,8 @@ TEST_F(CoinAndAgeUnitCreatorTest, LaysTheGridOutBesideTheChildrenAlreadyThere) {
     ASSERT_EQ(made.size(), 6u);
     EXPECT_EQ(made[0]->GetComponent<Coin>()->addCoin, 1);
     EXPECT_EQ(made[0]->Tag(), "Coin");
-    EXPECT_EQ(ChildPositions(), (std::vector<glm::vec3>{{9, 0, 9}, {-2, 0, 0}, {-2, 0, 2}, {-1, 0, 0}, {-1, 0, 2}, {0, 0, 0}, {0, 0, 2}}))
+    EXPECT_EQ(ChildPositions(),
+              (std::vector<glm::vec3>{{9, 0, 9}, {-2, 0, 0}, {-2, 0, 2}, {-1, 0, 0}, {-1, 0, 2}, {0, 0, 0}, {0, 0, 2}}))
         << "the item's own height gives way to the grid's local position";
 }
 
@@ -106,7 +107,8 @@ TEST_F(CoinAndAgeUnitCreatorTest, AMissingItemIsReportedAndKeepsTheChildren) {
     for (const char* path : {"Prefabs/Missing", ""}) {
         creator->obj_item = path;
         EXPECT_TRUE(creator->CreateCoinAndPart().empty());
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "field 'obj_item': no usable object template '" + std::string(path) + "'"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                                 "field 'obj_item': no usable object template '" + std::string(path) + "'"));
     }
     eng->Step(1.0f / 60.0f);
     EXPECT_EQ(creator->GetTransform().ChildCount(), 1) << "nothing was destroyed";

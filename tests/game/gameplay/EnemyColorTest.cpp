@@ -50,14 +50,16 @@ TEST_F(EnemyColorTest, EveryListedRendererGetsTheSamePickedColour) {
     const engine::Color head = color->Renderers[0]->EffectiveColor();
     EXPECT_NE(std::find(kColors.begin(), kColors.end(), head), kColors.end());
     EXPECT_EQ(color->Renderers[1]->EffectiveColor(), head);
-    EXPECT_FALSE(color->GetTransform().Find("Eyes")->GameObject().GetComponent<engine::MeshRenderer>()->HasPropertyBlock());
+    EXPECT_FALSE(
+        color->GetTransform().Find("Eyes")->GameObject().GetComponent<engine::MeshRenderer>()->HasPropertyBlock());
 }
 
 TEST_F(EnemyColorTest, PicksFollowTheSharedRandomSourceAndCoverTheList) {
     const std::vector<engine::Color> first = ColoursWithSeed(7, 30);
     EXPECT_EQ(ColoursWithSeed(7, 30), first) << "the same seed colours the same figures alike";
     std::set<int> seen;
-    for (const engine::Color& c : first) seen.insert(static_cast<int>(std::find(kColors.begin(), kColors.end(), c) - kColors.begin()));
+    for (const engine::Color& c : first)
+        seen.insert(static_cast<int>(std::find(kColors.begin(), kColors.end(), c) - kColors.begin()));
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2})) << "every colour, and nothing else, is picked";
 }
 

@@ -228,9 +228,11 @@ TEST_F(GateTest, APairFromContent) {
         {"id": 1, "name": "Pair", "components": [{"type": "GateGroup",
             "Gates": [{"ref": 2, "component": "Gate"}, {"ref": 3, "component": "Gate"}]}]},
         {"id": 2, "parent": 1, "name": "Left", "components": [{"type": "Gate",
-            "GateInfo": {"CalculateType": "Division", "TimeUnitType": "Month", "Number": 24}, )" + panel(4, 5) + R"(}]},
+            "GateInfo": {"CalculateType": "Division", "TimeUnitType": "Month", "Number": 24}, )" +
+                                                     panel(4, 5) + R"(}]},
         {"id": 3, "parent": 1, "name": "Right", "components": [{"type": "Gate",
-            "GateInfo": {"CalculateType": "Addition", "Number": 2}, )" + panel(6, 7) + R"(}]},
+            "GateInfo": {"CalculateType": "Addition", "Number": 2}, )" +
+                                                     panel(6, 7) + R"(}]},
         {"id": 4, "parent": 2, "name": "Label", "components": [{"type": "TextMesh"}]},
         {"id": 5, "parent": 2, "name": "Quad", "components": [{"type": "MeshRenderer"}]},
         {"id": 6, "parent": 3, "name": "Label", "components": [{"type": "TextMesh"}]},
@@ -317,7 +319,8 @@ TEST_F(GateTest, SortGateIndexOrdersChildrenByForwardPosition) {
     engine::SceneObject* road = World().CreateObject("Gates");
     GateConfig* config = road->AddComponent<GateConfig>();
     for (float z : {30.0f, 10.0f, 20.0f})
-        World().CreateObject("z" + std::to_string(static_cast<int>(z)), &road->GetTransform())
+        World()
+            .CreateObject("z" + std::to_string(static_cast<int>(z)), &road->GetTransform())
             ->GetTransform()
             .SetLocalPosition({0, 0, z});
     config->SortGateIndex();

@@ -24,7 +24,9 @@ public:
         lines.push_back(std::string(lowering ? "lowering" : "raising") + " pickup " + op.ToString());
     }
     void OnObstacleHit(const GateInfo& op) override { lines.push_back("obstacle " + op.ToString()); }
-    void OnKnockAway(float speed) override { lines.push_back("knock " + std::to_string(static_cast<int>(speed + 0.5f))); }
+    void OnKnockAway(float speed) override {
+        lines.push_back("knock " + std::to_string(static_cast<int>(speed + 0.5f)));
+    }
 };
 
 class RoadContentFixture : public level_test::LevelFixture {
@@ -35,7 +37,8 @@ protected:
         const fs::path sounds = testing_support::ProjectContent() / "Sound";
         fs::create_directories(eng.Content().Path() / "Sound");
         for (const char* clip : {"GotUnit", "BeHit", "CoinClaim"})
-            fs::copy_file(sounds / (std::string(clip) + ".wav"), eng.Content().Path() / "Sound" / (std::string(clip) + ".wav"));
+            fs::copy_file(sounds / (std::string(clip) + ".wav"),
+                          eng.Content().Path() / "Sound" / (std::string(clip) + ".wav"));
         World().CreateObject("Main");
         SoundManager::Instance()->Initialize();
     }

@@ -23,15 +23,9 @@ struct IndexCase {
 
 TEST(RoadUnitGroupIndex, TheLastEntryFromOneWhoseYearIsReachedElseTheDefault) {
     const IndexCase cases[] = {
-        {{0, 50, 200}, 49, 0},
-        {{0, 50, 200}, 50, 1},
-        {{0, 50, 200}, 199, 1},
-        {{0, 50, 200}, 1000, 2},
-        {{0, 50, 200}, -3, 0},
-        {{500, 50}, 10, 0},   // entry 0's own year is never consulted
-        {{500, 50}, 60, 1},
-        {{0}, 1000, 0},
-        {{0, 50, 20}, 30, 2},  // scanned from the last entry down
+        {{0, 50, 200}, 49, 0}, {{0, 50, 200}, 50, 1}, {{0, 50, 200}, 199, 1}, {{0, 50, 200}, 1000, 2},
+        {{0, 50, 200}, -3, 0}, {{500, 50}, 10, 0},                           // entry 0's own year is never consulted
+        {{500, 50}, 60, 1},    {{0}, 1000, 0},        {{0, 50, 20}, 30, 2},  // scanned from the last entry down
         {{}, 10, 0},
     };
     for (const IndexCase& c : cases) {

@@ -45,12 +45,21 @@ TEST(SkillItems, ThePlayerDrivingThroughAnItemStartsItsSkillWhichEndsOnTime) {
         float target;  // while it runs
     };
     const Case cases[] = {
-        {R"({"type": "SpeedUnitComponent", "speedParam": 14, "effectTime": 1.5})", ESkillType::Speed, {"BQ", "WY"}, true,
+        {R"({"type": "SpeedUnitComponent", "speedParam": 14, "effectTime": 1.5})",
+         ESkillType::Speed,
+         {"BQ", "WY"},
+         true,
          14.0f},
-        {R"({"type": "AcceleratedSpeedUnitComponent", "speedParam": 5, "effectTime": 1.5})", ESkillType::AcceleratedSpeed,
-         {"BQ", "WY"}, true, kModelSpeed + 5.0f},
+        {R"({"type": "AcceleratedSpeedUnitComponent", "speedParam": 5, "effectTime": 1.5})",
+         ESkillType::AcceleratedSpeed,
+         {"BQ", "WY"},
+         true,
+         kModelSpeed + 5.0f},
         {R"({"type": "InvincibleComponent", "effectTime": 1.5})", ESkillType::Invincible, {"FHZ"}, true, kModelSpeed},
-        {R"({"type": "MagnetComponent", "radius": 6, "effectTime": 1.5})", ESkillType::Magnet, {"XTS"}, false,
+        {R"({"type": "MagnetComponent", "radius": 6, "effectTime": 1.5})",
+         ESkillType::Magnet,
+         {"XTS"},
+         false,
          kModelSpeed},
     };
     for (const Case& c : cases) {
@@ -89,7 +98,8 @@ TEST(SkillItems, ThePlayerDrivingThroughAnItemStartsItsSkillWhichEndsOnTime) {
 
 TEST(SkillItems, AnItemEnteredByAnotherColliderStaysOnTheRoad) {
     LevelScene s;
-    engine::SceneObject* item = s.Make("Prefabs/Item", ItemTemplate(R"({"type": "InvincibleComponent", "effectTime": 3})"));
+    engine::SceneObject* item =
+        s.Make("Prefabs/Item", ItemTemplate(R"({"type": "InvincibleComponent", "effectTime": 3})"));
     ASSERT_NE(item, nullptr);
     s.Start(10);
     engine::SceneObject* crate = s.W().CreateObject("Crate");
@@ -165,7 +175,8 @@ TEST(SkillManager, OverlappingSkillsFollowTheColliderAndSpeedRules) {
             const double t = s.Now() - start;
             for (; nextPickup < c.pickups.size() && c.pickups[nextPickup].at <= t + 1e-6; ++nextPickup) {
                 const Pickup& p = c.pickups[nextPickup];
-                if (p.type == ESkillType::Invincible) s.Skills().ItemTrigger(p.type, &s.figure->GameObject(), {p.effectTime});
+                if (p.type == ESkillType::Invincible)
+                    s.Skills().ItemTrigger(p.type, &s.figure->GameObject(), {p.effectTime});
                 else s.Skills().ItemTrigger(p.type, &s.figure->GameObject(), {p.value, p.effectTime});
             }
             for (; nextCheck < c.checks.size() && c.checks[nextCheck].at <= t + 1e-6; ++nextCheck) {

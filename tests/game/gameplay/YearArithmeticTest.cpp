@@ -38,7 +38,7 @@ const Row kRows[] = {
     {{T::Subtraction, U::Month, -30}, -2, 10, 12, 12},  // months truncate toward zero
     {{T::Division, U::Year, 2}, 2, 7, 3, 3},
     {{T::Division, U::Year, -2}, -2, 7, -3, 1},
-    {{static_cast<T>(0), U::Year, 2}, 2, 10, 5, 5},     // unknown operations divide
+    {{static_cast<T>(0), U::Year, 2}, 2, 10, 5, 5},  // unknown operations divide
     {{static_cast<T>(9), U::Year, 0}, 1, 10, 10, 10},
     {{T::Addition, U::Year, kMax}, kMax, 10, kMax, kMax},
     {{T::Multiplication, U::Year, 1000000}, 1000000, 5000, kMax, kMax},
@@ -83,12 +83,9 @@ TEST(YearArithmetic, SignsColoursAndLabels) {
     };
     const Case cases[] = {
         {{T::Addition, U::Month, 18}, "+18\n月", true},  // the label keeps months
-        {{T::Subtraction, U::Year, 4}, "-4\n年", false},
-        {{T::Multiplication, U::Year, 3}, "X3\n年", true},
-        {{T::Division, U::Year, 2}, "÷2\n年", false},
-        {{static_cast<T>(0), U::Year, 5}, "÷5\n年", false},
-        {{T::Addition, static_cast<U>(7), 1}, "+1\n月", true},
-        {{T::Subtraction, U::Year, -5}, "--5\n年", false},
+        {{T::Subtraction, U::Year, 4}, "-4\n年", false},       {{T::Multiplication, U::Year, 3}, "X3\n年", true},
+        {{T::Division, U::Year, 2}, "÷2\n年", false},          {{static_cast<T>(0), U::Year, 5}, "÷5\n年", false},
+        {{T::Addition, static_cast<U>(7), 1}, "+1\n月", true}, {{T::Subtraction, U::Year, -5}, "--5\n年", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CommonFunction::GetGateNumString(c.info), c.label) << c.info.ToString();

@@ -150,11 +150,23 @@ TEST_F(GameADManagerTest, EachReplyReachesOnlyItsOwnRequest) {
     const char* fail = "ShowAwardVideoFailedCallBack";
     const Case cases[] = {
         {"a late failure of the box leaves the start bonus waiting, then pays it",
-         {{fail, "boxone"}, {win, "startreward"}}, {}, {"boxone"}, {"startreward"}, {}},
-        {"replies out of order, each naming its key", {{win, "startreward"}, {win, "boxone"}},
-         {"boxone"}, {}, {"startreward"}, {}},
-        {"replies without a key answer the shows in order", {{win, ""}, {fail, "no video loaded"}},
-         {"boxone"}, {}, {}, {"startreward"}},
+         {{fail, "boxone"}, {win, "startreward"}},
+         {},
+         {"boxone"},
+         {"startreward"},
+         {}},
+        {"replies out of order, each naming its key",
+         {{win, "startreward"}, {win, "boxone"}},
+         {"boxone"},
+         {},
+         {"startreward"},
+         {}},
+        {"replies without a key answer the shows in order",
+         {{win, ""}, {fail, "no video loaded"}},
+         {"boxone"},
+         {},
+         {},
+         {"startreward"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +194,8 @@ TEST_F(GameADManagerTest, TheAnsweredRequestIsKnownInsideItsCallback) {
         void OnFailed(const std::string&) { answered.push_back(ads->AnsweringRequest()); }
     } asker{&Ads()};
     const auto ask = [&](const std::string& key) {
-        return Ads().PlayAwardVideo(key, MakeCallback<&Asker::OnReward>(&asker), MakeCallback<&Asker::OnFailed>(&asker));
+        return Ads().PlayAwardVideo(key, MakeCallback<&Asker::OnReward>(&asker),
+                                    MakeCallback<&Asker::OnFailed>(&asker));
     };
     const AwardRequestId shown = ask("gameover");
     sdk.Returns("isReadyRewardVideo", false);

@@ -42,9 +42,9 @@ TEST_F(GameAnalyticManagerTest, ButtonStatesAndGuideStepsAreMapEvents) {
     Analytics().GuideStep(2, 5);
     Analytics().GuideStep("shop", 1);
     Analytics().OnUnlockLevel(9);
-    EXPECT_EQ(MapEvents(), (std::vector<MapEvent>{{"ADBtnState", "signin", "Click_NoReady"},
-                                                  {"GuideStep", "2", "5"},
-                                                  {"GuideStep", "shop", "1"}}));
+    EXPECT_EQ(MapEvents(),
+              (std::vector<MapEvent>{
+                  {"ADBtnState", "signin", "Click_NoReady"}, {"GuideStep", "2", "5"}, {"GuideStep", "shop", "1"}}));
     EXPECT_EQ(sdk->CallsOf("OnUnlockLevel").at(0).args[0], engine::JavaValue("9"));
     EXPECT_STREQ(ToString(EADBtnState::Success), "Success");
     EXPECT_EQ(static_cast<int>(EADBtnState::Cancel), 5);
@@ -61,7 +61,9 @@ TEST(GameAnalyticManagerRestart, FirstOpenAppOncePerInstall) {
         const auto sdk = testing_support::AttachRecordingSdk(e);
         GameAnalyticManager::Instance()->Initialize();
         const size_t sent = sdk->Count("CustomEvent");
-        if (sent == 1) { EXPECT_EQ(sdk->CallsOf("CustomEvent")[0].args[0], engine::JavaValue("FirstOpenApp")); }
+        if (sent == 1) {
+            EXPECT_EQ(sdk->CallsOf("CustomEvent")[0].args[0], engine::JavaValue("FirstOpenApp"));
+        }
         if (launchNumber == 2) e.Store().SetInt("FirstOpenApp", 0);  // only the key's presence counts
         e.NotifyQuit();
         e.Store().Flush();

@@ -8,8 +8,8 @@
 #include "engine/scene/SceneManager.h"
 #include "PlatformFixture.h"
 
-using Extend::Event::MakeCallback;
 using engine::JavaType;
+using Extend::Event::MakeCallback;
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(InlandSdkToolsTest, OperationsCallTheirJavaMethodsWithExactTypes) {
         {[](InlandSdkTools& t) { t.LevelGiveUp("3"); }, "giveUpLevel", {S}},
         {[](InlandSdkTools& t) { t.OnRoundNum(4); }, "OnRoundNum", {I}},
         {[](InlandSdkTools& t) { t.SetPlayingGame(false); }, "SetPlayingGame", {B}},
-        {[](InlandSdkTools& t) { t.CustomEventObject("e", "a", "1", "2", "3.5", "4.5", "6"); }, "CustomEventObject",
+        {[](InlandSdkTools& t) { t.CustomEventObject("e", "a", "1", "2", "3.5", "4.5", "6"); },
+         "CustomEventObject",
          {S, S, S, S, S, S, S}},
         {[](InlandSdkTools& t) { t.ShowInterstitial("over"); }, "showInterstitialAD", {S}},
         {[](InlandSdkTools& t) { t.ShowBannerAd("main", true); }, "openBannerADBottom", {S}},
@@ -71,9 +72,9 @@ TEST_F(InlandSdkToolsTest, OperationsCallTheirJavaMethodsWithExactTypes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
-        sdk.Returns(c.method, c.method == std::string("getChannelName")  ? engine::JavaValue("oppo")
-                              : c.method == std::string("showState") ? engine::JavaValue(true)
-                                                                     : engine::JavaValue());
+        sdk.Returns(c.method, c.method == std::string("getChannelName") ? engine::JavaValue("oppo")
+                              : c.method == std::string("showState")    ? engine::JavaValue(true)
+                                                                        : engine::JavaValue());
         sdk->ClearCalls();
         c.call(Sdk());
         const auto calls = sdk->CallsOf(c.method);

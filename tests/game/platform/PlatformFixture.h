@@ -43,8 +43,8 @@ protected:
     std::vector<MapEvent> MapEvents() const {
         std::vector<MapEvent> out;
         for (const auto& c : sdk->CallsOf("CustomEventMap"))
-            out.push_back({*c.args[0].TryGet<std::string>(), *c.args[1].TryGet<std::string>(),
-                           *c.args[2].TryGet<std::string>()});
+            out.push_back(
+                {*c.args[0].TryGet<std::string>(), *c.args[1].TryGet<std::string>(), *c.args[2].TryGet<std::string>()});
         return out;
     }
 

@@ -55,8 +55,13 @@ protected:
             if (BoxUI::OpenTimes() > 0 && !box->isopend) box->BtnEvnt_Choose();
     }
     std::string OpeningsText() {
-        return UI().ViewOf(BoxUI::NAME)->GetTransform().Find("Content/BG/TextTimes/TextOpenTimes")
-            ->GameObject().GetComponent<engine::Text>()->text;
+        return UI()
+            .ViewOf(BoxUI::NAME)
+            ->GetTransform()
+            .Find("Content/BG/TextTimes/TextOpenTimes")
+            ->GameObject()
+            .GetComponent<engine::Text>()
+            ->text;
     }
     void UnlockEveryOtherSkin() {
         for (const auto* row : SkinManager::Instance().GetLockSkin(Config::EShopType::Other, false))
@@ -101,7 +106,8 @@ TEST_F(BoxScreen, TheOfferOfMoreOpeningsAndAFailedVideo) {
     data.Coin->SetValue(0);
     OpenAll(ui);
     EXPECT_EQ(BoxUI::OpenTimes(), 0);
-    for (const char* b : {"BtnOne", "BtnThree", "BtnClose"}) EXPECT_TRUE(Shown(BoxUI::NAME, std::string("Content/Btn/") + b)) << b;
+    for (const char* b : {"BtnOne", "BtnThree", "BtnClose"})
+        EXPECT_TRUE(Shown(BoxUI::NAME, std::string("Content/Btn/") + b)) << b;
     EXPECT_FALSE(Shown(BoxUI::NAME, "Content/Btn/BtnCloseEnd"));
     int paid = 0;
     for (const Opened& o : opened) paid += o.coins;
@@ -126,7 +132,8 @@ TEST_F(BoxScreen, TheOfferOfMoreOpeningsAndAFailedVideo) {
     VideoReply("ShowAwardVideoCallBack");
     EXPECT_EQ(BoxUI::OpenTimes(), 3);
     EXPECT_EQ(OpeningsText(), "3");
-    for (const char* b : {"BtnOne", "BtnThree", "BtnClose"}) EXPECT_FALSE(Shown(BoxUI::NAME, std::string("Content/Btn/") + b)) << b;
+    for (const char* b : {"BtnOne", "BtnThree", "BtnClose"})
+        EXPECT_FALSE(Shown(BoxUI::NAME, std::string("Content/Btn/") + b)) << b;
     const size_t before = opened.size();
     OpenAll(ui);
     EXPECT_EQ(opened.size(), before + 3);

@@ -12,7 +12,8 @@ TEST(LotteryRotateAngle, ReadsAnglesAroundZeroAsTheZonesExpect) {
     struct Case {
         float z, read;
     };
-    for (const Case c : {Case{350, -10}, Case{20, 20}, Case{200, 200}, Case{32, 32}, Case{33, 33}, Case{328, -32}, Case{0, 0}})
+    for (const Case c :
+         {Case{350, -10}, Case{20, 20}, Case{200, 200}, Case{32, 32}, Case{33, 33}, Case{328, -32}, Case{0, 0}})
         EXPECT_FLOAT_EQ(LotteryRotate::NormaliseAngle(c.z), c.read) << c.z;
 }
 
@@ -26,8 +27,8 @@ protected:
         needle = obj->AddComponent<LotteryRotate>();
         needle->_handle = handle;
         needle->_tweenAnim.duration = 1000.0f;  // the test turns the needle itself
-        for (auto [hi, lo, k] : {std::tuple{32.f, 18.f, 2}, {18.f, 6.f, 3}, {6.f, -6.f, 5}, {-6.f, -18.f, 3},
-                                 {-18.f, -32.f, 2}})
+        for (auto [hi, lo, k] :
+             {std::tuple{32.f, 18.f, 2}, {18.f, 6.f, 3}, {6.f, -6.f, 5}, {-6.f, -18.f, 3}, {-18.f, -32.f, 2}})
             needle->_lotteryItems.push_back({{hi, lo}, k});
         needle->OnMultiChange.AddListener([this](int k) { reported.push_back(k); });
         eng->StepFrames(1);

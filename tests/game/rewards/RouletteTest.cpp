@@ -80,9 +80,9 @@ TEST(RouletteAwardList, StoredAsCompactJsonAndReadBack) {
 }
 
 TEST(RouletteAwardList, TextThatIsNotAnAwardListIsRefusedWithTheReason) {
-    for (const char* text : {"", "{", "[]", R"({"list":{}})", R"({"other":[]})", R"({"list":[1]})",
-                             R"({"list":[{"Type":2}]})", R"({"list":[{"Weight":1.5}]})",
-                             R"({"list":[{"Num":4294967296}]})", R"({"list":[{"Type":"Coin"}]})"}) {
+    for (const char* text :
+         {"", "{", "[]", R"({"list":{}})", R"({"other":[]})", R"({"list":[1]})", R"({"list":[{"Type":2}]})",
+          R"({"list":[{"Weight":1.5}]})", R"({"list":[{"Num":4294967296}]})", R"({"list":[{"Type":"Coin"}]})"}) {
         Items list{Coin(9, 9)};
         std::string error;
         EXPECT_FALSE(RouletteContent::FromJson(text, list, error)) << text;
@@ -157,7 +157,8 @@ protected:
     }
     std::vector<uint32_t> LockedOtherSkins() {
         std::vector<uint32_t> ids;
-        for (const auto* row : SkinManager::Instance().GetLockSkin(Config::EShopType::Other, false)) ids.push_back(row->ID);
+        for (const auto* row : SkinManager::Instance().GetLockSkin(Config::EShopType::Other, false))
+            ids.push_back(row->ID);
         return ids;
     }
 };
@@ -216,8 +217,7 @@ TEST_F(RouletteScreen, TheShufflePlacesTheWinnerEvenlyAndEverySpinWinsTheSamePos
         ++at[winner];
     }
     ASSERT_EQ(at.size(), 5u);
-    for (const auto& [index, count] : at)
-        EXPECT_NEAR(count, kBuilds / 5, kBuilds / 5 * 0.12) << "position " << index;
+    for (const auto& [index, count] : at) EXPECT_NEAR(count, kBuilds / 5, kBuilds / 5 * 0.12) << "position " << index;
 }
 
 TEST_F(RouletteScreen, ASkinUnlockedMeanwhileIsReplacedOrBecomesTheLastEntrysCoins) {
@@ -305,7 +305,8 @@ TEST_F(RouletteScreen, AStoredListMustBeOneTheConfigurationCouldMake) {
         {"a skin not in the table", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 999})), "skin 999"},
         {"a free skin", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 101})), "skin 101"},
         {"the sign-in skin", RouletteContent::ToJson(with(0, {w0, EAwardType::Skin, 301})), "skin 301"},
-        {"a weight not configured", RouletteContent::ToJson(with(0, Coin(123457, items[0].Num))), "no configured entry has"},
+        {"a weight not configured", RouletteContent::ToJson(with(0, Coin(123457, items[0].Num))),
+         "no configured entry has"},
         {"a weight too often", RouletteContent::ToJson(with(1, items[0])), "more often than configured"},
         {"one entry too many", RouletteContent::ToJson(longer), "entries, the configuration makes at most"},
         {"200,000 entries", huge, "characters long"},
@@ -349,8 +350,12 @@ TEST_F(RouletteScreen, CoinIconsSwitchAboveTheThreshold) {
     Rebuild(ui, {Coin(2, 5000), Coin(1, 5001)}, false, 0);
     for (const auto& ref : Wheel(ui).FanItems()) {
         const FanShapedItem& sector = *ref;
-        if (sector.Info.Num == 5000) { EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_small); }
-        if (sector.Info.Num == 5001) { EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_big); }
+        if (sector.Info.Num == 5000) {
+            EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_small);
+        }
+        if (sector.Info.Num == 5001) {
+            EXPECT_EQ(sector.Img_Icon->sprite, sector._coinSpt_big);
+        }
     }
 }
 
@@ -370,7 +375,8 @@ TEST_F(RouletteScreen, TheFreeSpinIsKeptUntilItIsMade) {
         eng->StepFrames(1);
         RouletteUI& ui = Open();
         EXPECT_EQ(ui.IsFree(), v.freeBefore);
-        EXPECT_EQ(eng->Store().GetInt(RouletteUI::FirstSpinKey, 1) == 1, v.freeBefore) << "building the screen keeps it";
+        EXPECT_EQ(eng->Store().GetInt(RouletteUI::FirstSpinKey, 1) == 1, v.freeBefore)
+            << "building the screen keeps it";
         if (v.spin) {
             Wheel(ui)._rotateDuration = 0.2f;
             ui.BtnEvnt_Spin();
@@ -405,8 +411,8 @@ TEST_F(RouletteScreen, ASpinByVideoTurnsOnlyForAWatchedVideo) {
     engine::SceneObject* view = UI().ViewOf(RouletteUI::NAME);
     EXPECT_TRUE(Shown(RouletteUI::NAME, "Panel/Spin/Ad")) << "the video mark shows";
     auto* spin = view->GetTransform().Find("Panel/Spin")->GameObject().GetComponent<UIButton>();
-    for (const Case c : {Case{"ShowAwardVideoFailedCallBack", false}, Case{"", false},
-                         Case{"ShowAwardVideoCallBack", true}}) {
+    for (const Case c :
+         {Case{"ShowAwardVideoFailedCallBack", false}, Case{"", false}, Case{"ShowAwardVideoCallBack", true}}) {
         SCOPED_TRACE(c.reply);
         sdk.Returns("isReadyRewardVideo", *c.reply != 0);
         const Items before = Wheel(ui).AwardList();
@@ -455,7 +461,8 @@ protected:
     std::string UnderPointer(RouletteUI& ui) {
         const FanShapedItem* sector = Wheel(ui).SectorUnderPointer();
         if (!sector) return "none";
-        return std::string(sector->Info.Type == EAwardType::Skin ? "skin " : "coin ") + std::to_string(sector->Info.Num);
+        return std::string(sector->Info.Type == EAwardType::Skin ? "skin " : "coin ") +
+               std::to_string(sector->Info.Num);
     }
     static std::string Named(const RouletteItemInfo& e) {
         return std::string(e.Type == EAwardType::Skin ? "skin " : "coin ") + std::to_string(e.Num);

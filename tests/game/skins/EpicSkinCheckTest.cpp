@@ -53,11 +53,11 @@ TEST(EpicSkinCheck, FaultsOfTheSkinsLooksAreNamedByFileObjectAndField) {
     // A look tied to a skin the catalogue does not have: that skin then has no look either.
     Component(Object(runner, models + "Club"), "EpicGunSetter", 303)["SkinID"] = 999;
     // A look that is another model's.
-    Component(Object(runner, models + "BronzeSword"), "EpicGunSetter", 103)["EpicObj"] = {
-        {"ref", Object(runner, models + "Spear/Epic104")["id"]}};
+    Component(Object(runner, models + "BronzeSword"), "EpicGunSetter",
+              103)["EpicObj"] = {{"ref", Object(runner, models + "Spear/Epic104")["id"]}};
     // A look that draws nothing (an effect mount point).
-    Component(Object(runner, models + "Spear"), "EpicGunSetter", 104)["EpicObj"] = {
-        {"ref", Object(runner, models + "Spear/Effect")["id"]}};
+    Component(Object(runner, models + "Spear"), "EpicGunSetter",
+              104)["EpicObj"] = {{"ref", Object(runner, models + "Spear/Effect")["id"]}};
     // A look without the normal one to hide.
     Component(Object(runner, models + "Musket"), "EpicGunSetter", 301).erase("NorObj");
     WriteJson(runnerFile, runner);
@@ -71,19 +71,20 @@ TEST(EpicSkinCheck, FaultsOfTheSkinsLooksAreNamedByFileObjectAndField) {
     std::ostringstream out;
     EXPECT_EQ(app::RunContentCheck(content.Path(), out), 3);
     const std::string report = out.str();
-    for (const char* expected : {
-             "PersonParent.json: object 'PersonParent/Runner/Models/Club/Epic101/Part0': field 'MeshRenderer.material'",
-             "PersonParent.json: object 'PersonParent/Runner/Models/Club': field 'EpicGunSetter.SkinID': skin 999 is "
-             "not in the skin catalogue",
-             "Config/ShopData.json: skin 303: field 'ID': no look on the runner",
-             "PersonParent.json: object 'PersonParent/Runner/Models/BronzeSword': field 'EpicGunSetter.EpicObj': "
-             "'Epic104' is not part of this model",
-             "PersonParent.json: object 'PersonParent/Runner/Models/Spear': field 'EpicGunSetter.EpicObj': 'Effect' "
-             "draws nothing",
-             "PersonParent.json: object 'PersonParent/Runner/Models/Musket': field 'EpicGunSetter.NorObj': no object set",
-             "Config/ShopData.json: skin 102: field 'Model': Prefabs/Car/FrostAxe cannot be loaded",
-             "Prefabs/Car/JadeSpear.json: object 'JadeSpear/Part1': field 'MeshRenderer.material'",
-         })
+    for (
+        const char* expected : {
+            "PersonParent.json: object 'PersonParent/Runner/Models/Club/Epic101/Part0': field 'MeshRenderer.material'",
+            "PersonParent.json: object 'PersonParent/Runner/Models/Club': field 'EpicGunSetter.SkinID': skin 999 is "
+            "not in the skin catalogue",
+            "Config/ShopData.json: skin 303: field 'ID': no look on the runner",
+            "PersonParent.json: object 'PersonParent/Runner/Models/BronzeSword': field 'EpicGunSetter.EpicObj': "
+            "'Epic104' is not part of this model",
+            "PersonParent.json: object 'PersonParent/Runner/Models/Spear': field 'EpicGunSetter.EpicObj': 'Effect' "
+            "draws nothing",
+            "PersonParent.json: object 'PersonParent/Runner/Models/Musket': field 'EpicGunSetter.NorObj': no object set",
+            "Config/ShopData.json: skin 102: field 'Model': Prefabs/Car/FrostAxe cannot be loaded",
+            "Prefabs/Car/JadeSpear.json: object 'JadeSpear/Part1': field 'MeshRenderer.material'",
+        })
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
     EXPECT_EQ(report.find("skin 101: field 'ID'"), std::string::npos) << "skin 101 still has its look";
 }

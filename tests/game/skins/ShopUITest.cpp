@@ -78,8 +78,8 @@ TEST(ShopCoinSkin, PricesOverSeveralPurchasesAndTheNotEnoughCoinsHint) {
         int paid;
         const char* nextLabel;
     } steps[] = {
-        {1499, false, 0, "1500"},     {1500, true, 1500, "3000"},   {2999, false, 0, "3000"},
-        {50000, true, 3000, "6000"},  {50000, true, 6000, "12000"}, {50000, true, 12000, "24000"},
+        {1499, false, 0, "1500"},      {1500, true, 1500, "3000"},   {2999, false, 0, "3000"},
+        {50000, true, 3000, "6000"},   {50000, true, 6000, "12000"}, {50000, true, 12000, "24000"},
         {24000, true, 24000, "24000"},
     };
     std::set<uint32_t> owned;
@@ -138,12 +138,16 @@ TEST(ShopVideos, AFreeSkinOrFreeCoinsForAVideoAndTheButtonsComeBackWhenItFails) 
         size_t newFreeSkins;
         int coins;
     } cases[] = {
-        {"Free", "BtnBuyAD", "shopskin", End::Reward, 1, 0},   {"Free", "BtnBuyAD", "shopskin", End::Failed, 0, 0},
-        {"Free", "BtnBuyAD", "shopskin", End::Unavailable, 0, 0}, {"Coin", "BtnCoinAD", "coinfree", End::Reward, 0, 1000},
+        {"Free", "BtnBuyAD", "shopskin", End::Reward, 1, 0},
+        {"Free", "BtnBuyAD", "shopskin", End::Failed, 0, 0},
+        {"Free", "BtnBuyAD", "shopskin", End::Unavailable, 0, 0},
+        {"Coin", "BtnCoinAD", "coinfree", End::Reward, 0, 1000},
         {"Coin", "BtnCoinAD", "coinfree", End::Failed, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + (c.end == End::Reward ? " rewarded" : c.end == End::Failed ? " failed" : " unavailable"));
+        SCOPED_TRACE(std::string(c.button) + (c.end == End::Reward   ? " rewarded"
+                                              : c.end == End::Failed ? " failed"
+                                                                     : " unavailable"));
         testing_support::TempDir data;
         Game game(data.Path());
         game.sdk.Returns("isReadyRewardVideo", c.end != End::Unavailable);
@@ -159,7 +163,8 @@ TEST(ShopVideos, AFreeSkinOrFreeCoinsForAVideoAndTheButtonsComeBackWhenItFails) 
             EXPECT_EQ(game.sdk->CallsOf("showRewardVideoAD")[0].args[0], engine::JavaValue(c.key));
             EXPECT_TRUE(game.Screen().WaitingVideo());
             EXPECT_FALSE(ui->interactable) << "one request at a time";
-            game.sdk->SendMessage("InlandSdk", c.end == End::Reward ? "ShowAwardVideoCallBack" : "ShowAwardVideoFailedCallBack", "");
+            game.sdk->SendMessage("InlandSdk",
+                                  c.end == End::Reward ? "ShowAwardVideoCallBack" : "ShowAwardVideoFailedCallBack", "");
             game.Seconds(0.2f);
         }
         EXPECT_FALSE(game.Screen().WaitingVideo());
@@ -167,8 +172,12 @@ TEST(ShopVideos, AFreeSkinOrFreeCoinsForAVideoAndTheButtonsComeBackWhenItFails) 
         EXPECT_EQ(game.Owned(EShopType::Free).size(), c.newFreeSkins);
         EXPECT_EQ(game.Coins(), coins + c.coins);
         EXPECT_EQ(game.UI().IsTheUIShowing(RewardUI::NAME), c.newFreeSkins > 0);
-        if (c.newFreeSkins > 0) { EXPECT_EQ(RewardUI::SkinID, game.Owned(EShopType::Free).front()); }
-        if (c.coins > 0) { EXPECT_TRUE(game.UI().IsTheUIShowing("FlyCoinUI")) << "the coins fly from the button"; }
+        if (c.newFreeSkins > 0) {
+            EXPECT_EQ(RewardUI::SkinID, game.Owned(EShopType::Free).front());
+        }
+        if (c.coins > 0) {
+            EXPECT_TRUE(game.UI().IsTheUIShowing("FlyCoinUI")) << "the coins fly from the button";
+        }
     }
 }
 
@@ -208,9 +217,10 @@ TEST(ShopVideos, ARewardArrivingAfterTheShopClosedIsPaidOnce) {
 TEST(ShopSwitching, OnAndOffFlipTheBadgeAndTheButtonsAndOutliveARestart) {
     testing_support::TempDir data;
     const struct Session {
-        const char* tap;     // the button tapped after selecting skin 202, none for a look only
+        const char* tap;  // the button tapped after selecting skin 202, none for a look only
         bool onBefore, onAfter;
-    } sessions[] = {{"BtnEquip", false, true}, {nullptr, true, true}, {"BtnUnload", true, false}, {nullptr, false, false}};
+    } sessions[] = {
+        {"BtnEquip", false, true}, {nullptr, true, true}, {"BtnUnload", true, false}, {nullptr, false, false}};
     bool first = true;
     for (const Session& s : sessions) {
         SCOPED_TRACE(s.tap ? s.tap : "look");
@@ -302,13 +312,16 @@ TEST(ShopPreview, TheSelectedModelTurnsInThePictureTheRawImageShows) {
         EXPECT_TRUE(game.renderer->SaveScreenshot(keep, error)) << error;
     }
     const engine::Rect2D r = game.Node("Content/Preview/PreviewIcon/ShopSkinModel")
-                                 ->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+                                 ->GameObject()
+                                 .GetComponent<engine::RectTransform>()
+                                 ->ScreenRect();
     // Where the picture shows the model, the screen shows it too, at the same place.
     int matching = 0, samples = 0;
     for (int i = 1; i < 30; ++i)
         for (int j = 1; j < 30; ++j) {
             const float u = static_cast<float>(i) / 30.0f, v = static_cast<float>(j) / 30.0f;
-            const auto want = picture.GetPixel(static_cast<int>(u * picture.Width()), static_cast<int>(v * picture.Height()));
+            const auto want =
+                picture.GetPixel(static_cast<int>(u * picture.Width()), static_cast<int>(v * picture.Height()));
             if (want == stage) continue;
             const auto got = screen.GetPixel(static_cast<int>(r.x + u * r.width), static_cast<int>(r.y + v * r.height));
             ++samples;

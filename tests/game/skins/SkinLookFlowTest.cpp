@@ -121,10 +121,11 @@ TEST_P(StoredSkinLooks, ShowOnTheMenuFromTheLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCatalogueSkin, StoredSkinLooks,
-                         ::testing::Values(StoredSkin{101, 1}, StoredSkin{303, 1}, StoredSkin{102, 4}, StoredSkin{103, 9},
-                                           StoredSkin{302, 9}, StoredSkin{104, 16}, StoredSkin{304, 16},
-                                           StoredSkin{202, 29}, StoredSkin{301, 46}, StoredSkin{201, 76},
-                                           StoredSkin{203, 126}, StoredSkin{204, 201}, StoredSkin{205, 351}),
+                         ::testing::Values(StoredSkin{101, 1}, StoredSkin{303, 1}, StoredSkin{102, 4},
+                                           StoredSkin{103, 9}, StoredSkin{302, 9}, StoredSkin{104, 16},
+                                           StoredSkin{304, 16}, StoredSkin{202, 29}, StoredSkin{301, 46},
+                                           StoredSkin{201, 76}, StoredSkin{203, 126}, StoredSkin{204, 201},
+                                           StoredSkin{205, 351}),
                          [](const auto& info) { return "Skin" + std::to_string(info.param.id); });
 
 // Skins switched on in an earlier session: the runner wears them from the launch, on the menu and

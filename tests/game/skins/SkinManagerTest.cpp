@@ -123,7 +123,7 @@ TEST_F(SkinManagerTest, EquipAndUnequip) {
     EXPECT_EQ(S().GetCurSkinID(), 101u);
     EXPECT_FALSE(S().IsSkinUnlock(101)) << "switching on does not need ownership here";
 
-    S().SetSkinEquip(999);  // no such skin
+    S().SetSkinEquip(999);    // no such skin
     S().SetSkinUnEquip(102);  // not on
     EXPECT_EQ(messages.ids.size(), 3u);
     S().SetSkinUnEquip(101);
@@ -187,8 +187,11 @@ TEST_F(SkinManagerTest, UnreadableRecordsAreKeptAsideAndWhatParsesIsUsed) {
         {"empty text", "", {}, {}, 0},
         {"not an object", "[101, 102]", {}, {}, 0},
         {"wrong member types", R"({"SkinUnlcok": "101", "SkinEquip": [201], "CoinSkinCount": "2"})", {}, {201}, 0},
-        {"bad ids among good ones", R"({"SkinUnlcok": [101, -4, "x", 1.5, 4294967296, 102], "CoinSkinCount": 2})",
-         {101, 102}, {}, 2},
+        {"bad ids among good ones",
+         R"({"SkinUnlcok": [101, -4, "x", 1.5, 4294967296, 102], "CoinSkinCount": 2})",
+         {101, 102},
+         {},
+         2},
         {"negative count", R"({"SkinUnlcok": [201], "CoinSkinCount": -1})", {201}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -262,7 +265,8 @@ TEST_F(SkinManagerTest, AHugeRecordIsCutToTheSkinTable) {
 }
 
 TEST_F(SkinManagerTest, TheSeventhSignInDayStoresTheSignInSkin) {
-    for (int d = 0; d < 6; ++d) PlayerData::Instance().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));
+    for (int d = 0; d < 6; ++d)
+        PlayerData::Instance().SigninData().CurSignIn.push_back("2020/1/" + std::to_string(d + 1));
     PlayerData::Instance().GetSignAward(1);
     EXPECT_TRUE(S().IsSkinUnlock(301));
     EXPECT_NE(Stored().find("301"), std::string::npos);
@@ -276,8 +280,7 @@ namespace {
 // Every cut and every changed byte of a good record reads without a fault: either cleanly or
 // with the problems named.
 TEST(SkinRecordSweep, DamagedRecordsNeverBreakTheReader) {
-    const std::string good =
-        SkinManager::ToJson(SkinPackJD{{101, 4294967295u, 7}, {101}, 3});
+    const std::string good = SkinManager::ToJson(SkinPackJD{{101, 4294967295u, 7}, {101}, 3});
     const char replacements[] = {'\0', '"', '[', ']', '{', '}', ',', '-', '9', 'x', '\xff'};
     size_t clean = 0, reported = 0;
     const auto read = [&](const std::string& text) {

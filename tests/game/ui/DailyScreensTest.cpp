@@ -289,7 +289,9 @@ TEST_F(DailyScreens, TheShareRewardIsPaidOnceADay) {
         EXPECT_EQ(Coins() - before, s.coins);
         EXPECT_EQ(UI().IsTheUIShowing("VideoShareUI"), !s.closes);
         EXPECT_EQ(HintManager::Instance().ShownHints().size() - hints, s.coins > 0 ? 1u : 0u);
-        if (s.coins > 0) { EXPECT_EQ(HintManager::Instance().ShownHints().back(), "分享成功"); }
+        if (s.coins > 0) {
+            EXPECT_EQ(HintManager::Instance().ShownHints().back(), "分享成功");
+        }
         UI().CloseGameUI("VideoShareUI");
         DailyScreens::Step(2);
     }
@@ -391,7 +393,9 @@ TEST(SettingsAcrossARestart, SwitchesTurnedOffOnTheScreenAreOffAtTheNextStart) {
     BootedGame next(data.Path());
     for (const Switch& s : switches) {
         EXPECT_FALSE(s.state()) << s.off << ": restored off";
-        if (s.muted) { EXPECT_TRUE(s.muted()) << s.off << ": applied to its source"; }
+        if (s.muted) {
+            EXPECT_TRUE(s.muted()) << s.off << ": applied to its source";
+        }
     }
     UIManager::Instance().ShowGameUI("SettingUI");
     next.Engine().StepFrames(2);

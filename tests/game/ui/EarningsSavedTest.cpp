@@ -148,13 +148,15 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
          },
          [&] { Screen_<ShopUI>().BtnEvnt_BtnBuyCoin(); },
          {"Coin", "key_skin"}},
-        {"shop free skin by video", [] {},
+        {"shop free skin by video",
+         [] {},
          [&] {
              Screen_<ShopUI>().BtnEvnt_BtnBuyAD();
              VideoReply("ShowAwardVideoCallBack");
          },
          {"key_skin"}},
-        {"shop coins by video", [] {},
+        {"shop coins by video",
+         [] {},
          [&] {
              Screen_<ShopUI>().BtnEvnt_BtnCoinAD();
              VideoReply("ShowAwardVideoCallBack");
@@ -199,16 +201,15 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
          },
          [&] { Screen_<VideoShareUI>().ShareCallBack(true); },
          {"Coin", shareKey}},
-        {"extra bonus by video", [&] { Open<ExtraBonusUI>(); },
+        {"extra bonus by video",
+         [&] { Open<ExtraBonusUI>(); },
          [&] {
              Screen_<ExtraBonusUI>().BtnEvnt_BtnAward();
              VideoReply("ShowAwardVideoCallBack");
          },
          {"Coin"}},
         {"roulette free spin",
-         [&] {
-             Open<RouletteUI>().Content()->_rotateDuration = 0.2f;
-         },
+         [&] { Open<RouletteUI>().Content()->_rotateDuration = 0.2f; },
          [&] {
              Screen_<RouletteUI>().BtnEvnt_Spin();
              eng->StepFrames(30);
@@ -220,11 +221,15 @@ TEST_F(EarningsSaved, EveryEarningIsOnDiskWhenItIsShown) {
          [&] { Screen_<BoxUI>().boxitem.front().Get()->BtnEvnt_Choose(); },
          {"key_OpenBoxCount", "Coin"}},
         {"starting year upgraded for coins",
-         [&] { data.ChangeCoin(CommonFunction::GetUpgradeCost(data.WeaponLv->GetValue()) - data.Coin->GetValue(), false); },
+         [&] {
+             data.ChangeCoin(CommonFunction::GetUpgradeCost(data.WeaponLv->GetValue()) - data.Coin->GetValue(), false);
+         },
          [&] { menu().WeaponGroup()->ClickUpgrade(); },
          {"WeaponLv", "Coin"}},
         {"income upgraded for coins",
-         [&] { data.ChangeCoin(CommonFunction::GetUpgradeCost(data.IncomeLv->GetValue()) - data.Coin->GetValue(), false); },
+         [&] {
+             data.ChangeCoin(CommonFunction::GetUpgradeCost(data.IncomeLv->GetValue()) - data.Coin->GetValue(), false);
+         },
          [&] { menu().IncomeGroup()->ClickUpgrade(); },
          {"IncomeLv", "Coin"}},
         {"starting year upgraded by video",

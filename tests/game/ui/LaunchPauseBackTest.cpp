@@ -126,20 +126,19 @@ TEST_P(SignInAtLaunch, OpensByItselfOnlyWhenTodaysClaimIsOpen) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "SignInUI"), c.opens ? 1 : 0) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, SignInAtLaunch,
-    ::testing::Values(SignCase{"first launch", false, {}, true},
-                      SignCase{"nothing claimed yet", true, {}, true},
-                      SignCase{"claimed up to yesterday", true, {3, 2, 1}, true},
-                      SignCase{"claimed today", true, {2, 1, 0}, false},
-                      SignCase{"claimed today, the first day", true, {0}, false},
-                      SignCase{"all seven claimed", true, {7, 6, 5, 4, 3, 2, 1}, false}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Dates, SignInAtLaunch,
+                         ::testing::Values(SignCase{"first launch", false, {}, true},
+                                           SignCase{"nothing claimed yet", true, {}, true},
+                                           SignCase{"claimed up to yesterday", true, {3, 2, 1}, true},
+                                           SignCase{"claimed today", true, {2, 1, 0}, false},
+                                           SignCase{"claimed today, the first day", true, {0}, false},
+                                           SignCase{"all seven claimed", true, {7, 6, 5, 4, 3, 2, 1}, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 // ---- the loading bar -----------------------------------------------------------------
 

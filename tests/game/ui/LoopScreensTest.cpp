@@ -105,7 +105,8 @@ TEST_F(LoopScreens, MenuShowsFiveLevelsAndAnUpgradeByCoinsPaysItsPrice) {
     EXPECT_EQ(TextAt("MenuUI", "Center/Upgrade/YearUp/Lv"), "等级 2");
     // Short again after a coin upgrade: the video face is offered.
     EXPECT_EQ(year->ThisUpgradeType(), EUpgradeType::AD);
-    EXPECT_TRUE(UI().ViewOf("MenuUI")->GetTransform().Find("Center/Upgrade/YearUp/Btn/AdObj")->GameObject().ActiveSelf());
+    EXPECT_TRUE(
+        UI().ViewOf("MenuUI")->GetTransform().Find("Center/Upgrade/YearUp/Btn/AdObj")->GameObject().ActiveSelf());
 }
 
 // Three settlements with the gift shown: 33% → 66%, 66% → 100% (the gift), 0% → 33%. The

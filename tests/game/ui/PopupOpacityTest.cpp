@@ -19,7 +19,7 @@ TEST_F(PopupOpacity, PixelsInsideAPopupsPanelDoNotDependOnTheScreenBehind) {
         const char* screen;
         const char* panel;  // the panel's path below the view
     } popups[] = {
-        {"SettingUI", "BG"}, {"SignInUI", "Content"}, {"RouletteUI", "Panel"}, {"AgeTipUI", "content"},
+        {"SettingUI", "BG"},  {"SignInUI", "Content"},   {"RouletteUI", "Panel"},    {"AgeTipUI", "content"},
         {"BoxUI", "Content"}, {"GiftOpenUI", "Content"}, {"StartGameAwardUI", "BG"}, {"PauseUI", "Content"},
     };
     for (const auto& p : popups) {

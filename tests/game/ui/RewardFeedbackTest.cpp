@@ -141,9 +141,10 @@ TEST_F(RewardFeedback, TheEraBannerShowsChangesUpOnly) {
     EXPECT_EQ(EraBannerUI::ReachedEra, "弩箭时代");
     engine::LogCapture log;
     banner.OnWeaponModelChanged({0, 90, "Crossbow", "Trebuchet", "jiacheng"});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                             "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for the "
-                             "model 'Trebuchet'"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error,
+                     "Prefabs/UI/EraBannerUI.json: object 'Banner': field 'EraBanner.EraNames' has no name for the "
+                     "model 'Trebuchet'"));
     EXPECT_EQ(banner.Showing(), "");
 }
 

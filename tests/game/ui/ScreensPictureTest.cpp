@@ -115,7 +115,8 @@ TEST_F(ScreensPicture, TheWinningSliceStopsUnderThePointer) {
         return centre + radius * glm::vec2(-std::sin(a), std::cos(a));
     };
     auto near = [](engine::RenderTexture::Rgb p, engine::Color c) {
-        return std::abs(p.r - c.r * 255.0f) < 12 && std::abs(p.g - c.g * 255.0f) < 12 && std::abs(p.b - c.b * 255.0f) < 12;
+        return std::abs(p.r - c.r * 255.0f) < 12 && std::abs(p.g - c.g * 255.0f) < 12 &&
+               std::abs(p.b - c.b * 255.0f) < 12;
     };
     auto draw = [&] {
         hideDecor();

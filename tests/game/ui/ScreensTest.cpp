@@ -217,13 +217,15 @@ TEST_F(Screens, HintsShowOneToastAtATime) {
     EXPECT_TRUE(third->Img_ItemIcon->GameObject().ActiveSelf());
     EXPECT_EQ(third->Txt_info2->text, "x2");
     EXPECT_LT(third->Txt_info->GetTransform().LocalPosition().x, 0.0f) << "text and icon centred together";
-    EXPECT_EQ(HintManager::Instance().ShownHints(), (std::vector<std::string>{"金钱不足", "广告未观看完成", "第三#coin#x2"}));
+    EXPECT_EQ(HintManager::Instance().ShownHints(),
+              (std::vector<std::string>{"金钱不足", "广告未观看完成", "第三#coin#x2"}));
 }
 
 // Every hint the game shows fits its toast: a long one is written smaller, a short one keeps the
 // template's size, and the next short hint on a reused toast gets that size back.
 TEST_F(Screens, EveryHintFitsItsToast) {
-    for (const std::string_view hint : {Const::TipNoAd, Const::TipOnhookIncome, Const::TipSkinLock, Const::TipCoinNotEnough}) {
+    for (const std::string_view hint :
+         {Const::TipNoAd, Const::TipOnhookIncome, Const::TipSkinLock, Const::TipCoinNotEnough}) {
         HintManager::Instance().ShowHint(std::string(hint));
         ASSERT_FALSE(Hints().HintItems().empty());
         const engine::Text& text = *Hints().HintItems().back()->Txt_info.Get();
@@ -256,8 +258,12 @@ TEST_F(Screens, CommonUIHelpers) {
 
     UI().ShowGameUI("CoinUI");
     Frames(1);
-    const engine::Rect2D bar =
-        UI().ViewOf("CoinUI")->GetTransform().Find("Top/Coin")->GameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect2D bar = UI().ViewOf("CoinUI")
+                                   ->GetTransform()
+                                   .Find("Top/Coin")
+                                   ->GameObject()
+                                   .GetComponent<engine::RectTransform>()
+                                   ->ScreenRect();
     // The counter's bar takes no touches; a full-screen graphic does.
     eng->Input().InjectPointer({bar.x + 5.0f, bar.y + 5.0f});
     Frames(1);

@@ -33,8 +33,9 @@ protected:
     std::vector<std::string> LevelNumbers() {
         std::vector<std::string> shown;
         for (int i = 0; i < 5; ++i) {
-            const std::string path = std::string("Top/Level/") + (i == 0 ? "Image" : "Image (" + std::to_string(i) + ")") +
-                                     "/Lvid" + std::to_string(i + 1);
+            const std::string path = std::string("Top/Level/") +
+                                     (i == 0 ? "Image" : "Image (" + std::to_string(i) + ")") + "/Lvid" +
+                                     std::to_string(i + 1);
             shown.push_back(TextAt(path.c_str()));
         }
         return shown;

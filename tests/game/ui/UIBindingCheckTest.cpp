@@ -37,8 +37,8 @@ std::string TemplateText(const std::string& rootComponents, const std::string& g
                ", \"name\": \"" + name + "\", \"components\": [" + components + "]}";
     };
     std::string text = "{\"objects\": [" + object(1, 0, "TestBoundScreen", rootComponents) + ", " +
-                       object(2, 1, panelName, "") + ", " + object(3, 2, "Go", go) + ", " + object(4, 2, "Plain", plain) +
-                       ", " + object(5, 2, "Label", label);
+                       object(2, 1, panelName, "") + ", " + object(3, 2, "Go", go) + ", " +
+                       object(4, 2, "Plain", plain) + ", " + object(5, 2, "Label", label);
     if (deco) text += ", " + object(6, 1, "Deco", "");
     return text + "]}";
 }
@@ -86,7 +86,8 @@ TEST(UIBindingCheck, RequiredNodesAreErrorsAndOptionalOnesNotes) {
          TemplateText(R"({"type": "Animator"})", R"({"type": "Button"})", R"({"type": "Button"})", kText, true),
          {std::string(kFile) + "needs a Button at \"Panel/Go\" (the node has no UIButton)"},
          {}},
-        {"components and optional nodes missing", TemplateText("", "", "", R"({"type": "Image"})", false),
+        {"components and optional nodes missing",
+         TemplateText("", "", "", R"({"type": "Image"})", false),
          {std::string(kFile) + "needs a Button at \"Panel/Go\" (the node has no UIButton)",
           std::string(kFile) + "needs a Button at \"Panel/Plain\" (the node has no Button)",
           std::string(kFile) + "needs a Text at \"Panel/Label\" (the node has no Text)"},
@@ -122,6 +123,7 @@ TEST(UIBindingCheck, SpritesTheTemplateNamesMustLoad) {
                                       0),
               0u)
         << checked.errors[0];
-    EXPECT_EQ(checked.errors[1], "Prefabs/UI/TestBoundScreen.json: object 'TestBoundScreen/Panel/Label': field "
-                                 "'Image.sprite': sprite Image/Gone: no file Image/Gone.png under the content folder");
+    EXPECT_EQ(checked.errors[1],
+              "Prefabs/UI/TestBoundScreen.json: object 'TestBoundScreen/Panel/Label': field "
+              "'Image.sprite': sprite Image/Gone: no file Image/Gone.png under the content folder");
 }

@@ -26,7 +26,8 @@ std::vector<std::string>& Calls() {
 template <class Base>
 class Recorder : public Base {
 public:
-    explicit Recorder(std::string name, EUICanvas canvas = EUICanvas::Middle) : name_(std::move(name)), canvas_(canvas) {}
+    explicit Recorder(std::string name, EUICanvas canvas = EUICanvas::Middle)
+        : name_(std::move(name)), canvas_(canvas) {}
     EUICanvas GetUICanvas() const override { return canvas_; }
     void OnInitialize(engine::Transform& root) override {
         Base::OnInitialize(root);
@@ -65,14 +66,16 @@ struct TestMissing : Recorder<UIBase> {
 };
 
 using UIFramework::Internal::RegisterUIClass;
-const bool kRegisteredUIManagerTest = RegisterUIClass<TestPanel>("TestPanel") && RegisterUIClass<TestPopup>("TestPopup") &&
-                         RegisterUIClass<TestThin>("TestThin") && RegisterUIClass<TestTop>("TestTop") &&
-                         RegisterUIClass<TestBottom>("TestBottom") && RegisterUIClass<TestMissing>("TestMissing");
+const bool kRegisteredUIManagerTest =
+    RegisterUIClass<TestPanel>("TestPanel") && RegisterUIClass<TestPopup>("TestPopup") &&
+    RegisterUIClass<TestThin>("TestThin") && RegisterUIClass<TestTop>("TestTop") &&
+    RegisterUIClass<TestBottom>("TestBottom") && RegisterUIClass<TestMissing>("TestMissing");
 
 std::string FullImage(const std::string& name, const std::string& color, const std::string& extra = "") {
     return R"({ "id": 1, "name": ")" + name + R"(", "components": [ {"type": "RectTransform"} ] },
       { "id": 2, "parent": 1, "name": "Fill", "components": [ {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"type": "Image", "color": ")" + color + R"("} )" + extra + R"( ] })";
+        {"type": "Image", "color": ")" +
+           color + R"("} )" + extra + R"( ] })";
 }
 
 class UIManagerTest : public UIFixture {
@@ -110,7 +113,8 @@ TEST_F(UIManagerTest, FirstShowInitialisesLaterShowsOnlyShow) {
     EXPECT_FALSE(view->ActiveSelf());
     EXPECT_TRUE(UI().IsTheUICurrent("TestPanel")) << "a close does not clear the current name";
     UI().ShowGameUI("TestPanel");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"TestPanel.init", "TestPanel.show:7", "TestPanel.close", "TestPanel.show"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"TestPanel.init", "TestPanel.show:7", "TestPanel.close", "TestPanel.show"}));
     EXPECT_EQ(UI().ViewOf("TestPanel"), view) << "the view is kept, never made twice";
 }
 

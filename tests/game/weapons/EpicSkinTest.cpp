@@ -67,7 +67,8 @@ protected:
         std::vector<std::string> active;
         for (engine::Transform* child : node->GetTransform().Children()) {
             const std::string& name = child->GameObject().Name();
-            if ((name == "Normal" || name.starts_with("Epic")) && child->GameObject().ActiveSelf()) active.push_back(name);
+            if ((name == "Normal" || name.starts_with("Epic")) && child->GameObject().ActiveSelf())
+                active.push_back(name);
         }
         if (active.size() != 1) return std::to_string(active.size()) + " looks active";
         return active[0] == "Normal" ? "normal" : active[0];

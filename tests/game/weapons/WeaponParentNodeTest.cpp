@@ -35,8 +35,8 @@ std::string Model(int id, const std::string& name, float speed, const std::vecto
     const std::string node = std::to_string(id), figure = std::to_string(id + 1), holder = std::to_string(id + 2);
     std::string out = R"(,{"id": )" + node + R"(, "parent": 3, "name": ")" + name +
                       R"(", "components": [{"type": "WeaponNode", "Person": {"ref": )" + figure +
-                      R"(, "component": "PlayerPerson"}}, {"type": "Animator", "states": ["run"]}]})" +
-                      R"(,{"id": )" + figure + R"(, "parent": )" + node + R"(, "name": "Figure)" + name +
+                      R"(, "component": "PlayerPerson"}}, {"type": "Animator", "states": ["run"]}]})" + R"(,{"id": )" +
+                      figure + R"(, "parent": )" + node + R"(, "name": "Figure)" + name +
                       R"(", "components": [{"type": "PlayerPerson", "speed": )" + std::to_string(speed) +
                       R"(}, {"type": "BoxCollider", "size": [1, 1, 2]}]})" + R"(,{"id": )" + holder +
                       R"(, "parent": )" + figure + R"(, "name": "Effect"})";
@@ -168,8 +168,8 @@ TEST_F(WeaponModelsTest, TheModelShownForAYear) {
         const char* model;
     };
     // The first entry is the default below every threshold.
-    for (const Case& c : {Case{1, "A"}, Case{19, "A"}, Case{20, "B"}, Case{99, "B"}, Case{100, "C"}, Case{5000, "C"},
-                          Case{2, "A"}}) {
+    for (const Case& c :
+         {Case{1, "A"}, Case{19, "A"}, Case{20, "B"}, Case{99, "B"}, Case{100, "C"}, Case{5000, "C"}, Case{2, "A"}}) {
         root->OnWeaponYearChange(c.year);
         EXPECT_EQ(Shown(), c.model) << "year " << c.year;
         for (const engine::Ref<WeaponNode>& node : holder->WeaponNodes()) {
@@ -202,8 +202,7 @@ TEST_F(WeaponModelsTest, ModelChangesPlayLevelUpOrDownUntilTheRoadEnds) {
     const Step steps[] = {
         {25, false, "B", "jiacheng"},  // the first change compares with 0: a level-up
         {30, false, "B", ""},          // same model: nothing, but the year is remembered
-        {19, false, "A", "chongji"},
-        {25, false, "B", "jiacheng"},
+        {19, false, "A", "chongji"},  {25, false, "B", "jiacheng"},
         {19, true, "A", ""},  // in the run-out the model follows silently
         {5000, false, "C", ""},
     };

@@ -71,8 +71,8 @@ TEST(WeaponRootYears, NextYearIsTheFirstThresholdAboveOrTheFirstPastTheLast) {
         int year;
         int next;
     };
-    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 20}, Case{19, 20}, Case{99, 100}, Case{100, 2},
-                          Case{5000, 2}, Case{-3, 2}})
+    for (const Case& c :
+         {Case{0, 2}, Case{1, 2}, Case{2, 20}, Case{19, 20}, Case{99, 100}, Case{100, 2}, Case{5000, 2}, Case{-3, 2}})
         EXPECT_EQ(root->GetNextYear(c.year), c.next) << "year " << c.year;
 
     // The last list given wins.

@@ -28,7 +28,9 @@ constexpr float kPi = 3.14159265358979f;
 // Raw-image textures not drawn for this many frames are freed.
 constexpr int kRawTextureAge = 120;
 
-SDL_Color ToSdl(const Color& c) { return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)}; }
+SDL_Color ToSdl(const Color& c) {
+    return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)};
+}
 
 // ---------------------------------------------------------------------------------------
 // Rich-text spans of one line: "<color=#RRGGBB[AA]>" opens a colour, "</color>" returns to
@@ -47,7 +49,10 @@ bool ParseHexColor(std::string_view hex, Color& out) {
         int v = 0;
         for (size_t k = 0; k < 2; ++k) {
             const char h = hex[i * 2 + k];
-            const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            const int d = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
             if (d < 0) return false;
             v = v * 16 + d;
         }
@@ -128,7 +133,8 @@ public:
 
     void DrawCanvas(const Canvas2D& canvas, TextRenderer& text) override {
         for (int layer = 0; layer < kCanvasLayerCount; ++layer)
-            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) Execute(canvas, c, text);
+            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer)))
+                Execute(canvas, c, text);
         if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
         clipOn_ = false;
     }
@@ -156,8 +162,9 @@ public:
         SDL_RenderFlush(renderer_);
         uint8_t* dst = out.Pixels().data();
         for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                                 static_cast<ptrdiff_t>(height_ - 1 - y) * surface_->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                                  static_cast<ptrdiff_t>(height_ - 1 - y) * surface_->pitch);
             for (int x = 0; x < width_; ++x) {
                 const uint32_t p = row[x];
                 *dst++ = static_cast<uint8_t>(p >> 16);
@@ -196,7 +203,8 @@ private:
         const std::string name(path);
         const auto file = resources_ ? resources_->Resolve(name, ".png") : std::nullopt;
         if (!file) {
-            Log::Error("render", "sprite '" + name + "' not found (no file " + name + ".png inside the content folder)");
+            Log::Error("render",
+                       "sprite '" + name + "' not found (no file " + name + ".png inside the content folder)");
         } else if (SDL_Surface* s = IMG_Load(file->string().c_str())) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
@@ -206,7 +214,8 @@ private:
                 SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             }
         } else {
-            Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" + IMG_GetError() + ")");
+            Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" +
+                                     IMG_GetError() + ")");
         }
         sprites_.emplace(name, tex);  // failures are remembered: one error per sprite
         return tex;
@@ -285,10 +294,13 @@ private:
         int tw = 1, th = 1;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         Modulate(tex, c.color);
-        for (const SlicePatch& p : NineSlice(static_cast<float>(tw), static_cast<float>(th), c.slice, c.rect, c.sliceDest)) {
-            const SDL_Rect src{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
-                               static_cast<int>(std::lround(p.source.x + p.source.width)) - static_cast<int>(std::lround(p.source.x)),
-                               static_cast<int>(std::lround(p.source.y + p.source.height)) - static_cast<int>(std::lround(p.source.y))};
+        for (const SlicePatch& p :
+             NineSlice(static_cast<float>(tw), static_cast<float>(th), c.slice, c.rect, c.sliceDest)) {
+            const SDL_Rect src{
+                static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                static_cast<int>(std::lround(p.source.x + p.source.width)) - static_cast<int>(std::lround(p.source.x)),
+                static_cast<int>(std::lround(p.source.y + p.source.height)) -
+                    static_cast<int>(std::lround(p.source.y))};
             const SDL_FRect f = ToSdlRect(p.dest);
             const float x0 = std::round(f.x), y0 = std::round(f.y);
             const SDL_FRect dst{x0, y0, std::round(f.x + f.w) - x0, std::round(f.y + f.h) - y0};
@@ -327,7 +339,8 @@ private:
         v[0] = {{cx, cy}, col, {0.5f, 0.5f}};
         for (size_t i = 0; i < n; ++i) {
             const float s = std::sin(angles[i]), c = std::cos(angles[i]);
-            const float t = std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
+            const float t =
+                std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
             const float px = cx + s * t, py = cy - c * t;
             v[i + 1] = {{px, py}, col, {(px - r.x) / r.w, (py - r.y) / r.h}};
         }
@@ -561,8 +574,8 @@ std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resou
     return b;
 }
 
-std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title,
-                                                 Resources* resources, std::string& error) {
+std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title, Resources* resources,
+                                                 std::string& error) {
     auto b = std::make_unique<WindowBackend>(width, height, resources);
     if (!b->Open(title, error)) return nullptr;
     return b;

@@ -45,21 +45,42 @@ TEST_F(CanvasRender, AFilledImageShowsItsAmountOfItsRectangle) {
     const struct {
         const char* name;
         ImageFill fill;
-        Rect2D shown;  // a part that must be red
-        Rect2D hidden; // a part that must stay black
+        Rect2D shown;   // a part that must be red
+        Rect2D hidden;  // a part that must stay black
     } cases[] = {
-        {"horizontal 0.5 from the left", {FillMethod::Horizontal, 0.5f, false, true}, {20, 40, 50, 80}, {70, 40, 50, 80}},
-        {"horizontal 0.5 from the right", {FillMethod::Horizontal, 0.5f, true, true}, {70, 40, 50, 80}, {20, 40, 50, 80}},
-        {"vertical 0.5 from the bottom", {FillMethod::Vertical, 0.5f, false, true}, {20, 40, 100, 40}, {20, 80, 100, 40}},
-        {"radial 0.5 clockwise from the top", {FillMethod::Radial360, 0.5f, false, true}, {71, 41, 48, 78}, {21, 41, 48, 78}},
-        {"radial 0.25 counter-clockwise", {FillMethod::Radial360, 0.25f, false, false}, {21, 81, 48, 38}, {71, 41, 48, 78}},
+        {"horizontal 0.5 from the left",
+         {FillMethod::Horizontal, 0.5f, false, true},
+         {20, 40, 50, 80},
+         {70, 40, 50, 80}},
+        {"horizontal 0.5 from the right",
+         {FillMethod::Horizontal, 0.5f, true, true},
+         {70, 40, 50, 80},
+         {20, 40, 50, 80}},
+        {"vertical 0.5 from the bottom",
+         {FillMethod::Vertical, 0.5f, false, true},
+         {20, 40, 100, 40},
+         {20, 80, 100, 40}},
+        {"radial 0.5 clockwise from the top",
+         {FillMethod::Radial360, 0.5f, false, true},
+         {71, 41, 48, 78},
+         {21, 41, 48, 78}},
+        {"radial 0.25 counter-clockwise",
+         {FillMethod::Radial360, 0.25f, false, false},
+         {21, 81, 48, 38},
+         {71, 41, 48, 78}},
         // A turned pie (a wheel's sector) starts where the turn puts the top, counter-clockwise.
-        {"radial 0.5 counter-clockwise from a quarter turn", {FillMethod::Radial360, 0.5f, false, false, 90.0f},
-         {21, 41, 98, 38}, {21, 81, 98, 38}},
-        {"radial 0.25 clockwise from a half turn", {FillMethod::Radial360, 0.25f, false, true, 180.0f},
-         {21, 41, 48, 38}, {71, 41, 48, 78}},
-        {"radial 0.75 clockwise from a quarter turn back", {FillMethod::Radial360, 0.75f, false, true, -90.0f},
-         {21, 41, 48, 38}, {71, 81, 48, 38}},
+        {"radial 0.5 counter-clockwise from a quarter turn",
+         {FillMethod::Radial360, 0.5f, false, false, 90.0f},
+         {21, 41, 98, 38},
+         {21, 81, 98, 38}},
+        {"radial 0.25 clockwise from a half turn",
+         {FillMethod::Radial360, 0.25f, false, true, 180.0f},
+         {21, 41, 48, 38},
+         {71, 41, 48, 78}},
+        {"radial 0.75 clockwise from a quarter turn back",
+         {FillMethod::Radial360, 0.75f, false, true, -90.0f},
+         {21, 41, 48, 38},
+         {71, 81, 48, 38}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

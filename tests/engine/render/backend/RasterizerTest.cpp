@@ -42,7 +42,8 @@ protected:
 TEST_F(RasterizerTest, TwoTrianglesSharingAnEdgeCoverEachPixelOnce) {
     Quad(-1, -1, 1, 1, 1.0f, kRedPixel);
     EXPECT_EQ(Count(kRedPixel), kSurfaceW * kSurfaceH);
-    EXPECT_EQ(raster.PixelsWritten(), static_cast<uint64_t>(kSurfaceW * kSurfaceH)) << "no pixel drawn twice on the diagonal";
+    EXPECT_EQ(raster.PixelsWritten(), static_cast<uint64_t>(kSurfaceW * kSurfaceH))
+        << "no pixel drawn twice on the diagonal";
 }
 
 TEST_F(RasterizerTest, TheNearerSurfaceWinsWhateverTheOrder) {
@@ -68,7 +69,8 @@ TEST_F(RasterizerTest, TrianglesAreClippedToTheNearPlaneAndTheView) {
     const int drawn = Count(kRedPixel);
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, kSurfaceW * kSurfaceH);
-    for (int x = 0; x < kSurfaceW; ++x) EXPECT_EQ(pixels[(kSurfaceH - 1) * kSurfaceW + x], kRedPixel) << "the bottom row lies in front";
+    for (int x = 0; x < kSurfaceW; ++x)
+        EXPECT_EQ(pixels[(kSurfaceH - 1) * kSurfaceW + x], kRedPixel) << "the bottom row lies in front";
     // Wholly behind, wholly beyond the far plane, wholly off to a side: nothing.
     SetUp();
     raster.FillTriangle({-1, -1, -3, -1}, {1, -1, -3, -1}, {0, 1, -3, -1}, kRedPixel);

@@ -50,7 +50,9 @@ TEST_F(OffscreenRender, QuadsShowOnlyTheirFrontFace) {
         const char* name;
         float yaw;
         bool visible;
-    } cases[] = {{"facing the camera", 0.0f, true}, {"turned away", 180.0f, false}, {"mirrored by a negative scale", 0.0f, true}};
+    } cases[] = {{"facing the camera", 0.0f, true},
+                 {"turned away", 180.0f, false},
+                 {"mirrored by a negative scale", 0.0f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* q = AddShape(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1}, {0, 1, 0, 1}, "Quad");
@@ -140,7 +142,8 @@ TEST_F(OffscreenRender, LabelsAreDrawnInTheWorldAndHiddenBehindWhatIsInFront) {
 
     AddShape(PrimitiveType::Cube, {0, 0, -2}, {6, 6, 0.5f}, {0, 0, 1, 1}, "Blocker");
     Frame();
-    EXPECT_EQ(CountDifferent(kViewW / 4, kViewH / 2 - 30, 3 * kViewW / 4, kViewH / 2 + 30, RenderTexture::Rgb{0, 0, 0}), 60 * kViewW / 2)
+    EXPECT_EQ(CountDifferent(kViewW / 4, kViewH / 2 - 30, 3 * kViewW / 4, kViewH / 2 + 30, RenderTexture::Rgb{0, 0, 0}),
+              60 * kViewW / 2)
         << "all blue: the label behind the blocker does not show";
     bool yellow = false;
     for (int y = kViewH / 2 - 30; y < kViewH / 2 + 30; ++y)
@@ -163,7 +166,8 @@ TEST_F(OffscreenRender, PlayingEffectsAndTrailsAreVisible) {
     ps->Play();
     eng->Step(1 / 60.f);
     Frame();
-    EXPECT_GT(CountDifferent(kViewW / 4, kViewH / 4, 3 * kViewW / 4, 3 * kViewH / 4, background), 50) << "a burst around the effect";
+    EXPECT_GT(CountDifferent(kViewW / 4, kViewH / 4, 3 * kViewW / 4, 3 * kViewH / 4, background), 50)
+        << "a burst around the effect";
 
     ps->Stop();
     // Ribbons lie on the ground: seen from above and behind, as the game's camera sees them.

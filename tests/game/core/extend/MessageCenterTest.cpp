@@ -276,18 +276,25 @@ TEST_F(MessageCenterTest, RunsOfOneMethodKeepTheOrderChecksAndChangesOfAListener
     };
     const std::vector<Case> cases{
         {"no change", nullptr, {"e", "d", "c:other", "b", "a"}, 1},
-        {"d removes itself and e", [](const std::string& name, std::vector<Listener>& l) {
+        {"d removes itself and e",
+         [](const std::string& name, std::vector<Listener>& l) {
              MessageCenter::RemoveListener(name, l[3].None());
              MessageCenter::RemoveListener(name, l[4].None());
-         }, {"e", "d", "c:other", "b", "a"}, 1},
-        {"d adds f behind", [](const std::string& name, std::vector<Listener>& l) {
-             MessageCenter::AddListener(name, l[5].None());
-         }, {"e", "d", "c:other", "b", "a"}, 1},
-        {"d removes everyone", [](const std::string& name, std::vector<Listener>& l) {
+         },
+         {"e", "d", "c:other", "b", "a"},
+         1},
+        {"d adds f behind",
+         [](const std::string& name, std::vector<Listener>& l) { MessageCenter::AddListener(name, l[5].None()); },
+         {"e", "d", "c:other", "b", "a"},
+         1},
+        {"d removes everyone",
+         [](const std::string& name, std::vector<Listener>& l) {
              for (Listener& x : l) MessageCenter::RemoveListener(name, x.None());
              MessageCenter::RemoveListener(name, MakeCallback<&Listener::OnOther>(&l[2]));
              MessageCenter::RemoveListener(name, l[1].Int());
-         }, {"e", "d"}, 0},
+         },
+         {"e", "d"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,8 +384,7 @@ TEST_F(MessageCenterTest, ListenersMaySendFromInsideADelivery) {
     MessageCenter::AddListener(Name(), outer.None());
     MessageCenter::AddListener(Name("Inner"), MakeCallback<&Listener::OnText>(&inner));
     MessageCenter::SendMessage(Name());
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"outer", "inner:x", "outer", "inner:x", "outer", "inner:x"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer", "inner:x", "outer", "inner:x", "outer", "inner:x"}));
 }
 
 TEST_F(MessageCenterTest, ListenerFailureReachesTheSenderAndReleasesTheLock) {

@@ -56,8 +56,7 @@ TEST_P(MessageLockTest, OneHolderAtATimeAndNothingLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MessageLockTest,
-                         ::testing::Values(LockCase{"HomeAlone", 0, 1, true},
-                                           LockCase{"HomeNested", 0, 3, true},
+                         ::testing::Values(LockCase{"HomeAlone", 0, 1, true}, LockCase{"HomeNested", 0, 3, true},
                                            LockCase{"HomeAndOneGuest", 1, 1, true},
                                            LockCase{"HomeAndGuestsNested", 3, 2, true},
                                            LockCase{"GuestsOnly", 3, 1, false}),

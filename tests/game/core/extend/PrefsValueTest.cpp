@@ -307,7 +307,9 @@ TEST_F(PrefsValueTest, UnparsableDateTimeReadsTheDefaultAndIsReported) {
         const char* name;
         std::function<void(KeyValueStore&)> seed;
     };
-    const auto text = [](const char* stored) { return [stored](KeyValueStore& s) { s.SetString("RouletteUIDate", stored); }; };
+    const auto text = [](const char* stored) {
+        return [stored](KeyValueStore& s) { s.SetString("RouletteUIDate", stored); };
+    };
     const Case cases[] = {
         {"words", text("not a date")},
         {"empty text", text("")},
@@ -330,7 +332,8 @@ TEST_F(PrefsValueTest, UnparsableDateTimeReadsTheDefaultAndIsReported) {
         EXPECT_EQ(value.GetValue(), fallback);
         ASSERT_EQ(log.Records().size(), 1u);
         EXPECT_EQ(log.Records()[0].level, engine::LogLevel::Error);
-        EXPECT_EQ(log.Records()[0].message, "playerprefs value with key [RouletteUIDate] is not match the type DateTime");
+        EXPECT_EQ(log.Records()[0].message,
+                  "playerprefs value with key [RouletteUIDate] is not match the type DateTime");
         // The bad entry stays until the next SetValue replaces it.
         EXPECT_EQ(Store().Keys(), keysBefore);
         value.SetValue(fallback);
@@ -457,7 +460,11 @@ TEST_F(PrefsValueTest, ToStringGivesTheValueText) {
         {"integral float", [] { return PrefsFloat(kKey, 3.0f).ToString(); }, "3"},
         {"bool", [] { return PrefsBool(kKey, true).ToString(); }, "true"},
         {"string", [] { return PrefsString(kKey, "金币").ToString(); }, "金币"},
-        {"date-time", [] { return PrefsDateTime(kKey, {2024, 12, 1, 9, 3, 0}).ToString(); }, "2024/12/1 9:03:00"},
+        {"date-time",
+         [] {
+             return PrefsDateTime(kKey, {2024, 12, 1, 9, 3, 0}).ToString();
+         },
+         "2024/12/1 9:03:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

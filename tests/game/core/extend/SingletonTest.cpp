@@ -132,10 +132,11 @@ TEST_F(MainBoot, ServicesStartInTheirFixedOrder) {
     std::vector<std::string> started;
     for (const auto& r : capture.Records())
         if (r.tag == "Main" && r.message.rfind("initialised ", 0) == 0) started.push_back(r.message);
-    EXPECT_EQ(started, (std::vector<std::string>{"initialised ConfigManger", "initialised SoundManager",
-                                                 "initialised UIManager", "initialised ScriptConfigManager", "initialised PlayerData",
-                                                 "initialised SkinManager", "initialised InlandSdkTools",
-                                                 "initialised GameADManager", "initialised GameAnalyticManager"}));
+    EXPECT_EQ(started,
+              (std::vector<std::string>{"initialised ConfigManger", "initialised SoundManager", "initialised UIManager",
+                                        "initialised ScriptConfigManager", "initialised PlayerData",
+                                        "initialised SkinManager", "initialised InlandSdkTools",
+                                        "initialised GameADManager", "initialised GameAnalyticManager"}));
 }
 
 TEST_F(MainBoot, StartUpLinksThePlayerDataAndKeepsALinkAlreadySet) {

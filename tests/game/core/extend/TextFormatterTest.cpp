@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"{{0}}", "{0}"}, FormCase{"{{{0}}}", "{42}"}, FormCase{"}}{{", "}{"},
         // Widths: numbers right-aligned, text right- or left-aligned.
         FormCase{"{0,5}", "   42"}, FormCase{"{0,1}", "42"}, FormCase{"{0,-5}|", "42|"}, FormCase{"{1,4}", "  -7"},
-        FormCase{"{3,5}", "   ab"}, FormCase{"{3,-6}|", "ab    |"}, FormCase{"{3,1}", "ab"}, FormCase{"{2,7}", "   3.14"},
-        FormCase{"{5,7}", "  -0.50"}, FormCase{"{0,}", "42"},
+        FormCase{"{3,5}", "   ab"}, FormCase{"{3,-6}|", "ab    |"}, FormCase{"{3,1}", "ab"},
+        FormCase{"{2,7}", "   3.14"}, FormCase{"{5,7}", "  -0.50"}, FormCase{"{0,}", "42"},
         // Integer pictures: the run gives the minimum digits, "0" pads with zeros, others with spaces.
         FormCase{"{0:000}", "042"}, FormCase{"{1:000}", "-007"}, FormCase{"{1,6:000}", "  -007"},
         FormCase{"{0:#####}", "   42"}, FormCase{"{1:###}", "-  7"}, FormCase{"{0:0}", "42"},
@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"{2,9:000.0}", "    003.1"},
         // Standard pictures: exact fraction digits, "N" groups thousands.
         FormCase{"{2:F0}", "3"}, FormCase{"{2:f3}", "3.141"}, FormCase{"{2:N}", "3.14"}, FormCase{"{2:n4}", "3.1415"},
-        FormCase{"{0:N1}", "42.0"}, FormCase{"{0:F0}", "42"}, FormCase{"{0,6:N1}", "  42.0"}, FormCase{"{2:Nx}", "3.14"},
+        FormCase{"{0:N1}", "42.0"}, FormCase{"{0:F0}", "42"}, FormCase{"{0,6:N1}", "  42.0"},
+        FormCase{"{2:Nx}", "3.14"},
         // Argument number "-0" is 0.
         FormCase{"{-0}", "42"}));
 
@@ -96,16 +97,17 @@ TEST_P(IntegerValues, WriteTheExpectedText) {
     EXPECT_EQ(Fmt(c.format, c.value), c.expected) << c.value << " " << c.format;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextFormatter, IntegerValues,
-    testing::Values(IntCase{0, "{0}", "0"}, IntCase{0, "{0:000}", "000"}, IntCase{-1, "{0}", "-1"},
-                    IntCase{9, "{0}", "9"}, IntCase{10, "{0}", "10"}, IntCase{99, "{0}", "99"}, IntCase{100, "{0}", "100"},
-                    IntCase{INT_MAX, "{0}", "2147483647"}, IntCase{INT_MIN, "{0}", "-2147483648"},
-                    IntCase{INT_MIN, "{0,15:000000000000}", "  -002147483648"},
-                    IntCase{INT64_MAX, "{0}", "9223372036854775807"}, IntCase{INT64_MIN, "{0}", "-9223372036854775808"},
-                    IntCase{1234567, "{0:N0}", "1,234,567"}, IntCase{-1000, "{0:N0}", "-1,000"},
-                    IntCase{999, "{0:N0}", "999"}, IntCase{-123456, "{0,10:N0}", "  -123,456"},
-                    IntCase{1999999999, "{0:N2}", "1,999,999,999.00"}));
+INSTANTIATE_TEST_SUITE_P(TextFormatter, IntegerValues,
+                         testing::Values(IntCase{0, "{0}", "0"}, IntCase{0, "{0:000}", "000"}, IntCase{-1, "{0}", "-1"},
+                                         IntCase{9, "{0}", "9"}, IntCase{10, "{0}", "10"}, IntCase{99, "{0}", "99"},
+                                         IntCase{100, "{0}", "100"}, IntCase{INT_MAX, "{0}", "2147483647"},
+                                         IntCase{INT_MIN, "{0}", "-2147483648"},
+                                         IntCase{INT_MIN, "{0,15:000000000000}", "  -002147483648"},
+                                         IntCase{INT64_MAX, "{0}", "9223372036854775807"},
+                                         IntCase{INT64_MIN, "{0}", "-9223372036854775808"},
+                                         IntCase{1234567, "{0:N0}", "1,234,567"}, IntCase{-1000, "{0:N0}", "-1,000"},
+                                         IntCase{999, "{0:N0}", "999"}, IntCase{-123456, "{0,10:N0}", "  -123,456"},
+                                         IntCase{1999999999, "{0:N2}", "1,999,999,999.00"}));
 
 TEST(TextFormatterValues, EveryIntegerTypeKeepsItsValue) {
     EXPECT_EQ(Fmt("{0} {1} {2} {3}", std::uint64_t{UINT64_MAX}, short{-5}, 3u, std::byte{255}),
@@ -143,38 +145,38 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     TextFormatter, FloatValues,
-    testing::Values(
-        FloatCase{3.14159f, "{0}", "3.14"}, FloatCase{3.14159f, "{0:0.000}", "3.141"},
-        // Values whose binary form lies just below the decimal they were written as.
-        FloatCase{2.3f, "{0}", "2.30"}, FloatCase{0.29f, "{0}", "0.29"}, FloatCase{1.3f, "{0:N1}", "1.3"},
-        FloatCase{4.35f, "{0:0.00}", "4.35"}, FloatCase{0.7f, "{0:F1}", "0.7"}, FloatCase{2.9999999f, "{0:F0}", "3"},
-        // Truncation proper.
-        FloatCase{0.999f, "{0}", "0.99"}, FloatCase{2.99f, "{0:F0}", "2"}, FloatCase{1.005f, "{0}", "1.00"},
-        FloatCase{-2.999f, "{0:0.0}", "-2.9"},
-        // Signs: between -1 and 0 the minus stays; negative zero has none.
-        FloatCase{-0.5f, "{0}", "-0.50"}, FloatCase{-0.001f, "{0}", "-0.00"}, FloatCase{-0.0f, "{0}", "0.00"},
-        FloatCase{0.0f, "{0}", "0.00"}, FloatCase{-3.14159f, "{0,8}", "   -3.14"},
-        FloatCase{-2.5f, "{0,8:000.0}", "  -002.5"}, FloatCase{-2.5f, "{0:###.#}", "-  2.5"},
-        // The fraction run must repeat the picture's first character, else the default two digits.
-        FloatCase{2.5f, "{0:#.0}", "2.50"},
-        // Magnitudes beyond every integer type, written exactly.
-        FloatCase{1e10f, "{0}", "10000000000.00"}, FloatCase{16777217.0f, "{0:0.000}", "16777216.000"},
-        FloatCase{1e20f, "{0}", "100000002004087734272.00"},
-        FloatCase{FLT_MAX, "{0}", "340282346638528859811704183484516925440.00"},
-        FloatCase{-FLT_MAX, "{0:N0}", "-340,282,346,638,528,859,811,704,183,484,516,925,440"},
-        FloatCase{1234567.0f, "{0:N2}", "1,234,567.00"}, FloatCase{FLT_TRUE_MIN, "{0}", "0.00"},
-        // More fraction digits than a float carries.
-        FloatCase{0.5f, "{0:0.000000000000}", "0.500000000000"}, FloatCase{0.1f, "{0:F9}", "0.100000001"},
-        // Not numbers.
-        FloatCase{std::nanf(""), "{0}", "NaN"}, FloatCase{kInf, "{0}", "Infinity"},
-        FloatCase{-kInf, "{0,10}", " -Infinity"}, FloatCase{-kInf, "{0:000000000000}", "-Infinity"}));
+    testing::Values(FloatCase{3.14159f, "{0}", "3.14"}, FloatCase{3.14159f, "{0:0.000}", "3.141"},
+                    // Values whose binary form lies just below the decimal they were written as.
+                    FloatCase{2.3f, "{0}", "2.30"}, FloatCase{0.29f, "{0}", "0.29"}, FloatCase{1.3f, "{0:N1}", "1.3"},
+                    FloatCase{4.35f, "{0:0.00}", "4.35"}, FloatCase{0.7f, "{0:F1}", "0.7"},
+                    FloatCase{2.9999999f, "{0:F0}", "3"},
+                    // Truncation proper.
+                    FloatCase{0.999f, "{0}", "0.99"}, FloatCase{2.99f, "{0:F0}", "2"}, FloatCase{1.005f, "{0}", "1.00"},
+                    FloatCase{-2.999f, "{0:0.0}", "-2.9"},
+                    // Signs: between -1 and 0 the minus stays; negative zero has none.
+                    FloatCase{-0.5f, "{0}", "-0.50"}, FloatCase{-0.001f, "{0}", "-0.00"},
+                    FloatCase{-0.0f, "{0}", "0.00"}, FloatCase{0.0f, "{0}", "0.00"},
+                    FloatCase{-3.14159f, "{0,8}", "   -3.14"}, FloatCase{-2.5f, "{0,8:000.0}", "  -002.5"},
+                    FloatCase{-2.5f, "{0:###.#}", "-  2.5"},
+                    // The fraction run must repeat the picture's first character, else the default two digits.
+                    FloatCase{2.5f, "{0:#.0}", "2.50"},
+                    // Magnitudes beyond every integer type, written exactly.
+                    FloatCase{1e10f, "{0}", "10000000000.00"}, FloatCase{16777217.0f, "{0:0.000}", "16777216.000"},
+                    FloatCase{1e20f, "{0}", "100000002004087734272.00"},
+                    FloatCase{FLT_MAX, "{0}", "340282346638528859811704183484516925440.00"},
+                    FloatCase{-FLT_MAX, "{0:N0}", "-340,282,346,638,528,859,811,704,183,484,516,925,440"},
+                    FloatCase{1234567.0f, "{0:N2}", "1,234,567.00"}, FloatCase{FLT_TRUE_MIN, "{0}", "0.00"},
+                    // More fraction digits than a float carries.
+                    FloatCase{0.5f, "{0:0.000000000000}", "0.500000000000"}, FloatCase{0.1f, "{0:F9}", "0.100000001"},
+                    // Not numbers.
+                    FloatCase{std::nanf(""), "{0}", "NaN"}, FloatCase{kInf, "{0}", "Infinity"},
+                    FloatCase{-kInf, "{0,10}", " -Infinity"}, FloatCase{-kInf, "{0:000000000000}", "-Infinity"}));
 
 // The float written with `digits` fraction digits, truncated: of its shortest decimal form when
 // the float resolves that digit, else of its exact binary value.
 std::string TruncatedFloat(float value, int digits) {
     const float magnitude = std::fabs(value);
-    const double spacing =
-        (static_cast<double>(std::nextafter(magnitude, kInf)) - magnitude) * std::pow(10.0, digits);
+    const double spacing = (static_cast<double>(std::nextafter(magnitude, kInf)) - magnitude) * std::pow(10.0, digits);
     char buf[128];
     std::string text;
     if (spacing < 1.0) {
@@ -297,7 +299,8 @@ TEST_P(SmallBuffers, CutTheOutput) {
     const SmallBufferCase& c = GetParam();
     std::vector<char> buf(c.capacity + 8, '#');
     engine::LogCapture log;
-    const int n = TextFormatter::Write(std::span<char>(buf.data(), c.capacity), 0, c.format, 12345, 3.14f, "ab", "年月");
+    const int n =
+        TextFormatter::Write(std::span<char>(buf.data(), c.capacity), 0, c.format, 12345, 3.14f, "ab", "年月");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     EXPECT_EQ(std::string(buf.data(), static_cast<std::size_t>(std::max(n, 0))), c.expected) << c.format;
     EXPECT_EQ(std::string(buf.data() + c.capacity, 8), "########") << "wrote past the end: " << c.format;
@@ -308,9 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SmallBufferCase{"hello", 3, "hel"}, SmallBufferCase{"hello", 0, ""},
                     SmallBufferCase{"{0}", 5, "12345"}, SmallBufferCase{"{0}", 4, ""},
                     // A number that does not fit ends the output: the shorter text after it is not written.
-                    SmallBufferCase{"ab{0}cd", 5, "ab"}, SmallBufferCase{"{1}", 3, ""}, SmallBufferCase{"{1}", 4, "3.14"},
-                    SmallBufferCase{"{0,8}", 7, ""}, SmallBufferCase{"{2}", 1, "a"}, SmallBufferCase{"{2,5}", 3, "   "},
-                    SmallBufferCase{"{2,-5}|", 4, "ab  "}, SmallBufferCase{"{{", 0, ""},
+                    SmallBufferCase{"ab{0}cd", 5, "ab"}, SmallBufferCase{"{1}", 3, ""},
+                    SmallBufferCase{"{1}", 4, "3.14"}, SmallBufferCase{"{0,8}", 7, ""}, SmallBufferCase{"{2}", 1, "a"},
+                    SmallBufferCase{"{2,5}", 3, "   "}, SmallBufferCase{"{2,-5}|", 4, "ab  "},
+                    SmallBufferCase{"{{", 0, ""},
                     // UTF-8 is cut between characters only.
                     SmallBufferCase{"年月", 5, "年"}, SmallBufferCase{"{3}", 5, "年"}, SmallBufferCase{"{3}", 2, ""},
                     // Huge widths saturate and simply do not fit.
@@ -321,7 +325,13 @@ TEST(TextFormatterBuffer, AnEmptyDestinationWritesNothingAndStillChecksTheFormat
     // An empty span has no data pointer: nothing may be copied through it, even zero bytes.
     const std::span<char> none;
     const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"hello", 0}, {"{0}", 0}, {"{2}", 0}, {"{2,-5}|", 0}, {"{{}}", 0}, {"{9}", TextFormatter::kFailed},
+        {"", 0},
+        {"hello", 0},
+        {"{0}", 0},
+        {"{2}", 0},
+        {"{2,-5}|", 0},
+        {"{{}}", 0},
+        {"{9}", TextFormatter::kFailed},
         {"oops}", TextFormatter::kFailed},
     };
     for (const auto& [format, expected] : cases) {
