@@ -18,8 +18,9 @@ shot() {
     cp "$work/$name-shots/shot-$(printf %06d "$frame").png" "$file"
 }
 
-# The menu of a fresh install, the level behind it (the bot taps start a little later).
-shot 8 100 "$out/menu.png"
+# The menu of a fresh install once the bot has claimed the first day's calendar and bought both
+# upgrades, the level behind it (the bot taps start a little later).
+shot 8 460 "$out/menu.png"
 # Levels in play with the HUD: the bot a few seconds in.
 shot 8 600 "$out/level1-bot.png"
 shot 6 1200 "$out/hud.png"
