@@ -20,23 +20,12 @@
 #include "game/weapons/WeaponNode.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
+#include "game/weapons/DrawnModel.h"
 #include "../ui/UITestKit.h"
 
 namespace {
 
-// What a model draws: each active renderer's shape, material and place.
-std::vector<std::string> Drawn(const engine::SceneObject& model) {
-    std::vector<std::string> out;
-    for (const engine::MeshRenderer* r : model.GetComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->Enabled() || !r->GameObject().ActiveInHierarchy()) continue;
-        const auto* filter = r->GameObject().GetComponent<engine::MeshFilter>();
-        const glm::vec3 at = r->GetTransform().LocalPosition();
-        out.push_back(std::to_string(filter ? static_cast<int>(filter->mesh) : -1) + " " +
-                      (r->sharedMaterial ? r->sharedMaterial->sourcePath : "none") + " " + std::to_string(at.x) + "," +
-                      std::to_string(at.y) + "," + std::to_string(at.z));
-    }
-    return out;
-}
+using weapons_test::Drawn;
 
 class SkinLooks : public ui_game_test::UIFixture {
 protected:

@@ -26,6 +26,7 @@
 #include "game/weapons/WeaponNode.h"
 #include "game/weapons/WeaponParentNode.h"
 #include "game/weapons/WeaponRoot.h"
+#include "game/weapons/DrawnModel.h"
 #include "support/TestEngine.h"
 
 using Extend::Event::MessageCenter;
@@ -33,6 +34,8 @@ using Extend::Event::MessageID;
 using testing_support::TestEngine;
 
 namespace {
+
+using weapons_test::Drawn;
 
 class RunnerSkins : public ::testing::Test {
 protected:
@@ -87,20 +90,6 @@ TEST_F(RunnerSkins, TheShippedRunnerHasEpicModelsTiedToCatalogueSkins) {
         EXPECT_NE(S().GetSkinData(setter->SkinID), nullptr) << setter->GameObject().Name();
         EXPECT_EQ(Shown(setter->GameObject().Name()), "normal");
     }
-}
-
-// What a model draws: each active renderer's shape, material and place, in order.
-std::vector<std::string> Drawn(const engine::SceneObject& model) {
-    std::vector<std::string> out;
-    for (const engine::MeshRenderer* r : model.GetComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->Enabled() || !r->GameObject().ActiveInHierarchy()) continue;
-        const auto* filter = r->GameObject().GetComponent<engine::MeshFilter>();
-        const glm::vec3 at = r->GetTransform().LocalPosition();
-        out.push_back(std::to_string(filter ? static_cast<int>(filter->mesh) : -1) + " " +
-                      (r->sharedMaterial ? r->sharedMaterial->sourcePath : "none") + " " + std::to_string(at.x) + "," +
-                      std::to_string(at.y) + "," + std::to_string(at.z));
-    }
-    return out;
 }
 
 std::set<std::string> Materials(const engine::SceneObject& model) {
