@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// The rectangle of a UI node, laid out in its parent's rectangle (Unity-style):
+// The rectangle of a UI node, laid out in its parent's rectangle by anchors:
 //   size        = parent size × (anchorMax − anchorMin) + sizeDelta
 //   the pivot   = the node's Transform position; its local position is measured from the
 //                 parent's pivot in the parent's units
