@@ -19,8 +19,9 @@ TEST_F(PopupOpacity, PixelsInsideAPopupsPanelDoNotDependOnTheScreenBehind) {
         const char* screen;
         const char* panel;  // the panel's path below the view
     } popups[] = {
-        {"SettingUI", "BG"},  {"SignInUI", "Content"},   {"RouletteUI", "Panel"},    {"AgeTipUI", "content"},
-        {"BoxUI", "Content"}, {"GiftOpenUI", "Content"}, {"StartGameAwardUI", "BG"}, {"PauseUI", "Content"},
+        {"SettingUI", "BG"},        {"SignInUI", "Content"}, {"RouletteUI", "Panel"},
+        {"AgeTipUI", "content"},    {"BoxUI", "Content"},    {"GiftOpenUI", "Content"},
+        {"StartGameAwardUI", "BG"}, {"PauseUI", "Content"},  {"ExtraBonusUI", "Content"},
     };
     for (const auto& p : popups) {
         SCOPED_TRACE(p.screen);
