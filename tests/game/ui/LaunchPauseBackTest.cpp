@@ -58,11 +58,7 @@ protected:
         for (int ago : daysAgo) record.CurSignIn.push_back(kLaunchDay.AddDays(-ago).ToShortDateText());
         PlayerData::Instance().SignIn->SetValue(PlayerData::ToJson(record));
     }
-    void Launch() {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(eng->Scenes().ReadBuildList(errors));
-        ASSERT_TRUE(eng->LoadSceneNow(0));
-    }
+    void Launch() { LoadBootScene(); }
     void Step(int n) { eng->StepFrames(n); }
     bool Showing(const char* name) { return UI().IsTheUIShowing(name); }
     void ToMenu() {
