@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   python3-matplotlib
   faketime
+  libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

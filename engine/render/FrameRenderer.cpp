@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/backend/Rasterizer.h"
+#include "engine/render/backend/DrawList.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/SceneView.h"
 #include "engine/render/backend/TextRenderer.h"
@@ -23,7 +23,8 @@ constexpr double kSmoothing = 0.1;
 struct FrameRenderer::DrawParts {
     TextRenderer text;
     SceneView view;
-    Rasterizer raster;
+    DrawList list;
+    SceneViewStats stats;
 };
 
 FrameRenderer::FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> backend)
@@ -32,17 +33,15 @@ FrameRenderer::FrameRenderer(Engine& engine, std::unique_ptr<RenderBackend> back
       parts_(std::make_unique<DrawParts>()),
       text_(parts_->text),
       view_(parts_->view),
-      raster_(parts_->raster) {
-    text_.SetRenderer(backend_->CanvasRenderer());
-}
+      list_(parts_->list),
+      stats_(parts_->stats) {}
 
 FrameRenderer::~FrameRenderer() {
     FlushScreenshots();  // the pictures still being written are finished, a failure told
-    text_.SetRenderer(nullptr);
-    parts_.reset();  // before the backend whose renderer made the text's textures
 }
 
 BackendKind FrameRenderer::Kind() const { return backend_->Kind(); }
+ExecutorKind FrameRenderer::Executor() const { return backend_->Executor(); }
 
 bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     return backend_->SavePng(file, error);
@@ -50,7 +49,7 @@ bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::strin
 
 bool FrameRenderer::ReadScreen(RenderTexture& out) { return backend_->ReadScreen(out); }
 
-const SceneViewStats& FrameRenderer::Stats() const { return view_.LastStats(); }
+const SceneViewStats& FrameRenderer::Stats() const { return stats_; }
 
 int FrameRenderer::AddPainter(Painter painter) {
     const int id = nextPainter_++;
@@ -76,27 +75,16 @@ void FrameRenderer::SetScreenshots(std::filesystem::path dir, int every) {
     shotFailed_ = false;
 }
 
-void FrameRenderer::DrawToTexture(const Camera& camera, RenderTexture& target) {
-    const int w = target.Width(), h = target.Height();
-    if (w <= 0 || h <= 0) return;
-    targetPixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    raster_.SetTarget({targetPixels_.data(), w, h, w});
-    view_.Draw(camera, raster_, &text_);
-    uint8_t* dst = target.Pixels().data();
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = targetPixels_.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            *dst++ = static_cast<uint8_t>(row[x] >> 16);
-            *dst++ = static_cast<uint8_t>(row[x] >> 8);
-            *dst++ = static_cast<uint8_t>(row[x]);
-        }
-    }
-}
-
 bool FrameRenderer::RenderCamera(const Camera& camera) {
     if (backend_->Kind() == BackendKind::Null || !camera.targetTexture) return false;
+    RenderTexture& target = *camera.targetTexture;
     view_.Collect(engine_.World());
-    DrawToTexture(camera, *camera.targetTexture);
+    backend_->BeginFrame();
+    view_.Build(camera, target.Width(), target.Height(), &text_, list_);
+    backend_->DrawView(list_, &target, false);
+    backend_->ReadTarget(target);
+    stats_ = view_.LastStats();
+    stats_.triangles = static_cast<int>(backend_->Stats().triangles);
     return true;
 }
 
@@ -104,24 +92,21 @@ void FrameRenderer::DrawFrame() {
     if (backend_->Kind() == BackendKind::Null) return;
     const auto start = std::chrono::steady_clock::now();
     view_.Collect(engine_.World());
-    const PixelTarget screen = backend_->BeginFrame();
+    backend_->BeginFrame();
     bool screenDrawn = false;
     for (const Camera* camera : view_.Cameras()) {
-        if (camera->targetTexture) {
-            DrawToTexture(*camera, *camera->targetTexture);
-            continue;
+        RenderTexture* target = camera->targetTexture.get();
+        if (target) {
+            if (target->Empty()) continue;
+            view_.Build(*camera, target->Width(), target->Height(), &text_, list_);
+        } else {
+            view_.Build(*camera, backend_->Width(), backend_->Height(), &text_, list_);
         }
-        raster_.SetTarget(screen);
-        if (!screenDrawn &&
-            (camera->clearFlags == CameraClearFlags::Depth || camera->clearFlags == CameraClearFlags::Nothing))
-            raster_.Clear(0xFF000000u);  // the first camera keeps nothing of the last frame
-        screenDrawn = true;
-        view_.Draw(*camera, raster_, &text_);
+        backend_->DrawView(list_, target, !target && !screenDrawn);
+        stats_ = view_.LastStats();
+        if (!target) screenDrawn = true;
     }
-    if (!screenDrawn) {
-        raster_.SetTarget(screen);
-        raster_.Clear(0xFF000000u);
-    }
+    if (!screenDrawn) backend_->ClearScreen();
 
     canvas_.Clear();
     painting_ = true;
@@ -138,6 +123,8 @@ void FrameRenderer::DrawFrame() {
     if (overlay_) DrawOverlay();
     backend_->DrawCanvas(canvas_, text_);
     backend_->FinishFrame();
+    lastStats_ = backend_->Stats();
+    stats_.triangles = static_cast<int>(lastStats_.triangles);
 
     const auto end = std::chrono::steady_clock::now();
     const double draw = std::chrono::duration<double, std::milli>(end - start).count();
@@ -150,24 +137,31 @@ void FrameRenderer::DrawFrame() {
 }
 
 void FrameRenderer::DrawOverlay() {
-    char line[96];
+    char line[160];
     const double fps = frameMs_ > 0.0 ? 1000.0 / frameMs_ : 0.0;
     std::snprintf(line, sizeof line, "%.1f fps  draw %.2f ms  frame %lld", fps, drawMs_,
                   static_cast<long long>(engine_.Time().frameCount));
     overlayLine_.assign(line);
+    // Who draws, and what the last frame cost it.
+    const ExecutorStats& e = lastStats_;
+    std::snprintf(line, sizeof line, "%s  %d draws  %d tex+%d buf uploads  %lld verts", ExecutorName(Executor()),
+                  e.drawCalls, e.textureUploads, e.bufferUploads, static_cast<long long>(e.vertices));
+    overlayExecutor_.assign(line);
     overlayUser_.clear();
     if (overlayText_) overlayText_(overlayUser_);
     const float h = static_cast<float>(backend_->Height());
-    const float boxHeight = overlayUser_.empty() ? 34.0f : 62.0f;
+    const float boxHeight = overlayUser_.empty() ? 62.0f : 90.0f;
     canvas_.SetLayer(CanvasLayer::Top);
-    canvas_.FillRect({0.0f, h - boxHeight, 460.0f, boxHeight}, {0.0f, 0.0f, 0.0f, 0.55f});
+    canvas_.FillRect({0.0f, h - boxHeight, 520.0f, boxHeight}, {0.0f, 0.0f, 0.0f, 0.55f});
     TextStyle style;
     style.size = kOverlayTextSize;
     style.color = {0.6f, 1.0f, 0.6f, 1.0f};
-    canvas_.DrawText(overlayLine_, {8.0f, h - 32.0f, 450.0f, 28.0f}, style);
+    canvas_.DrawText(overlayLine_, {8.0f, h - 32.0f, 510.0f, 28.0f}, style);
+    style.color = {1.0f, 0.85f, 0.4f, 1.0f};
+    canvas_.DrawText(overlayExecutor_, {8.0f, h - 60.0f, 510.0f, 28.0f}, style);
     if (!overlayUser_.empty()) {
         style.color = Color::White();
-        canvas_.DrawText(overlayUser_, {8.0f, h - 60.0f, 450.0f, 28.0f}, style);
+        canvas_.DrawText(overlayUser_, {8.0f, h - 88.0f, 510.0f, 28.0f}, style);
     }
 }
 

@@ -9,18 +9,19 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/render/backend/RenderBackend.h"
 
 namespace engine {
 
 class Camera;
 class RenderTexture;
 // The backend side (engine/render/backend/), kept out of this public header.
-class RenderBackend;
 class TextRenderer;
 class SceneView;
-class Rasterizer;
+struct DrawList;
 struct SceneViewStats;
 enum class BackendKind;
+enum class ExecutorKind;
 class ScreenshotWriter;
 
 // Draws each frame (the engine's Render hook): every enabled camera in ascending depth
@@ -36,6 +37,8 @@ public:
     ~FrameRenderer() override;
 
     BackendKind Kind() const;
+    // Who draws (software or GL); None for the null backend.
+    ExecutorKind Executor() const;
     RenderBackend& Backend() { return *backend_; }
     // The text rasteriser (engine/render/backend/TextRenderer.h): open a font through it.
     TextRenderer& Text() { return text_; }
@@ -60,8 +63,8 @@ public:
 
     // The last drawn frame as 24-bit RGB (black from the null backend, which returns false).
     bool ReadScreen(RenderTexture& out);
-    // Draws `camera` into its targetTexture now (a camera without one draws nothing); false
-    // for the null backend.
+    // Draws `camera` into its targetTexture now and brings the picture into its pixels (a
+    // camera without one draws nothing); false for the null backend.
     bool RenderCamera(const Camera& camera);
 
     // Draws a frame now (tests and tools; the frame loop calls Render()).
@@ -76,7 +79,6 @@ private:
         int id;
         Painter paint;
     };
-    void DrawToTexture(const Camera& camera, RenderTexture& target);
     void DrawOverlay();
 
     struct DrawParts;
@@ -86,17 +88,19 @@ private:
     std::unique_ptr<DrawParts> parts_;  // after the backend: the text's textures go first
     TextRenderer& text_;
     SceneView& view_;
-    Rasterizer& raster_;
+    DrawList& list_;
+    SceneViewStats& stats_;
     Canvas2D canvas_;
     std::vector<PainterEntry> painters_;
     std::vector<PainterEntry> addedWhilePainting_;
     int nextPainter_ = 1;
     bool painting_ = false;
-    std::vector<uint32_t> targetPixels_;
     bool overlay_ = false;
     OverlayText overlayText_;
     std::string overlayLine_;
     std::string overlayUser_;
+    std::string overlayExecutor_;
+    ExecutorStats lastStats_;
     std::filesystem::path shotDir_;
     int shotEvery_ = 0;
     std::unique_ptr<ScreenshotWriter> shots_;

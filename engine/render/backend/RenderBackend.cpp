@@ -11,4 +11,20 @@ const char* BackendName(BackendKind kind) {
     return "?";
 }
 
+const char* ExecutorName(ExecutorKind kind) {
+    switch (kind) {
+        case ExecutorKind::None: return "none";
+        case ExecutorKind::Software: return "software";
+        case ExecutorKind::Gl: return "gl";
+    }
+    return "?";
+}
+
+bool ParseExecutorKind(const std::string& name, ExecutorKind& out) {
+    if (name == "software") out = ExecutorKind::Software;
+    else if (name == "gl") out = ExecutorKind::Gl;
+    else return false;
+    return true;
+}
+
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/CurvedWorldController.h"
-#include "engine/render/backend/Rasterizer.h"
+#include "engine/render/backend/DrawList.h"
 
 namespace engine {
 
@@ -19,23 +19,23 @@ class TrailRenderer;
 class TextRenderer;
 class SceneObject;
 
-// What the last frame drew.
+// What the last camera's list held.
 struct SceneViewStats {
     int meshes = 0;
     int culled = 0;
-    int triangles = 0;  // after slicing, before clipping
+    int triangles = 0;  // drawn by the executor (software: after slicing, before clipping)
     int labels = 0;
     int effects = 0;
     int trails = 0;
 };
 
-// The 3D view: what a camera sees of the world, drawn with the software rasteriser.
+// The 3D view: what a camera sees of the world, as a DrawList for an executor.
 // Mesh renderers are lit by one fixed directional light (flat per face), depth tested,
 // back faces culled; the curved-world bend moves every vertex while its controller is
 // enabled (long triangles are cut into slabs along z first, so a road bends smoothly);
 // TextMesh labels are quads in their object's plane covered by the rasterised text;
 // playing particle systems show as a burst (one-shot) or a turning ring (looping); trails
-// are camera-facing strips.
+// are flat strips on the ground. Meshes wholly outside the view are left out of the list.
 //
 // A TextMesh em (the font size) is characterSize x fontSize / 20 world units before the
 // object's scale; fontSize 0 counts as 20, so characterSize alone is the em.
@@ -50,9 +50,10 @@ public:
     // Cameras found by Collect, in ascending depth (ties in scene order).
     const std::vector<Camera*>& Cameras() const { return cameras_; }
 
-    // Draws `camera`'s view into `raster`'s target, clearing first as the camera asks.
-    // `text` may be null (labels are then skipped).
-    void Draw(const Camera& camera, Rasterizer& raster, TextRenderer* text);
+    // The list of what `camera` sees on a target of width x height pixels (the text runs of
+    // its labels are made through `text`, which may be null: no labels). `out` keeps its
+    // buffers from frame to frame.
+    void Build(const Camera& camera, int width, int height, TextRenderer* text, DrawList& out);
 
     const Stats& LastStats() const { return stats_; }
 
@@ -61,17 +62,13 @@ private:
         const MeshRenderer* renderer;
         const MeshFilter* filter;
     };
-    struct Frame;  // per-camera view values
 
     void Visit(SceneObject& object);
-    void DrawMesh(const MeshItem& item, Frame& f, bool transparentPass);
-    void EmitTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, Frame& f);
-    void SliceTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, Frame& f);
-    void DrawLabel(const TextMesh& label, Frame& f, TextRenderer& text);
-    void DrawEffect(const ParticleSystem& system, Frame& f);
-    void DrawTrail(const TrailRenderer& trail, Frame& f);
-    void Billboard(const glm::vec3& center, float halfSize, uint32_t argb, Frame& f);
-    bool Culled(const MeshItem& item, const Frame& f) const;
+    void AddLabel(const TextMesh& label, DrawList& out, float pixelsPerUnit, TextRenderer& text);
+    void AddEffect(const ParticleSystem& system, DrawList& out);
+    void AddTrail(const TrailRenderer& trail, DrawList& out);
+    bool Culled(const MeshItem& item, const ViewSetup& v) const;
+    static MeshDraw MakeDraw(const MeshItem& item, const Color& color, const ViewSetup& v);
 
     std::vector<Camera*> cameras_;
     std::vector<MeshItem> meshes_;
@@ -80,9 +77,6 @@ private:
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<float, size_t>> transparent_;
     std::vector<SceneObject*> stack_;
-    std::vector<glm::vec3> world_;
-    std::vector<glm::vec3> bent_;
-    std::vector<glm::vec4> clip_;
     const CurvedWorldController* curve_ = nullptr;
     bool curveSeen_ = false;
     Stats stats_;

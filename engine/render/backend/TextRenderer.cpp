@@ -33,7 +33,6 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, run] : runs_) DropTexture(run);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     if (ttfReady_) TTF_Quit();
 }
@@ -67,7 +66,6 @@ bool TextRenderer::Open(const std::string& fontFile, std::string& error) {
         error = "font file '" + fontFile + "' is not a font SDL_ttf can read (" + TTF_GetError() + ")";
         return false;
     }
-    for (auto& [key, run] : runs_) DropTexture(run);
     runs_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();
@@ -161,6 +159,7 @@ const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize,
     auto it = runs_.find(view);
     if (it == runs_.end()) {
         Run run;
+        run.id = nextId_++;
         // A run with nothing to draw is remembered too, so it is not tried every frame.
         Rasterise(text, pixelSize, align, static_cast<float>(spacing) / 100.0f, run);
         it = runs_.emplace(Key{pixelSize, static_cast<int>(align), spacing, std::string(text)}, std::move(run)).first;
@@ -169,39 +168,12 @@ const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize,
     return it->second.image.width > 0 ? &it->second : nullptr;
 }
 
-SDL_Texture* TextRenderer::TextureOf(const Run& constRun) {
-    Run& run = const_cast<Run&>(constRun);  // the texture is a cache of the run's own picture
-    if (run.texture || !renderer_ || run.image.width <= 0) return run.texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, run.image.width,
-                                       run.image.height);
-    if (!t) return nullptr;
-    std::vector<uint32_t>& px = lineScratch_;
-    px.resize(run.image.alpha.size());
-    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t{run.image.alpha[i]} << 24) | 0x00FFFFFFu;
-    SDL_UpdateTexture(t, nullptr, px.data(), run.image.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    run.texture = t;
-    return t;
-}
-
-void TextRenderer::SetRenderer(SDL_Renderer* renderer) {
-    if (renderer == renderer_) return;
-    for (auto& [key, run] : runs_) DropTexture(run);
-    renderer_ = renderer;
-}
-
-void TextRenderer::DropTexture(Run& run) {
-    if (run.texture) SDL_DestroyTexture(run.texture);
-    run.texture = nullptr;
-}
-
 void TextRenderer::EndFrame() {
     ++clock_;
     if (runs_.size() <= kMaxRuns) return;
     // Over the limit: drop what has not been used lately; if that is not enough, the oldest.
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (clock_ - it->second.lastUsed > kStaleAge) {
-            DropTexture(it->second);
             it = runs_.erase(it);
         } else {
             ++it;
@@ -211,7 +183,6 @@ void TextRenderer::EndFrame() {
         auto oldest = std::min_element(runs_.begin(), runs_.end(), [](const auto& a, const auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
         });
-        DropTexture(oldest->second);
         runs_.erase(oldest);
     }
 }

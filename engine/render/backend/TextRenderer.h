@@ -10,8 +10,6 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/backend/Rasterizer.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
 struct _TTF_Font;
 
 namespace engine {
@@ -25,7 +23,9 @@ public:
         AlphaImage image;    // white text coverage, lines laid out and aligned
         int lineHeight = 0;  // pixels from one line to the next
         int pixelSize = 0;
-        SDL_Texture* texture = nullptr;  // for the 2D canvas, made on first use
+        // Unique for the renderer's life: executors key their textures of the run by it, and
+        // let a texture go when its run has not been asked for lately.
+        uint64_t id = 0;
         uint64_t lastUsed = 0;
     };
 
@@ -50,11 +50,6 @@ public:
     // The run of `text` at `pixelSize` (clamped to the limits); null without a font or for
     // text that has nothing to draw. Valid until the next EndFrame.
     const Run* Get(std::string_view text, int pixelSize, TextHAlign align = TextHAlign::Left, float lineSpacing = 1.0f);
-    // The 2D canvas texture of a run (made through `renderer` and kept with the run).
-    SDL_Texture* TextureOf(const Run& run);
-    // Textures are made through this renderer; changing it drops every texture.
-    void SetRenderer(SDL_Renderer* renderer);
-
     // Advances the use clock and trims the cache.
     void EndFrame();
     size_t CachedRuns() const { return runs_.size(); }
@@ -85,17 +80,15 @@ private:
 
     _TTF_Font* FontAt(int pixelSize);
     bool Rasterise(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing, Run& out);
-    void DropTexture(Run& run);
 
     std::string fontFile_;
     std::vector<uint8_t> fontData_;
     std::map<int, _TTF_Font*> fonts_;
     std::map<Key, Run, KeyLess> runs_;
-    SDL_Renderer* renderer_ = nullptr;
+    uint64_t nextId_ = 1;
     uint64_t clock_ = 1;
     uint64_t rasterised_ = 0;
     bool ttfReady_ = false;
-    std::vector<uint32_t> lineScratch_;
 };
 
 }  // namespace engine

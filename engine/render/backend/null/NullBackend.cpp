@@ -10,7 +10,12 @@ class NullBackend final : public RenderBackend {
 public:
     NullBackend(int w, int h) : RenderBackend(w, h) {}
     BackendKind Kind() const override { return BackendKind::Null; }
-    PixelTarget BeginFrame() override { return {}; }
+    ExecutorKind Executor() const override { return ExecutorKind::None; }
+    std::string Describe() const override { return "none"; }
+    void BeginFrame() override {}
+    void DrawView(const DrawList&, RenderTexture*, bool) override {}
+    void ClearScreen() override {}
+    void ReadTarget(RenderTexture&) override {}
     void DrawCanvas(const Canvas2D&, TextRenderer&) override {}
     void FinishFrame() override {}
     bool ReadScreen(RenderTexture& out) override {

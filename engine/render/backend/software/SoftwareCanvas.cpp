@@ -1,7 +1,9 @@
-// The SDL backends: an offscreen software surface, and a window showing it.
-// Sections: colour helpers; rich-text spans (colour tags split into runs); SurfaceBackend
-// (frame surface, sprites and raw images, fills, nine-sliced sprites, radial fills, text and
-// rich text, clips and gradients, read-back and PNG files); WindowBackend (presents the surface); the factories.
+// The software executor's canvas: SDL's software renderer on the frame surface.
+// Sections: colour helpers; rich-text spans (colour tags split into runs); SoftwareCanvas::Impl
+// (sprites, text runs and raw images as textures, fills, nine-sliced sprites, radial fills,
+// text and rich text, clips and gradients, the command walk); SoftwareCanvas.
+#include "engine/render/backend/software/SoftwareCanvas.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -16,7 +19,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/backend/RenderBackend.h"
-#include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/render/backend/TextRenderer.h"
 #include "engine/resources/Resources.h"
 
@@ -91,58 +93,58 @@ void SplitRich(std::string_view line, const Color& base, Color& current, std::ve
     }
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
-// Composes frames on a software-renderer surface.
-class SurfaceBackend : public RenderBackend {
-public:
-    SurfaceBackend(int w, int h, Resources* resources) : RenderBackend(w, h), resources_(resources) {}
-    ~SurfaceBackend() override {
+struct SoftwareCanvas::Impl {
+    explicit Impl(Resources* resources) : resources_(resources) {}
+    ~Impl() {
         for (auto& [path, tex] : sprites_)
             if (tex) SDL_DestroyTexture(tex);
         for (auto& [ptr, raw] : raw_)
             if (raw.texture) SDL_DestroyTexture(raw.texture);
+        for (auto& [id, run] : runs_)
+            if (run.texture) SDL_DestroyTexture(run.texture);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
     }
 
-    bool Init(std::string& error) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface_) {
-            error = std::string("cannot make a ") + std::to_string(width_) + "x" + std::to_string(height_) +
-                    " frame surface: " + SDL_GetError();
-            return false;
-        }
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) {
-            error = std::string("cannot make the software renderer: ") + SDL_GetError();
-            return false;
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_FillRect(surface_, nullptr, 0xFF000000u);
-        return true;
+    struct RunTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+
+    // The texture of a text run: white, its coverage as alpha; made on first use.
+    SDL_Texture* TextureOf(const TextRenderer::Run& run) {
+        RunTexture& entry = runs_[run.id];
+        entry.lastUsed = frame_;
+        if (entry.texture || run.image.width <= 0) return entry.texture;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           run.image.width, run.image.height);
+        if (!t) return nullptr;
+        runPixels_.resize(run.image.alpha.size());
+        for (size_t i = 0; i < runPixels_.size(); ++i)
+            runPixels_[i] = (uint32_t{run.image.alpha[i]} << 24) | 0x00FFFFFFu;
+        SDL_UpdateTexture(t, nullptr, runPixels_.data(), run.image.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        entry.texture = t;
+        return t;
     }
 
-    BackendKind Kind() const override { return BackendKind::Offscreen; }
-    SDL_Renderer* CanvasRenderer() override { return renderer_; }
-
-    PixelTarget BeginFrame() override {
-        SDL_RenderFlush(renderer_);
-        ++frame_;
-        return {static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4};
-    }
-
-    void DrawCanvas(const Canvas2D& canvas, TextRenderer& text) override {
+    void Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats) {
+        int count = 0;
         for (int layer = 0; layer < kCanvasLayerCount; ++layer)
-            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer)))
+            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) {
                 Execute(canvas, c, text);
+                ++count;
+            }
         if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
         clipOn_ = false;
+        stats.drawCalls += count;
     }
 
-    void FinishFrame() override {
-        SDL_RenderFlush(renderer_);
-        hasFrame_ = true;
-        // Raw images whose picture has not been drawn lately are let go.
+    void EndFrame() {
+        ++frame_;
+        // Pictures and runs not drawn lately are let go.
         for (auto it = raw_.begin(); it != raw_.end();) {
             if (frame_ - it->second.lastUsed > kRawTextureAge) {
                 SDL_DestroyTexture(it->second.texture);
@@ -151,41 +153,16 @@ public:
                 ++it;
             }
         }
-    }
-
-    bool ReadScreen(RenderTexture& out) override {
-        if (out.Width() != width_ || out.Height() != height_) out = RenderTexture(width_, height_);
-        if (!hasFrame_) {
-            out.Fill(Color::Black());
-            return false;
-        }
-        SDL_RenderFlush(renderer_);
-        uint8_t* dst = out.Pixels().data();
-        for (int y = 0; y < height_; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                  static_cast<ptrdiff_t>(height_ - 1 - y) * surface_->pitch);
-            for (int x = 0; x < width_; ++x) {
-                const uint32_t p = row[x];
-                *dst++ = static_cast<uint8_t>(p >> 16);
-                *dst++ = static_cast<uint8_t>(p >> 8);
-                *dst++ = static_cast<uint8_t>(p);
+        for (auto it = runs_.begin(); it != runs_.end();) {
+            if (frame_ - it->second.lastUsed > kRawTextureAge) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = runs_.erase(it);
+            } else {
+                ++it;
             }
         }
-        return true;
     }
 
-    bool SavePng(const std::filesystem::path& file, std::string& error) override {
-        // The same encoder as the screenshots written beside the frames.
-        RenderTexture picture;
-        ReadScreen(picture);
-        return ScreenshotWriter::WritePng(picture, file, error);
-    }
-
-protected:
-    SDL_Surface* surface_ = nullptr;
-
-private:
     struct RawTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -362,7 +339,7 @@ private:
         }
         const TextRenderer::Run* run = text.Get(canvas.TextOf(c), c.style.size, c.style.hAlign);
         if (!run) return;
-        SDL_Texture* tex = text.TextureOf(*run);
+        SDL_Texture* tex = TextureOf(*run);
         if (!tex) return;
         const SDL_FRect box = ToSdlRect(c.rect);
         const float w = static_cast<float>(run->image.width), h = static_cast<float>(run->image.height);
@@ -435,7 +412,7 @@ private:
                                                              : box.x + box.w - width;
             for (const RichSpan& sp : spans_) {
                 if (!sp.run) continue;
-                if (SDL_Texture* tex = text.TextureOf(*sp.run)) {
+                if (SDL_Texture* tex = TextureOf(*sp.run)) {
                     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(sp.run->image.width),
                                         static_cast<float>(sp.run->image.height)};
                     Modulate(tex, sp.color.WithAlpha(sp.color.a * c.color.a));
@@ -482,103 +459,37 @@ private:
 
     Resources* resources_;
     SDL_Renderer* renderer_ = nullptr;
+    int height_ = 0;
+    std::unordered_map<uint64_t, RunTexture> runs_;
+    std::vector<uint32_t> runPixels_;
     std::map<std::string, SDL_Texture*, std::less<>> sprites_;
     std::map<const RenderTexture*, RawTexture> raw_;
     uint64_t frame_ = 0;
-    bool hasFrame_ = false;
     bool clipOn_ = false;
     SDL_Rect clip_{};
     std::vector<RichSpan> spans_;
 };
 
-// ---------------------------------------------------------------------------------------
-// The composed surface shown in a window through an accelerated renderer.
-class WindowBackend final : public SurfaceBackend {
-public:
-    WindowBackend(int w, int h, Resources* resources) : SurfaceBackend(w, h, resources) {}
-    ~WindowBackend() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (present_) SDL_DestroyRenderer(present_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoStarted_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            // The last part of SDL to go also lets go of what video start-up pulled in (D-Bus).
-            if (SDL_WasInit(0) == 0) SDL_Quit();
-        }
+SoftwareCanvas::SoftwareCanvas(Resources* resources) : impl_(std::make_unique<Impl>(resources)) {}
+SoftwareCanvas::~SoftwareCanvas() = default;
+
+bool SoftwareCanvas::Init(SDL_Surface* surface, std::string& error) {
+    impl_->renderer_ = SDL_CreateSoftwareRenderer(surface);
+    if (!impl_->renderer_) {
+        error = std::string("cannot make the software renderer: ") + SDL_GetError();
+        return false;
     }
-
-    bool Open(const std::string& title, std::string& error) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("no display for a window: ") + SDL_GetError();
-            return false;
-        }
-        videoStarted_ = true;
-        if (!Init(error)) return false;
-        // 720x1280 does not fit most desktops: shrink the window, keep the frame size.
-        int ww = width_, wh = height_;
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
-            const float scale = std::min({1.0f, 0.92f * static_cast<float>(usable.h) / static_cast<float>(height_),
-                                          0.92f * static_cast<float>(usable.w) / static_cast<float>(width_)});
-            ww = std::max(1, static_cast<int>(static_cast<float>(width_) * scale));
-            wh = std::max(1, static_cast<int>(static_cast<float>(height_) * scale));
-        }
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return false;
-        }
-        present_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!present_) present_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!present_) {
-            error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-            return false;
-        }
-        // Mouse events arrive in frame pixels whatever the window's size.
-        SDL_RenderSetLogicalSize(present_, width_, height_);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        texture_ = SDL_CreateTexture(present_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!texture_) {
-            error = std::string("cannot make the window's frame texture: ") + SDL_GetError();
-            return false;
-        }
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(present_, &info) == 0)
-            Log::Info("render", std::string("window renderer: ") + (info.name ? info.name : "?"));
-        return true;
-    }
-
-    BackendKind Kind() const override { return BackendKind::Window; }
-
-    void Present() override {
-        SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
-        SDL_SetRenderDrawColor(present_, 0, 0, 0, 255);
-        SDL_RenderClear(present_);
-        SDL_RenderCopy(present_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(present_);
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* present_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool videoStarted_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resources* resources, std::string& error) {
-    auto b = std::make_unique<SurfaceBackend>(width, height, resources);
-    if (!b->Init(error)) return nullptr;
-    return b;
+    impl_->height_ = surface->h;
+    SDL_SetRenderDrawBlendMode(impl_->renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
-std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title, Resources* resources,
-                                                 std::string& error) {
-    auto b = std::make_unique<WindowBackend>(width, height, resources);
-    if (!b->Open(title, error)) return nullptr;
-    return b;
+void SoftwareCanvas::Flush() { SDL_RenderFlush(impl_->renderer_); }
+
+void SoftwareCanvas::Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats) {
+    impl_->Draw(canvas, text, stats);
 }
+
+void SoftwareCanvas::EndFrame() { impl_->EndFrame(); }
 
 }  // namespace engine
