@@ -31,6 +31,7 @@
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Display.h"
+#include "engine/render/backend/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/RoutineRunner.h"
@@ -214,6 +215,10 @@ engine::Display* AttachScreen(engine::Engine& engine, const RunSetup& run) {
     display.screenshotDir = options.screenshotDir;
     display.screenshotEvery = options.screenshotEvery;
     display.debugOverlay = options.debugOverlay;
+    if (!options.renderer.empty() && !engine::ParseExecutorKind(options.renderer, display.executor)) {
+        std::cerr << "era-runner: --renderer: expected gl or software, found \"" << options.renderer << "\"\n";
+        return nullptr;
+    }
     std::string error;
     engine::Display* shown = engine::AttachDisplay(engine, display, error);
     if (!shown) {

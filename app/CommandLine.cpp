@@ -202,8 +202,22 @@ const Flag kFlags[] = {
          o.fontFile = v;
          return CheckInputFile(f, v, kMaxFontBytes, "a font", e);
      }},
-    {"--debug-overlay", "", FlagValue::None, "show the frame rate and the year in a corner (F3 toggles it)",
-     "frame rate and year in a corner (F3 toggles it in the window)",
+    {"--renderer", "gl|software", FlagValue::Required,
+     "who draws: OpenGL ES 3 or the software rasteriser (default: gl in\na window, software headless)",
+     "who draws: `gl` (OpenGL ES 3; through EGL headless, Mesa's llvmpipe without a GPU) or `software` (the CPU "
+     "rasteriser); default `gl` in a window, `software` headless; when no GL context can be made the software one "
+     "draws, with a log line",
+     [](AppOptions& o, const std::string& f, const std::string& v, std::string& e) {
+         if (v != "gl" && v != "software") {
+             e = f + ": expected gl or software, found \"" + v + "\"";
+             return false;
+         }
+         o.renderer = v;
+         return true;
+     }},
+    {"--debug-overlay", "", FlagValue::None, "show the frame rate, who draws and the year in a corner (F3 toggles it)",
+     "frame rate, the executor drawing (software or gl) with its draw calls and uploads, and the year in a corner "
+     "(F3 toggles it in the window)",
      [](AppOptions& o, const std::string&, const std::string&, std::string&) {
          o.debugOverlay = true;
          return true;

@@ -30,6 +30,7 @@ struct AppOptions {
     int screenshotEvery = 0;
     static constexpr int kDefaultScreenshotEvery = 60;  // with --screenshot-dir alone
     bool debugOverlay = false;
+    std::string renderer;  // "gl", "software"; empty: gl in a window, software headless
     // The desktop publisher SDK.
     bool adsOn = true;                // --ads on|off: the SDK's ad switch
     bool adFail = false;              // --ad-fail: videos end in the failure reply

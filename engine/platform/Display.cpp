@@ -89,9 +89,11 @@ void Display::PumpEvents() {
     const float w = static_cast<float>(renderer_.Backend().Width());
     const float h = static_cast<float>(renderer_.Backend().Height());
     // Frame pixels (y down) to screen points (y up), kept on the frame in the letterbox bars.
+    const RenderBackend& backend = renderer_.Backend();
     auto point = [&](int x, int y) {
-        return glm::vec2(std::clamp(static_cast<float>(x), 0.0f, w - 1.0f),
-                         std::clamp(h - 1.0f - static_cast<float>(y), 0.0f, h - 1.0f));
+        float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        backend.WindowToFrame(fx, fy);
+        return glm::vec2(std::clamp(fx, 0.0f, w - 1.0f), std::clamp(h - 1.0f - fy, 0.0f, h - 1.0f));
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -173,12 +175,22 @@ Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::strin
     bool windowed = false;
     if (!options.headless) {
         std::string why;
-        backend = MakeWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
+        if (options.executor != ExecutorKind::Software) {
+            backend = MakeGlWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
+            if (!backend) Log::Warning("display", "the GL executor cannot start (" + why + "); drawing in software");
+        }
+        if (!backend)
+            backend = MakeWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
         if (backend) windowed = true;
         else Log::Warning("display", why + "; running without a window");
     }
-    if (!backend && !options.screenshotDir.empty()) {
-        backend = MakeOffscreenBackend(options.width, options.height, &engine.Resources(), error);
+    if (!backend && (!options.screenshotDir.empty() || options.executor != ExecutorKind::None)) {
+        if (options.executor == ExecutorKind::Gl) {
+            std::string why;
+            backend = MakeGlOffscreenBackend(options.width, options.height, &engine.Resources(), why);
+            if (!backend) Log::Warning("display", "the GL executor cannot start (" + why + "); drawing in software");
+        }
+        if (!backend) backend = MakeOffscreenBackend(options.width, options.height, &engine.Resources(), error);
         if (!backend) return nullptr;
     }
     if (!backend) backend = MakeNullBackend(options.width, options.height);
@@ -208,7 +220,7 @@ Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::strin
         else Log::Warning("audio", why + "; sounds are not heard");
     }
     Log::Info("display", std::string("display: ") + BackendName(renderer.Kind()) + " " + std::to_string(options.width) +
-                             "x" + std::to_string(options.height));
+                             "x" + std::to_string(options.height) + ", drawn by " + renderer.Backend().Describe());
     return &engine.AddSystem<Display>(engine, renderer, windowed);
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/render/backend/RenderBackend.h"
 
 namespace engine {
 
 class FrameRenderer;
-enum class BackendKind;
 
 // What the application wants to see.
 struct DisplayOptions {
@@ -19,6 +19,9 @@ struct DisplayOptions {
     std::string screenshotDir;  // with screenshotEvery > 0: PNG files written there
     int screenshotEvery = 0;    // frames between screenshots (frame counts divisible by it)
     bool debugOverlay = false;  // frame rate and the overlay text in the corner (F3 toggles it)
+    // Who draws: Gl or Software; None picks GL for a window and software headless. Asking for
+    // one headless draws offscreen even without screenshots.
+    ExecutorKind executor = ExecutorKind::None;
     std::string title = "Era Runner";
 };
 
@@ -28,9 +31,13 @@ struct DisplayOptions {
 // SDL2_mixer audio device. Closing the window asks the engine to quit.
 //
 // The backend: a window when not headless and a display can be opened; otherwise an
-// offscreen surface when screenshots are asked for; otherwise the null backend. A headless
-// run never touches the video driver, so SDL_VIDEODRIVER or a missing display cannot
-// break it; a windowed run without a display falls back to headless drawing with a warning.
+// offscreen picture when screenshots (or an executor) are asked for; otherwise the null
+// backend. A window draws with GL unless software is asked for; offscreen pictures with the
+// software executor unless GL is asked for (through EGL, no display needed). When the GL
+// executor cannot start (no context of the version, a shader that does not build), the
+// software one draws instead, with a log line saying why. A headless run never touches the
+// video driver, so SDL_VIDEODRIVER or a missing display cannot break it; a windowed run
+// without a display falls back to headless drawing with a warning.
 class Display : public EngineSystem {
 public:
     Display(Engine& engine, FrameRenderer& renderer, bool windowed);

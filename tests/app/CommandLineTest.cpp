@@ -93,6 +93,7 @@ TEST(CommandLine, BadFlagsSayWhy) {
         {{"--log-level", "loud"}, "--log-level: expected error, warning or info"},
         {{"--report", "--bot"}, "--report needs a value"},
         {{"--ads", "maybe"}, "--ads: expected on or off"},
+        {{"--renderer", "vulkan"}, "--renderer: expected gl or software"},
         {{"--ads"}, "--ads needs a value"},
         {{"--ad-seconds", "0"}, "--ad-seconds: expected a number of seconds above 0"},
         {{"--ad-seconds", "3s"}, "--ad-seconds: expected a number"},

@@ -60,6 +60,12 @@ public:
     virtual void FinishFrame() = 0;
     // Shows the finished frame (the window) and handles what the window did.
     virtual void Present() {}
+    // A window's mouse position (window pixels, y down) in frame pixels (y down); a backend
+    // whose window shows the frame scaled or letterboxed maps it back.
+    virtual void WindowToFrame(float& x, float& y) const {
+        (void)x;
+        (void)y;
+    }
 
     // The last finished frame as 24-bit RGB, rows from the bottom; false when there is none
     // (`out` then holds a black picture of the screen size).
