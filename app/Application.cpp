@@ -214,6 +214,7 @@ engine::Display* AttachScreen(engine::Engine& engine, const RunSetup& run) {
     display.fontFile = options.fontFile;
     display.screenshotDir = options.screenshotDir;
     display.screenshotEvery = options.screenshotEvery;
+    display.screenshotFrames = options.screenshotFrames;
     display.debugOverlay = options.debugOverlay;
     if (!options.renderer.empty() && !engine::ParseExecutorKind(options.renderer, display.executor)) {
         std::cerr << "era-runner: --renderer: expected gl or software, found \"" << options.renderer << "\"\n";

@@ -186,6 +186,21 @@ const Flag kFlags[] = {
      [](AppOptions& o, const std::string& f, const std::string& v, std::string& e) {
          return SetNumber(f, v, 1, 1'000'000, "a whole number 1 or more", o.screenshotEvery, e);
      }},
+    {"--screenshot-at", "F[,F...]", FlagValue::Required, "write the pictures of these frames into --screenshot-dir",
+     "write the pictures of these frames (counted from 1) into `--screenshot-dir`, beside or instead of every N",
+     [](AppOptions& o, const std::string& f, const std::string& v, std::string& e) {
+         size_t start = 0;
+         while (start <= v.size()) {
+             const size_t comma = std::min(v.find(',', start), v.size());
+             int64_t frame = 0;
+             if (!SetNumber(f, v.substr(start, comma - start), 1, INT64_MAX, "frame numbers 1 or more, by commas",
+                            frame, e))
+                 return false;
+             o.screenshotFrames.push_back(frame);
+             start = comma + 1;
+         }
+         return true;
+     }},
     {"--width", "W", FlagValue::Required, "the picture width in pixels (default 720)",
      "picture width (default 720, portrait)",
      [](AppOptions& o, const std::string& f, const std::string& v, std::string& e) {
@@ -358,8 +373,13 @@ bool CheckCombinations(AppOptions& o, std::string& error) {
         error = "--screenshot-every needs --screenshot-dir";
         return false;
     }
+    if (!o.screenshotFrames.empty() && o.screenshotDir.empty()) {
+        error = "--screenshot-at needs --screenshot-dir";
+        return false;
+    }
     // A folder alone: a picture a second, enough to follow a run without filling the disk.
-    if (!o.screenshotDir.empty() && o.screenshotEvery <= 0) o.screenshotEvery = AppOptions::kDefaultScreenshotEvery;
+    if (!o.screenshotDir.empty() && o.screenshotEvery <= 0 && o.screenshotFrames.empty())
+        o.screenshotEvery = AppOptions::kDefaultScreenshotEvery;
     return true;
 }
 

@@ -28,6 +28,7 @@ struct AppOptions {
     std::string fontFile;
     std::string screenshotDir;
     int screenshotEvery = 0;
+    std::vector<int64_t> screenshotFrames;              // --screenshot-at
     static constexpr int kDefaultScreenshotEvery = 60;  // with --screenshot-dir alone
     bool debugOverlay = false;
     std::string renderer;  // "gl", "software"; empty: gl in a window, software headless

@@ -47,11 +47,11 @@ bool CheckOptions(const DisplayOptions& o, std::string& error) {
         error = "screenshot interval " + std::to_string(o.screenshotEvery) + ": expected a number of frames above 0";
         return false;
     }
-    if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {
+    if ((o.screenshotEvery > 0 || !o.screenshotFrames.empty()) && o.screenshotDir.empty()) {
         error = "a screenshot interval needs a screenshot folder (--screenshot-dir DIR)";
         return false;
     }
-    if (o.screenshotEvery == 0 && !o.screenshotDir.empty()) {
+    if (o.screenshotEvery == 0 && o.screenshotFrames.empty() && !o.screenshotDir.empty()) {
         error = "a screenshot folder needs an interval (--screenshot-every N)";
         return false;
     }
@@ -212,7 +212,8 @@ Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::strin
         else if (!renderer.Text().Open(found, why)) Log::Warning("display", why + "; text is not drawn");
     }
     renderer.SetDebugOverlay(options.debugOverlay);
-    if (options.screenshotEvery > 0) renderer.SetScreenshots(options.screenshotDir, options.screenshotEvery);
+    if (options.screenshotEvery > 0 || !options.screenshotFrames.empty())
+        renderer.SetScreenshots(options.screenshotDir, options.screenshotEvery, options.screenshotFrames);
 
     if (windowed) {
         std::string why;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/backend/RenderBackend.h"
@@ -15,10 +16,11 @@ struct DisplayOptions {
     bool headless = true;  // no window and no audio device
     int width = 720;       // frame size in pixels (portrait by default)
     int height = 1280;
-    std::string fontFile;       // empty: a CJK font found on the system
-    std::string screenshotDir;  // with screenshotEvery > 0: PNG files written there
-    int screenshotEvery = 0;    // frames between screenshots (frame counts divisible by it)
-    bool debugOverlay = false;  // frame rate and the overlay text in the corner (F3 toggles it)
+    std::string fontFile;                   // empty: a CJK font found on the system
+    std::string screenshotDir;              // with screenshotEvery > 0: PNG files written there
+    int screenshotEvery = 0;                // frames between screenshots (frame counts divisible by it)
+    std::vector<int64_t> screenshotFrames;  // and these frames' pictures too
+    bool debugOverlay = false;              // frame rate and the overlay text in the corner (F3 toggles it)
     // Who draws: Gl or Software; None picks GL for a window and software headless. Asking for
     // one headless draws offscreen even without screenshots.
     ExecutorKind executor = ExecutorKind::None;

@@ -69,9 +69,11 @@ void FrameRenderer::RemovePainter(int id) {
     std::erase_if(painters_, [id](const PainterEntry& p) { return p.id == id; });
 }
 
-void FrameRenderer::SetScreenshots(std::filesystem::path dir, int every) {
+void FrameRenderer::SetScreenshots(std::filesystem::path dir, int every, std::vector<int64_t> frames) {
     shotDir_ = std::move(dir);
     shotEvery_ = every;
+    shotFrames_ = std::move(frames);
+    std::sort(shotFrames_.begin(), shotFrames_.end());
     shotFailed_ = false;
 }
 
@@ -167,9 +169,10 @@ void FrameRenderer::DrawOverlay() {
 
 void FrameRenderer::Render() {
     DrawFrame();
-    if (backend_->Kind() == BackendKind::Null || shotEvery_ <= 0 || shotFailed_) return;
+    if (backend_->Kind() == BackendKind::Null || (shotEvery_ <= 0 && shotFrames_.empty()) || shotFailed_) return;
     const int64_t frame = engine_.Time().frameCount;
-    if (frame <= 0 || frame % shotEvery_ != 0) return;
+    const bool asked = std::binary_search(shotFrames_.begin(), shotFrames_.end(), frame);
+    if (frame <= 0 || (!asked && (shotEvery_ <= 0 || frame % shotEvery_ != 0))) return;
     char name[32];
     std::snprintf(name, sizeof name, "shot-%06lld.png", static_cast<long long>(frame));
     std::string error;

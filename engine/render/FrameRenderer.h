@@ -51,9 +51,9 @@ public:
     bool DebugOverlay() const { return overlay_; }
     void SetOverlayText(OverlayText provider) { overlayText_ = std::move(provider); }
 
-    // From now on every `every` frames (frame counts divisible by it) the frame is written to
-    // dir/shot-NNNNNN.png. `every` <= 0 stops it.
-    void SetScreenshots(std::filesystem::path dir, int every);
+    // From now on every `every` frames (frame counts divisible by it), and at each of `frames`,
+    // the frame is written to dir/shot-NNNNNN.png. `every` <= 0 and no frames stops it.
+    void SetScreenshots(std::filesystem::path dir, int every, std::vector<int64_t> frames = {});
     // Pictures written so far; they are written beside the following frames, so wait with
     // FlushScreenshots to see every one asked for.
     int ScreenshotsWritten() const;
@@ -103,6 +103,7 @@ private:
     ExecutorStats lastStats_;
     std::filesystem::path shotDir_;
     int shotEvery_ = 0;
+    std::vector<int64_t> shotFrames_;  // sorted
     std::unique_ptr<ScreenshotWriter> shots_;
     bool shotFailed_ = false;
     std::chrono::steady_clock::time_point lastFrame_{};
