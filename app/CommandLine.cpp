@@ -220,8 +220,8 @@ const Flag kFlags[] = {
     {"--renderer", "gl|software", FlagValue::Required,
      "who draws: OpenGL ES 3 or the software rasteriser (default: gl in\na window, software headless)",
      "who draws: `gl` (OpenGL ES 3; through EGL headless, Mesa's llvmpipe without a GPU) or `software` (the CPU "
-     "rasteriser); default `gl` in a window, `software` headless; when no GL context can be made the software one "
-     "draws, with a log line",
+     "rasteriser) for the window, screenshots, `--gallery` and `--level-map`; default `gl` in a window, `software` "
+     "headless; when no GL context can be made the software one draws, with a log line",
      [](AppOptions& o, const std::string& f, const std::string& v, std::string& e) {
          if (v != "gl" && v != "software") {
              e = f + ": expected gl or software, found \"" + v + "\"";

@@ -78,7 +78,14 @@ public:
         engine::EnsurePhysics(*engine_);
         engine::EnsureTweens(*engine_);
         engine::EnsureRender(*engine_);
-        auto backend = engine::MakeOffscreenBackend(width, height, &engine_->Resources(), error_);
+        std::unique_ptr<engine::RenderBackend> backend;
+        if (options.renderer == "gl") {
+            std::string why;
+            backend = engine::MakeGlOffscreenBackend(width, height, &engine_->Resources(), why);
+            if (!backend)
+                engine::Log::Warning("pictures", "the GL executor cannot start (" + why + "); drawing in software");
+        }
+        if (!backend) backend = engine::MakeOffscreenBackend(width, height, &engine_->Resources(), error_);
         if (!backend) return;
         renderer_ = &engine_->AddSystem<engine::FrameRenderer>(*engine_, std::move(backend));
         const std::string font = options.fontFile.empty() ? engine::TextRenderer::FindSystemFont() : options.fontFile;
