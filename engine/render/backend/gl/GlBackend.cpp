@@ -279,8 +279,8 @@ private:
     bool reportedError_ = false;
 };
 
-std::unique_ptr<RenderBackend> MakeGl(std::unique_ptr<GlContext> context, int width, int height,
-                                      Resources* resources, gl::GlForcedFailure fail, std::string& error) {
+std::unique_ptr<RenderBackend> MakeGl(std::unique_ptr<GlContext> context, int width, int height, Resources* resources,
+                                      gl::GlForcedFailure fail, std::string& error) {
     if (!context) return nullptr;
     auto b = std::make_unique<GlBackend>(width, height, resources, std::move(context));
     if (!b->Init(fail == gl::GlForcedFailure::Shader, error)) return nullptr;

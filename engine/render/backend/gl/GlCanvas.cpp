@@ -5,7 +5,10 @@
 
 #include "engine/render/Canvas2D.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/backend/CanvasBatcher.h"
 #include "engine/render/backend/RenderBackend.h"
+#include "engine/render/backend/TextAtlas.h"
+#include "engine/render/backend/UiAtlas.h"
 
 namespace engine::gl {
 
@@ -55,6 +58,16 @@ void SetSampling(GLint filter) {
 
 }  // namespace
 
+struct GlCanvas::Cpu {
+    explicit Cpu(const Resources* resources) : sprites(resources) {}
+    UiAtlas sprites;
+    TextAtlas runs;
+    CanvasBatcher batcher;
+};
+
+GlCanvas::GlCanvas(const Resources* resources) : resources_(resources), cpu_(std::make_unique<Cpu>(resources)) {}
+GlCanvas::~GlCanvas() = default;
+
 bool GlCanvas::Init(GlFlavor flavor, std::string& error) {
     program_ = GlProgram(BuildProgram("canvas", kUiVertex, kUiFragment, flavor, false, error));
     if (!program_) return false;
@@ -80,16 +93,17 @@ bool GlCanvas::Init(GlFlavor flavor, std::string& error) {
                           reinterpret_cast<void*>(offsetof(UiVertex, mode)));
     glBindVertexArray(0);
 
+    if (resources_) cpu_->sprites.Preload(*resources_, {"Image", "Gray"});
     const uint8_t white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, white_.Make());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     SetSampling(GL_NEAREST);
-    const int size = runs_.PageSize();
+    const int size = cpu_->runs.PageSize();
     glBindTexture(GL_TEXTURE_2D, textPage_.Make());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, runs_.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, cpu_->runs.Pixels().data());
     SetSampling(GL_LINEAR);
-    runs_.MarkUploaded();
+    cpu_->runs.MarkUploaded();
     return true;
 }
 
@@ -97,16 +111,16 @@ bool GlCanvas::Init(GlFlavor flavor, std::string& error) {
 // dirty rectangles (rows of the page's own buffer, through the unpack row length).
 void GlCanvas::UploadPages(ExecutorStats& stats) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int i = 0; i < sprites_.PageCount(); ++i) {
-        const UiAtlas::Page& page = sprites_.PageAt(i);
-        const int size = sprites_.PageSize();
+    for (int i = 0; i < cpu_->sprites.PageCount(); ++i) {
+        const UiAtlas::Page& page = cpu_->sprites.PageAt(i);
+        const int size = cpu_->sprites.PageSize();
         if (static_cast<size_t>(i) >= spritePages_.size()) {
             glBindTexture(GL_TEXTURE_2D, spritePages_.emplace_back().Make());
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.rgba.data());
             SetSampling(GL_LINEAR);
             ++stats.textureUploads;
-            sprites_.MarkUploaded(i);
+            cpu_->sprites.MarkUploaded(i);
             continue;
         }
         if (page.dirty.Empty()) continue;
@@ -116,29 +130,29 @@ void GlCanvas::UploadPages(ExecutorStats& stats) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
                         page.rgba.data() + (static_cast<size_t>(r.y) * static_cast<size_t>(size) + r.x) * 4);
         ++stats.textureUploads;
-        sprites_.MarkUploaded(i);
+        cpu_->sprites.MarkUploaded(i);
     }
-    if (!runs_.DirtyRects().empty()) {
-        const int size = runs_.PageSize();
+    if (!cpu_->runs.DirtyRects().empty()) {
+        const int size = cpu_->runs.PageSize();
         glBindTexture(GL_TEXTURE_2D, textPage_.Get());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, size);
-        for (const AtlasRect& r : runs_.DirtyRects()) {
+        for (const AtlasRect& r : cpu_->runs.DirtyRects()) {
             if (r.Empty()) continue;
             glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RED, GL_UNSIGNED_BYTE,
-                            runs_.Pixels().data() + static_cast<size_t>(r.y) * static_cast<size_t>(size) + r.x);
+                            cpu_->runs.Pixels().data() + static_cast<size_t>(r.y) * static_cast<size_t>(size) + r.x);
             ++stats.textureUploads;
         }
-        runs_.MarkUploaded();
+        cpu_->runs.MarkUploaded();
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void GlCanvas::Draw(const Canvas2D& canvas, TextRenderer& text, int width, int height, GlRawImages& raw,
                     ExecutorStats& stats) {
-    runs_.BeginFrame();
-    batcher_.Build(canvas, text, sprites_, runs_, width, height);
-    const std::vector<UiVertex>& vs = batcher_.Vertices();
-    const std::vector<UiBatch>& batches = batcher_.Batches();
+    cpu_->runs.BeginFrame();
+    cpu_->batcher.Build(canvas, text, cpu_->sprites, cpu_->runs, width, height);
+    const std::vector<UiVertex>& vs = cpu_->batcher.Vertices();
+    const std::vector<UiBatch>& batches = cpu_->batcher.Batches();
     if (vs.empty()) return;
     UploadPages(stats);
 
@@ -152,7 +166,7 @@ void GlCanvas::Draw(const Canvas2D& canvas, TextRenderer& text, int width, int h
         capacity_ = capacity;
         uploaded_ = false;
     }
-    if (!uploaded_ || batcher_.VerticesChanged()) {
+    if (!uploaded_ || cpu_->batcher.VerticesChanged()) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vs.data());
         ++stats.bufferUploads;
         uploaded_ = true;

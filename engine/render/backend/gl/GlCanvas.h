@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/backend/CanvasBatcher.h"
-#include "engine/render/backend/TextAtlas.h"
-#include "engine/render/backend/UiAtlas.h"
 #include "engine/render/backend/gl/GlCommon.h"
 
 namespace engine {
@@ -31,10 +28,17 @@ protected:
     ~GlRawImages() = default;
 };
 
+// The batcher and atlases stay out of this header: the backend that includes it compiles in
+// batches beside the software canvas, whose own helpers share their names.
 class GlCanvas {
 public:
-    explicit GlCanvas(const Resources* resources) : sprites_(resources) {}
+    explicit GlCanvas(const Resources* resources);
+    ~GlCanvas();
+    GlCanvas(const GlCanvas&) = delete;
+    GlCanvas& operator=(const GlCanvas&) = delete;
 
+    // Builds the shader and reads the UI pictures up front (one page upload, not one per
+    // first use).
     bool Init(GlFlavor flavor, std::string& error);
     // Draws over the bound framebuffer of width x height.
     void Draw(const Canvas2D& canvas, TextRenderer& text, int width, int height, GlRawImages& raw,
@@ -43,15 +47,15 @@ public:
 private:
     void UploadPages(ExecutorStats& stats);
 
-    UiAtlas sprites_;
-    TextAtlas runs_;
-    CanvasBatcher batcher_;
+    struct Cpu;  // the atlases and the batcher
+    const Resources* resources_;
+    std::unique_ptr<Cpu> cpu_;
     GlProgram program_;
     GLint uScreen_ = -1;
     GlVertexArray vao_;
     GlBuffer vertices_;
-    size_t capacity_ = 0;     // bytes of the vertex buffer
-    bool uploaded_ = false;   // the buffer holds the batcher's last vertices
+    size_t capacity_ = 0;    // bytes of the vertex buffer
+    bool uploaded_ = false;  // the buffer holds the batcher's last vertices
     std::vector<GlTexture> spritePages_;
     GlTexture textPage_;
     GlTexture white_;  // bound where a batch samples no raw image

@@ -443,8 +443,7 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
     if (v.bend)
         glUniform4f(uMeshBend_, v.settings.horizontal, v.settings.vertical, v.pivot.z,
                     std::max(0.0f, v.settings.startDistance));
-    else
-        glUniform4f(uMeshBend_, 0.0f, 0.0f, 0.0f, 0.0f);
+    else glUniform4f(uMeshBend_, 0.0f, 0.0f, 0.0f, 0.0f);
     glUniform3f(uMeshEye_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
     glUniform3f(uMeshForward_, v.forward.x, v.forward.y, v.forward.z);
     glUniform1f(uMeshOrtho_, v.orthographic ? 1.0f : 0.0f);
@@ -457,7 +456,8 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
     glDisable(GL_BLEND);
     for (size_t i = 0; i < opaqueCount;) {
         size_t j = i + 1;
-        while (j < opaqueCount && resolved_[j].mesh == resolved_[i].mesh && resolved_[j].mirrored == resolved_[i].mirrored)
+        while (j < opaqueCount && resolved_[j].mesh == resolved_[i].mesh &&
+               resolved_[j].mirrored == resolved_[i].mirrored)
             ++j;
         const int count = static_cast<int>(j - i);
         DrawInstances(*resolved_[i].mesh, resolved_[i].mirrored, i, count, stats);
@@ -550,8 +550,8 @@ GLuint GlScene::LabelTextureFor(const QuadDraw& q, ExecutorStats& stats) {
         const bool ok = image.width > 0 && image.height > 0 &&
                         image.alpha.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
         const uint8_t none = 0;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ok ? image.width : 1, ok ? image.height : 1, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, ok ? image.alpha.data() : &none);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ok ? image.width : 1, ok ? image.height : 1, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     ok ? image.alpha.data() : &none);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

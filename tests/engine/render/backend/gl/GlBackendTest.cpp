@@ -27,7 +27,9 @@
 
 using namespace engine;
 
-namespace {
+// Named, not anonymous: the test programs compile in batches where other files' helpers share
+// these names.
+namespace gl_backend_test {
 
 constexpr int kW = 96;
 constexpr int kH = 144;
@@ -44,7 +46,9 @@ private:
     const char* name_;
 };
 
-bool NoGlInThisBuild(const std::string& error) { return error.find("this build has no GL executor") != std::string::npos; }
+bool NoGlInThisBuild(const std::string& error) {
+    return error.find("this build has no GL executor") != std::string::npos;
+}
 
 bool Near(RenderTexture::Rgb a, RenderTexture::Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -116,7 +120,8 @@ protected:
             sum += d;
         }
         int p99 = 0;
-        for (size_t seen = 0; p99 < 255 && seen + static_cast<size_t>(histogram[static_cast<size_t>(p99)]) < n * 99 / 100;)
+        for (size_t seen = 0;
+             p99 < 255 && seen + static_cast<size_t>(histogram[static_cast<size_t>(p99)]) < n * 99 / 100;)
             seen += static_cast<size_t>(histogram[static_cast<size_t>(p99++)]);
         return {sum / static_cast<double>(n), p99};
     }
@@ -127,7 +132,9 @@ protected:
     DrawList list;
 };
 
-}  // namespace
+}  // namespace gl_backend_test
+
+using namespace gl_backend_test;
 
 TEST_F(GlBackendTest, AClearedFrameReadsBackItsColour) {
     EXPECT_EQ(gl->Kind(), BackendKind::Offscreen);
@@ -191,7 +198,8 @@ TEST_F(GlBackendTest, OpaqueDrawsOfOneMeshAreOneInstancedDrawAndSeeThroughOnesSt
     Camera* cam = AddCamera({0, 0, -12});
     constexpr int kCoins = 12;
     for (int i = 0; i < kCoins; ++i)
-        AddShape(PrimitiveType::Cylinder, {-3.0f + static_cast<float>(i % 4) * 2.0f, -3.0f + static_cast<float>(i / 4) * 3.0f, 0},
+        AddShape(PrimitiveType::Cylinder,
+                 {-3.0f + static_cast<float>(i % 4) * 2.0f, -3.0f + static_cast<float>(i / 4) * 3.0f, 0},
                  {0.8f, 0.6f, 0.8f}, {1, 0.8f, 0.1f, 1});
     AddShape(PrimitiveType::Cube, {0, 5, 0}, {1, 1, 1}, {0, 0, 1, 0.5f});
     AddShape(PrimitiveType::Cube, {2, 5, 0}, {1, 1, 1}, {0, 1, 0, 0.5f});
