@@ -24,11 +24,12 @@ using testing_support::ReadText;
 using testing_support::RunEraRunner;
 
 // How far the two pictures may be apart: the mean over all pixels, and the 99th percentile,
-// of each pixel's largest channel difference (0..255). Edges antialiased differently and
-// sprites filtered by other hardware move a thin fringe by up to a few tens; anything more
-// is a wrong picture.
-constexpr double kMeanTolerance = 4.0;
-constexpr int kP99Tolerance = 48;
+// of each pixel's largest channel difference (0..255). Measured on llvmpipe: means 0.1-1.0
+// and 99th percentiles 0-14 (the roulette's radial slices have the longest antialiased-free
+// edges, filled by other rules); a wrong sprite, colour or missing quad moves both far past
+// these.
+constexpr double kMeanTolerance = 2.0;
+constexpr int kP99Tolerance = 24;
 
 // The software run's pictures: often enough to find each screen, few enough to write quickly.
 constexpr int64_t kShotEvery = 15;

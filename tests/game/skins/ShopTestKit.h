@@ -52,7 +52,8 @@ class Game {
 public:
     static constexpr int kW = 360, kH = 640;
 
-    explicit Game(const fs::path& data, bool draw = false) {
+    // `gl`: drawn by the GL executor (offscreen through EGL) instead of the software one.
+    explicit Game(const fs::path& data, bool draw = false, bool gl = false) {
         ReleaseServices();
         LevelManager::Instance().LaunchOnStartUp = false;
         engine::EngineOptions options;
@@ -63,7 +64,8 @@ public:
         if (draw) {
             engine_->Input().SetScreenSize(kW, kH);
             std::string error;
-            auto backend = engine::MakeOffscreenBackend(kW, kH, &engine_->Resources(), error);
+            auto backend = gl ? engine::MakeGlOffscreenBackend(kW, kH, &engine_->Resources(), error)
+                              : engine::MakeOffscreenBackend(kW, kH, &engine_->Resources(), error);
             EXPECT_TRUE(backend) << error;
             if (backend) renderer = &engine_->AddSystem<engine::FrameRenderer>(*engine_, std::move(backend));
             // Labels too, where the machine has a font (the checks do not depend on them).
