@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/CurvedWorldController.h"
@@ -180,6 +182,29 @@ TEST_F(GlBackendTest, AForcedFailureReturnsNoBackendAndSaysWhatFailed) {
     EXPECT_NE(MakeGlOffscreenBackend(kW, kH, nullptr, error), nullptr) << "works again without it: " << error;
 }
 
+// What the player gets when GL cannot start: the software executor, and a line saying why.
+TEST_F(GlBackendTest, TheDisplayFallsBackToSoftwareWhenGlCannotStart) {
+    for (const char* failure : {"context", "shader"}) {
+        SCOPED_TRACE(failure);
+        ScopedEnv fail("ERA_GL_FAIL", failure);
+        testing_support::TestEngine other;
+        DisplayOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.executor = ExecutorKind::Gl;
+        std::string error;
+        LogCapture log;
+        Display* d = AttachDisplay(*other, o, error);
+        ASSERT_NE(d, nullptr) << error;
+        EXPECT_EQ(d->Renderer().Executor(), ExecutorKind::Software);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "drawing in software"));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, failure));
+        other->StepFrames(2);
+        RenderTexture screen;
+        EXPECT_TRUE(d->Renderer().ReadScreen(screen)) << "frames are drawn";
+    }
+}
+
 TEST_F(GlBackendTest, AMeshDrawnInManyFramesIsUploadedOnce) {
     Camera* cam = AddCamera({0, 0, -10});
     AddShape(PrimitiveType::Sphere, {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1});
@@ -296,6 +321,19 @@ TEST_F(GlBackendTest, ACameraTargetIsReadBackAndShownByTheCanvas) {
     EXPECT_TRUE(Near(screen.GetPixel(2, 2), {0, 0, 255}, 2)) << "the preview's own background";
     EXPECT_EQ(target->GetPixel(2, 2), (RenderTexture::Rgb{0, 0, 0})) << "nothing read back yet";
     renderer.RemovePainter(painter);
+
+    // A picture no camera draws is uploaded from its pixels, again when they change.
+    RenderTexture picture(8, 8);
+    picture.Fill({0, 1, 0, 1});
+    const int drawsPicture = renderer.AddPainter([&](Canvas2D& c) { c.DrawRawImage(picture, {50, 50, 20, 20}); });
+    renderer.DrawFrame();
+    ASSERT_TRUE(renderer.ReadScreen(screen));
+    EXPECT_TRUE(Near(screen.GetPixel(60, 60), {0, 255, 0}, 2));
+    picture.Fill({1, 1, 0, 1});
+    renderer.DrawFrame();
+    ASSERT_TRUE(renderer.ReadScreen(screen));
+    EXPECT_TRUE(Near(screen.GetPixel(60, 60), {255, 255, 0}, 2)) << "its new pixels";
+    renderer.RemovePainter(drawsPicture);
 
     ASSERT_TRUE(renderer.RenderCamera(*preview));
     EXPECT_TRUE(Near(target->GetPixel(2, 2), {0, 0, 255}, 2));
