@@ -190,7 +190,9 @@ int RadialFan(const TopDownRect& r, const ImageFill& fill, std::array<FanPoint, 
         const float t =
             std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
         const float px = cx + s * t, py = cy - c * t;
-        out[i + 1] = {px, py, (px - r.x) / r.w, (py - r.y) / r.h};
+        // Rim points lie on the rectangle's edges; rounding must not push their uv out of the
+        // picture (a renderer may refuse the whole pie for a uv of -0.00000004).
+        out[i + 1] = {px, py, std::clamp((px - r.x) / r.w, 0.0f, 1.0f), std::clamp((py - r.y) / r.h, 0.0f, 1.0f)};
     }
     return static_cast<int>(n + 1);
 }
