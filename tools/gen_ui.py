@@ -109,7 +109,8 @@ def upgrade_panel(doc, parent, name, x, title, group_type):
     ui(doc, "Text", ad, stretch(), text("看视频升级", FONT["body"], WHITE), outline())
     gray = ui(doc, "Gray", panel, stretch(), {"type": "CanvasGroup", "alpha": 0, "interactable": False,
                                                 "blocksRaycasts": False})
-    ui(doc, "Face", gray, stretch(), image("", GRAY_FACE))
+    # The panel's own rounded picture, greyed: a plain rectangle would show square corners.
+    ui(doc, "Face", gray, stretch(), image("Image/Panel", GRAY_FACE))
     gray_lv = ui(doc, "GrayLv", gray, rect((0.5, 1), pivot=(0.5, 1), size=(280, 50), pos=(0, -80)), text("等级 1", FONT["body"], MUTED))
     ui(doc, "Short", gray, rect((0.5, 0), pivot=(0.5, 0), size=(280, 40), pos=(0, 130)), text("金币不足", FONT["small"], WARN_SOFT))
     doc.objects[panel - 1]["components"].append({
