@@ -394,17 +394,25 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
 
     // Resolve every mesh draw to its GPU mesh: opaque ones sorted so draws of one mesh are
     // neighbours (one instanced call each), transparent ones after them in their order.
+    // Groups go in the order of their first draw, so where two faces tie in depth the one the
+    // list names first wins, as in the software executor.
     const float slab = v.bend ? v.slab : 0.0f;
+    ++views_;
     resolved_.clear();
     for (uint32_t i = 0; i < list.opaque.size(); ++i) {
         const MeshDraw& d = list.opaque[i];
         if (!d.mesh) continue;
         GpuMesh* gpu = MeshFor(d, d.maySlice ? slab : 0.0f, stats);
-        if (gpu->indexCount > 0) resolved_.push_back({gpu, d.mirrored, i});
+        if (gpu->indexCount == 0) continue;
+        if (gpu->view != views_) {
+            gpu->view = views_;
+            gpu->firstDraw = i;
+        }
+        resolved_.push_back({gpu, gpu->firstDraw, d.mirrored, i});
     }
     const size_t opaqueCount = resolved_.size();
     std::sort(resolved_.begin(), resolved_.end(), [](const Resolved& a, const Resolved& b) {
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.firstDraw != b.firstDraw) return a.firstDraw < b.firstDraw;
         if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
         return a.draw < b.draw;
     });
@@ -412,7 +420,7 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
         const MeshDraw& d = list.transparent[i];
         if (!d.mesh) continue;
         GpuMesh* gpu = MeshFor(d, d.maySlice ? slab : 0.0f, stats);
-        if (gpu->indexCount > 0) resolved_.push_back({gpu, d.mirrored, i});
+        if (gpu->indexCount > 0) resolved_.push_back({gpu, 0, d.mirrored, i});
     }
     instances_.resize(resolved_.size());
     for (size_t i = 0; i < resolved_.size(); ++i)

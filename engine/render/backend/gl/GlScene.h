@@ -48,6 +48,10 @@ private:
         size_t vertexCount = 0;
         size_t sourceIndexCount = 0;
         uint64_t lastUsed = 0;
+        // The first opaque draw of the mesh in the view being drawn (valid while `view`
+        // matches the scene's view count): groups are drawn in the order the list names them.
+        uint64_t view = 0;
+        uint32_t firstDraw = 0;
     };
     // A mesh cut at planes along one local axis, slabs 2^exponent local units long.
     struct CutKey {
@@ -73,8 +77,9 @@ private:
     // One opaque draw, resolved to what it draws with.
     struct Resolved {
         GpuMesh* mesh;
+        uint32_t firstDraw;  // the mesh's first draw in the list: groups keep the list's order
         bool mirrored;
-        uint32_t draw;  // index into the list's opaque draws
+        uint32_t draw;  // index into the list's opaque (or transparent) draws
     };
     struct LabelTexture {
         GlTexture texture;
@@ -119,6 +124,7 @@ private:
     std::vector<uint32_t> cutIndices_;
     float viewProjection_[16] = {};
     uint64_t frame_ = 1;
+    uint64_t views_ = 0;  // views drawn so far
 };
 
 }  // namespace engine::gl
