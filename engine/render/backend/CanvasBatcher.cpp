@@ -164,14 +164,14 @@ void CanvasBatcher::Draw(const Canvas2D& canvas, const Canvas2D::Command& c, Tex
             case FillShape::Rect: break;
         }
         if (!s) {
-            Quad(part.dest, wu, wv, wu, wv, color, color, UiMode::Color, clip, -1, nullptr);
+            Quad(CopyPixels(part.dest, true), wu, wv, wu, wv, color, color, UiMode::Color, clip, -1, nullptr);
             return;
         }
         const PixelRect src = FillSourcePixels(part, s->width, s->height);
         const float size = static_cast<float>(sprites.PageSize());
         const float u0 = static_cast<float>(s->texels.x + src.x) / size, v0 = static_cast<float>(s->texels.y + src.y) / size;
-        Quad(part.dest, u0, v0, u0 + static_cast<float>(src.w) / size, v0 + static_cast<float>(src.h) / size, color,
-             color, UiMode::Sprite, clip, s->page, nullptr);
+        Quad(CopyPixels(part.dest, false), u0, v0, u0 + static_cast<float>(src.w) / size,
+             v0 + static_cast<float>(src.h) / size, color, color, UiMode::Sprite, clip, s->page, nullptr);
     };
     switch (c.kind) {
         case Canvas2D::Kind::Rect:
@@ -208,8 +208,8 @@ void CanvasBatcher::Draw(const Canvas2D& canvas, const Canvas2D::Command& c, Tex
         case Canvas2D::Kind::RawImage:
             // The picture's rows run from the bottom: its top is v = 1.
             if (c.texture && !c.texture->Empty())
-                Quad(ToTopDown(c.rect, screenH), 0.0f, 1.0f, 1.0f, 0.0f, c.color, c.color, UiMode::RawImage, clip, -1,
-                     c.texture);
+                Quad(CopyPixels(ToTopDown(c.rect, screenH), false), 0.0f, 1.0f, 1.0f, 0.0f, c.color, c.color,
+                     UiMode::RawImage, clip, -1, c.texture);
             break;
         case Canvas2D::Kind::Text: {
             const std::string_view all = canvas.TextOf(c);

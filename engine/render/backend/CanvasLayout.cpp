@@ -37,6 +37,11 @@ PixelRect ClipPixels(const Rect2D& clip, float screenHeight) {
             std::max(0, static_cast<int>(std::ceil(f.y + f.h)) - y0)};
 }
 
+TopDownRect CopyPixels(const TopDownRect& d, bool plainFill) {
+    const float least = plainFill ? 1.0f : 0.0f;
+    return {std::trunc(d.x), std::trunc(d.y), std::max(least, std::trunc(d.w)), std::max(least, std::trunc(d.h))};
+}
+
 // ---------------------------------------------------------------------------------------
 bool ParseHexColor(std::string_view hex, Color& out) {
     if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);

@@ -173,7 +173,7 @@ TEST_F(CanvasBatcherTest, AMissingSpriteIsAMagentaBoxLoggedOnce) {
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame) {
         canvas.Clear();
-        canvas.DrawImage("Image/NotThere", {10, 20, 30, 40}, {1, 1, 1, 0.5f});
+        canvas.DrawImage("Image/NotThere", {10.5f, 20.25f, 30.7f, 40.9f}, {1, 1, 1, 0.5f});
         Build();
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
@@ -182,7 +182,7 @@ TEST_F(CanvasBatcherTest, AMissingSpriteIsAMagentaBoxLoggedOnce) {
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].mode, UiMode::Color);
     EXPECT_EQ((std::array{v[0].r, v[0].g, v[0].b, v[0].a}), (std::array<uint8_t, 4>{255, 0, 255, 128}));
-    EXPECT_EQ(Box(v), (TopDownRect{10, 580, 30, 40}));
+    EXPECT_EQ(Box(v), (TopDownRect{10, 578, 30, 40})) << "on the pixels the software canvas fills";
 }
 
 TEST_F(CanvasBatcherTest, TheSameCanvasGivesTheSameVerticesWithoutGrowingAnything) {

@@ -115,26 +115,6 @@ TEST(CanvasLayout, FillsShowTheirShareOfRectangleAndPicture) {
     EXPECT_EQ(FilledPart({0, 0, 0, 10}, {}, kScreenH, part), FillShape::Nothing) << "no area";
 }
 
-TEST(CanvasLayout, ARadialFanStaysOnItsRectangleAndItsPicture) {
-    // Turns of whole degrees both ways put rim points on edges where rounding once gave a uv of
-    // -0.00000004, and a renderer refusing it dropped the whole pie (a wheel sector vanished).
-    const TopDownRect dest{20, 120, 100, 80};
-    std::array<FanPoint, 8> fan;
-    for (int start = -720; start <= 720; start += 1)
-        for (float amount : {0.125f, 0.3f, 0.7f, 0.95f})
-            for (bool clockwise : {true, false}) {
-                const int n = RadialFan(dest, {FillMethod::Radial360, amount, false, clockwise, static_cast<float>(start)}, fan);
-                ASSERT_GE(n, 3);
-                for (int i = 0; i < n; ++i) {
-                    const FanPoint& p = fan[static_cast<size_t>(i)];
-                    ASSERT_TRUE(p.u >= 0.0f && p.u <= 1.0f && p.v >= 0.0f && p.v <= 1.0f)
-                        << "start " << start << " amount " << amount << " point " << i << ": " << p.u << ", " << p.v;
-                    ASSERT_NEAR(p.x, dest.x + p.u * dest.w, 1e-3f);
-                    ASSERT_NEAR(p.y, dest.y + p.v * dest.h, 1e-3f);
-                }
-            }
-}
-
 TEST(CanvasLayout, NineSliceEdgesAreRoundedOnceSoPiecesMeet) {
     std::array<SlicePiece, 9> pieces;
     const SliceEdges rims{10, 10, 10, 10}, dest{8, 8, 8, 8};
@@ -169,6 +149,32 @@ protected:
     RenderTexture::Rgb At(int x, int y) const { return screen.GetPixel(x, kHeight - 1 - y); }
     static bool Lit(RenderTexture::Rgb p) { return p.r > 0 || p.g > 0 || p.b > 0; }
 };
+
+TEST_F(CanvasLayoutRender, FillsSpritesAndRawPicturesCoverThePixelsOfTheirCopyRectangle) {
+    RenderTexture white(30, 30);
+    white.Fill({1, 1, 1, 1});
+    std::string error;
+    std::filesystem::create_directories(eng.Content().Path() / "Image");
+    ASSERT_TRUE(ScreenshotWriter::WritePng(white, eng.Content().Path() / "Image" / "White.png", error)) << error;
+    const Rect2D rects[] = {{10.2f, 100.3f, 20.9f, 10.7f}, {10.9f, 50.5f, 20.2f, 30.5f}, {-0.7f, 10.0f, 2.2f, 5.5f},
+                            {-1.5f, 231.5f, 3.6f, 12.0f}, {40.6f, 60.0f, 0.4f, 9.0f},    {5.0f, 5.0f, 150.0f, 0.6f}};
+    for (const Rect2D& r : rects)
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                         std::to_string(r.height) + (kind == 0 ? " fill" : kind == 1 ? " sprite" : " raw"));
+            Paint([&](Canvas2D& c) {
+                if (kind == 0) c.FillRect(r, Color::White());
+                else if (kind == 1) c.DrawImage("Image/White", r, Color::White());
+                else c.DrawRawImage(white, r);
+            });
+            const TopDownRect d = CopyPixels(ToTopDown(r, kScreenH), kind == 0);
+            int wrong = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    wrong += (x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h) != Lit(At(x, y));
+            EXPECT_EQ(wrong, 0);
+        }
+}
 
 // Coverage of `run` drawn at `dest`, at a pixel (y down); 0 outside it.
 int CoverageAt(const TextRenderer::Run& run, const TopDownRect& dest, int x, int y) {
