@@ -1,7 +1,8 @@
 #pragma once
 // Turns a frame's canvases into one vertex array and a few batches for a GPU executor:
 // sprites, fills, gradients and text share the sprite page and the text page, so a batch ends
-// only where the scissor, the sprite page or the raw image changes. CPU only.
+// only where the scissor, the sprite page or the raw image changes. Clipped quads are cut on
+// the CPU, so only a radial pie crossing its clip needs a scissor. CPU only.
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct UiBatch {
 
 class CanvasBatcher {
 public:
-    // Lays out the canvases (bottom, middle, top; calls in order) on a screen of this size.
+    // Lays out the canvases (bottom, middle, top; calls in order) on a screen of this size,
+    // drawing what the software canvas draws. Starts a new frame of `runs` (the text page may
+    // change: upload its dirty rectangles, and the sprite pages', before drawing).
     // Vectors are reused: once they have grown, a frame allocates nothing.
     void Build(const Canvas2D& canvas, TextRenderer& text, UiAtlas& sprites, TextAtlas& runs, int screenWidth,
                int screenHeight);
