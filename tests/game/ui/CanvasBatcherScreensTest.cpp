@@ -54,7 +54,7 @@ TEST_F(CanvasBatcherScreens, EveryScreenDrawsInAFewBatches) {
             UI().ShowGameUI(n);
             label += (label.empty() ? "" : "+") + n;
         }
-        Seconds(1.0f);  // pop-ups have grown in, lists have filled
+        Seconds(0.5f);  // pop-ups have grown in, lists have filled
         renderer->DrawFrame();
         const size_t batches = batcher.Batches().size();
         std::printf("[ screen   ] %-24s %2zu batches, %5zu vertices\n", label.c_str(), batches,
