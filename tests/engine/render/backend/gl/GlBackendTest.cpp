@@ -29,8 +29,8 @@
 
 using namespace engine;
 
-// Named, not anonymous: the test programs compile in batches where other files' helpers share
-// these names.
+// Named, not anonymous, and holding the tests too: the test programs compile in batches where
+// other files' helpers share these names.
 namespace gl_backend_test {
 
 constexpr int kW = 96;
@@ -133,10 +133,6 @@ protected:
     SceneView view;
     DrawList list;
 };
-
-}  // namespace gl_backend_test
-
-using namespace gl_backend_test;
 
 TEST_F(GlBackendTest, AClearedFrameReadsBackItsColour) {
     EXPECT_EQ(gl->Kind(), BackendKind::Offscreen);
@@ -384,3 +380,5 @@ TEST_F(GlBackendTest, TheCanvasDrawsSpritesAndTextAndUploadsOnlyWhatChanged) {
     EXPECT_EQ(steady.batches, first.batches);
     EXPECT_EQ(steady.bufferUploads, 0) << "the same vertices as the last frame";
 }
+
+}  // namespace gl_backend_test
