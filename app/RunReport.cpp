@@ -11,6 +11,7 @@
 
 #include "app/SafeFiles.h"
 #include "engine/Engine.h"
+#include "game/gameplay/ESkillType.h"
 #include "game/weapons/MoveControl.h"
 #include "game/weapons/MoveInput.h"
 #include "game/weapons/WeaponRoot.h"
@@ -25,16 +26,34 @@ double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1
 int64_t RunReport::Frame() { return engine::Engine::Current().Time().frameCount; }
 
 LevelRecord& RunReport::BeginLevel(int level, int scene, int64_t frame) {
+    if (LevelRecord* finished = Current()) {
+        finished->yearChanges.shrink_to_fit();
+        finished->modelChanges.shrink_to_fit();
+        finished->skills.shrink_to_fit();
+    }
     LevelRecord r;
     r.level = level;
     r.scene = scene;
     r.startFrame = frame;
     levels_.push_back(std::move(r));
+    ReserveForPlay(levels_.back());
     return levels_.back();
 }
 
+void RunReport::ReserveForPlay(LevelRecord& r) {
+    r.yearChanges.reserve(kYearChangesPerLevel);
+    r.modelChanges.reserve(kModelChangesPerLevel);
+    r.skills.reserve(kSkillsPerLevel);
+    // The ledger runs over the whole run: it grows by doubling, before a level, not in one.
+    if (coinLedger_.capacity() - coinLedger_.size() < kCoinChangesPerLevel)
+        coinLedger_.reserve(std::max(coinLedger_.capacity() * 2, coinLedger_.size() + kCoinChangesPerLevel));
+}
+
 void RunReport::OnLevelStarted(int year) {
-    if (LevelRecord* r = Current()) r->startYear = year;
+    LevelRecord* r = Current();
+    if (!r) return;
+    r->startYear = year;
+    ReserveForPlay(*r);  // again: a record started over (a content reload) has no room yet
 }
 
 void RunReport::OnYearChanged(int, int yearAfter, const GateInfo& op, std::string_view cause) {
@@ -100,7 +119,16 @@ void RunReport::OnLevelLeft() {
 }
 
 void RunReport::OnSkillStarted(std::string_view type, float) {
-    if (LevelRecord* r = Current()) r->skills.push_back({std::string(type), Frame(), -1});
+    if (LevelRecord* r = Current()) r->skills.push_back({SkillName(type), Frame(), -1});
+}
+
+std::string_view RunReport::SkillName(std::string_view type) {
+    for (const ESkillType known :
+         {ESkillType::Speed, ESkillType::Magnet, ESkillType::Invincible, ESkillType::AcceleratedSpeed})
+        if (SkillTypeName(known) == type) return SkillTypeName(known);
+    for (const std::string& other : otherSkillNames_)
+        if (other == type) return other;
+    return otherSkillNames_.emplace_back(type);
 }
 
 void RunReport::OnSkillEnded(std::string_view type) {

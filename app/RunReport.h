@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/flow/LevelController.h"
@@ -35,7 +37,7 @@ struct LevelRecord {
     int64_t roadFinishFrame = -1;
     int64_t finishLevelFrame = -1;
     struct Skill {
-        std::string type;
+        std::string_view type;  // the skill's name, in static storage or the report's own
         int64_t startFrame, endFrame;
     };
     int coinsPicked = 0;
@@ -164,6 +166,18 @@ public:
     [[nodiscard]] bool WriteFile(const std::string& path, int64_t frames, double wallMs, std::string& error) const;
 
 private:
+    // Room made before a level's frames of play for what they record, so that recording
+    // allocates nothing in them (the shipped levels record about 30 year changes, 15 model
+    // changes, 4 skills and 50 coin changes each); the finished level gives back what it did
+    // not use.
+    static constexpr size_t kYearChangesPerLevel = 128;
+    static constexpr size_t kModelChangesPerLevel = 64;
+    static constexpr size_t kSkillsPerLevel = 16;
+    static constexpr size_t kCoinChangesPerLevel = 256;
+    void ReserveForPlay(LevelRecord& r);
+    // The skill's name, kept without an allocation for the game's own skills.
+    std::string_view SkillName(std::string_view type);
+
     static int64_t Frame();
     uint64_t seed_;
     std::vector<LevelRecord> levels_;
@@ -174,6 +188,7 @@ private:
     std::vector<RouletteSpinRecord> rouletteSpins_;
     std::vector<BoxOpenedRecord> boxesOpened_;
     int coinBalanceStart_ = 0;
+    std::deque<std::string> otherSkillNames_;  // names outside the skill list (stable addresses)
 };
 
 // Peak resident memory of this process in KiB (0 when unknown).

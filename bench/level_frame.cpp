@@ -7,6 +7,10 @@
 //    starts every frame with cold caches (see CacheEvictor); ERA_BENCH_PACE_US=16667 runs
 //    the frames at the game's pace instead of back to back (see FramePacer);
 //    ERA_BENCH_TOP=N prints the N slowest frames;
+//  - BM_ShippedLevel/<scene>: the same whole level, once, as the executable plays it: the desktop
+//    publisher SDK with the vibration plug-in on the bridge (vibration on) and the run control
+//    filling the run report; its allocations per frame and the most in one frame, and the
+//    median frame time;
 //  - BM_FarContent/<copies>: the first level with copies of its road (surface and content)
 //    placed far down the road, where the runner never gets in these frames, and no bot (it surveys the
 //    whole road): the frame cost must follow what is live near the runner, not what exists.
@@ -24,6 +28,10 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/RunControl.h"
+#include "app/RunReport.h"
+#include "app/desktop/DesktopPublisherSdk.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "bench/support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
@@ -35,9 +43,11 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/extend/MessageCenter.h"
+#include "game/feedback/VibratorTool.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
+#include "game/platform/GameADManager.h"
 #include "game/ui/framework/UIManager.h"
 
 namespace {
@@ -51,14 +61,27 @@ bool IsRoadContent(const engine::SceneObject& root) {
     return true;
 }
 
+// What the executable puts around the game (app/Application.cpp): the desktop SDK on the
+// bridge, which passes the vibration plug-in's calls to its stand-in, and the run report.
+struct ShippedPlatform {
+    std::shared_ptr<app::VibratorPlugin> vibrator =
+        std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass));
+    std::shared_ptr<app::DesktopPublisherSdk> sdk =
+        std::make_shared<app::DesktopPublisherSdk>(app::DesktopSdkOptions{}, vibrator, [] {});
+    app::RunReport report{0};
+    GameADManager* ads = nullptr;
+};
+
 struct Session {
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<ShippedPlatform> platform;  // BM_ShippedLevel only
     Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     // The screens and the message bus outlive an engine: the next session starts clean.
     ~Session() {
         if (!engine) return;
+        if (platform && platform->ads) platform->ads->RemoveObserver(platform->report);
         UIManager::Instance().CloseAllGameUI();
         Extend::Event::MessageCenter::Clear();
     }
@@ -69,8 +92,9 @@ struct Session {
     }
 };
 
-// An engine set up as the executable sets it up, with the level loaded and started.
-bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
+// An engine set up as the executable sets it up, with the level loaded and started; `shipped`
+// adds the executable's platform and run report.
+bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state, bool shipped = false) {
     engine::EngineOptions o;
     o.contentRoot = std::filesystem::path(ERA_SOURCE_DIR) / "content";
     s.engine = std::make_unique<engine::Engine>(o);
@@ -79,12 +103,23 @@ bool StartLevel(Session& s, int scene, bool bot, benchmark::State& state) {
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
     engine::EnsureBridge(engine);
+    if (shipped) {
+        s.platform = std::make_unique<ShippedPlatform>();
+        engine::EnsureBridge(engine).SetJavaSide(s.platform->sdk);
+        engine.AddSystem<app::DesktopSdkSystem>(s.platform->sdk);
+    }
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
     std::vector<std::string> errors;
     if (!engine.Scenes().ReadBuildList(errors) || !engine.LoadSceneNow(0)) {
         state.SkipWithError("the content does not load");
         return false;
+    }
+    if (shipped) {
+        ShippedPlatform& p = *s.platform;
+        engine.AddSystem<app::RunControl>(engine, app::RunControlOptions{}, &p.report, p.vibrator);
+        p.ads = GameADManager::instance();
+        if (p.ads) p.ads->AddObserver(p.report);
     }
     LoadLevelScene::Instance().ForcedScene = scene;
     // The bot taps through the loading screen, the menu and the start bonus into the run; without
@@ -291,6 +326,26 @@ void BM_WholeLevel(benchmark::State& state) {
     state.counters["boot_ms"] = bootMs;
 }
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShippedLevel(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    FrameRecord r;
+    uint64_t pulses = 0;
+    for (auto _ : state) {
+        Session s;
+        if (!StartLevel(s, scene, true, state, true)) return;
+        r = RecordFrames(s, 150 * 60);
+        pulses = s.platform->vibrator->PulseCount();
+    }
+    if (r.micros.empty()) {
+        state.SkipWithError("no frame of play");
+        return;
+    }
+    ReportRecord(state, r);
+    ReportTimes(state, r.micros, "");
+    state.counters["vibration_pulses"] = static_cast<double>(pulses);
+}
+BENCHMARK(BM_ShippedLevel)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FarContent(benchmark::State& state) {
     const auto copies = static_cast<int>(state.range(0));

@@ -133,23 +133,27 @@ std::vector<std::string> DesktopPublisherSdk::Methods() const {
 
 JavaResult DesktopPublisherSdk::Invoke(const JavaCall& call) {
     if (vibrator_ && vibrator_->Handles(call)) return vibrator_->Invoke(call);
-    const std::string activityClass(InlandSdkTools::AndroidPlayerClass);
-    if (call.className != activityClass) return JavaResult::Error("class " + call.className + " not found");
+    const std::string_view activityClass = InlandSdkTools::AndroidPlayerClass;
+    // Names for the errors only: a call that is answered copies nothing.
+    const auto member = [&call] { return std::string(call.member); };
+    if (call.className != activityClass)
+        return JavaResult::Error("class " + std::string(call.className) + " not found");
     if (call.kind == engine::JavaCallKind::GetStatic) {
-        if (call.member == InlandSdkTools::ActivityField) return JavaResult::OfObject({kActivityId, activityClass});
-        return JavaResult::Error("no static field '" + call.member + "' in class " + activityClass);
+        if (call.member == InlandSdkTools::ActivityField)
+            return JavaResult::OfObject({kActivityId, std::string(activityClass)});
+        return JavaResult::Error("no static field '" + member() + "' in class " + std::string(activityClass));
     }
     if (call.kind != engine::JavaCallKind::Call || call.objectId != kActivityId)
-        return JavaResult::Error("no static method '" + call.member + "' in class " + activityClass);
+        return JavaResult::Error("no static method '" + member() + "' in class " + std::string(activityClass));
     const auto it = methods_.find(call.member);
     if (it == methods_.end()) {
-        engine::Log::Error("desktop SDK", "the activity has no method \"" + call.member + "\"");
-        return JavaResult::Error("the desktop publisher SDK has no method \"" + call.member + "\"");
+        engine::Log::Error("desktop SDK", "the activity has no method \"" + member() + "\"");
+        return JavaResult::Error("the desktop publisher SDK has no method \"" + member() + "\"");
     }
     const Method& method = it->second;
     bool matches = call.args.size() == method.args.size();
     for (size_t i = 0; matches && i < call.args.size(); ++i) matches = call.args[i].Type() == method.args[i];
-    if (!matches) return JavaResult::Error("expected " + Signature(call.member, method.args));
+    if (!matches) return JavaResult::Error("expected " + Signature(member(), method.args));
     std::lock_guard lock(mutex_);
     return method.handler(call);
 }
@@ -195,7 +199,7 @@ void DesktopPublisherSdk::DefineAdvertising() {
 }
 
 JavaResult DesktopPublisherSdk::Record(const JavaCall& call) {
-    shows_.push_back({engine::CurrentTime().frameCount, call.member, Text(call, 0)});
+    shows_.push_back({engine::CurrentTime().frameCount, std::string(call.member), Text(call, 0)});
     engine::Log::Info("desktop SDK", call.Describe());
     return JavaResult::Ok();
 }
@@ -215,15 +219,20 @@ void DesktopPublisherSdk::DefineAnalytics() {
     Define("CustomEventObject", {S, S, S, S, S, S, S}, [this](const JavaCall& c) {
         return Analytics(c, Text(c, 0), {"val_str", "val_int", "val_long", "val_float", "val_double", "val_short"}, 1);
     });
-    Define("startLevel", {S, S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"levelId", "scene"}, 0); });
+    Define("startLevel", {S, S}, [this](const JavaCall& c) {
+        return Analytics(c, std::string(c.member), {"levelId", "scene"}, 0);
+    });
     for (const char* m : {"failLevel", "giveUpLevel", "finishLevel", "OnUnlockLevel"})
-        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"levelId"}, 0); });
-    Define("OnUnlockStage", {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"stage"}, 0); });
-    Define("OnRoundNum", {I}, [this](const JavaCall& c) { return Analytics(c, c.member, {"num"}, 0); });
-    Define("OnPlayerLevel", {I}, [this](const JavaCall& c) { return Analytics(c, c.member, {"level"}, 0); });
-    Define("SetPlayingGame", {B}, [this](const JavaCall& c) { return Analytics(c, c.member, {"state"}, 0); });
+        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"levelId"}, 0); });
+    Define("OnUnlockStage", {S},
+           [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"stage"}, 0); });
+    Define("OnRoundNum", {I}, [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"num"}, 0); });
+    Define("OnPlayerLevel", {I},
+           [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"level"}, 0); });
+    Define("SetPlayingGame", {B},
+           [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"state"}, 0); });
     for (const char* m : {"RewardBtnShow", "RewardBtnClick"})
-        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, c.member, {"scene"}, 0); });
+        Define(m, {S}, [this](const JavaCall& c) { return Analytics(c, std::string(c.member), {"scene"}, 0); });
 }
 
 bool DesktopPublisherSdk::OpenAnalytics(const std::filesystem::path& dataDir, std::string& error,
@@ -256,9 +265,12 @@ JavaResult DesktopPublisherSdk::Analytics(const JavaCall& call, std::string even
         else values.push_back(v.ToString());  // numbers and booleans as Java prints them
     }
     const engine::GameTime& time = engine::CurrentTime();
-    const nlohmann::ordered_json line = {{"frame", time.frameCount}, {"time", std::round(time.time * 1000.0) / 1000.0},
-                                         {"method", call.member},    {"event", std::move(event)},
-                                         {"keys", std::move(keys)},  {"values", std::move(values)}};
+    const nlohmann::ordered_json line = {{"frame", time.frameCount},
+                                         {"time", std::round(time.time * 1000.0) / 1000.0},
+                                         {"method", std::string(call.member)},
+                                         {"event", std::move(event)},
+                                         {"keys", std::move(keys)},
+                                         {"values", std::move(values)}};
     // One write per line, straight to the file: on disk even if the run ends abruptly. A text
     // that is not UTF-8 becomes U+FFFD; the event still counts.
     std::string error;

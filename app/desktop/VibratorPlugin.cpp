@@ -3,7 +3,7 @@
 namespace app {
 
 engine::JavaResult VibratorPlugin::Invoke(const engine::JavaCall& call) {
-    if (!Handles(call)) return engine::JavaResult::Error("class " + call.className + " not found");
+    if (!Handles(call)) return engine::JavaResult::Error("class " + std::string(call.className) + " not found");
     const auto fail = [&call](const char* what) { return engine::JavaResult::Error(call.Describe() + ": " + what); };
     if (call.kind == engine::JavaCallKind::CallStatic && call.member == "getInstance") {
         if (call.args.size() != 1 || !call.args[0].Is<std::string>()) return fail("expected getInstance(String)");

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace detail {
 
-JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, JavaCall call) {
+JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, const JavaCall& call) {
     JavaResult r;
     if (!side) {
         r = JavaResult::Error("no Java side is attached to the bridge");
@@ -38,21 +38,21 @@ JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, JavaCall call) {
 
 }  // namespace detail
 
-JavaResult JavaObject::Invoke(const std::string& method, std::vector<JavaValue> args,
+JavaResult JavaObject::Invoke(std::string_view method, std::span<const JavaValue> args,
                               std::optional<JavaType> returns) const {
     JavaCall call;
     call.kind = JavaCallKind::Call;
     call.className = ref_.className;
     call.objectId = ref_.id;
     call.member = method;
-    call.args = std::move(args);
+    call.args = args;
     call.returns = returns;
     if (ref_.IsNull()) {
         const JavaResult r = JavaResult::Error("the object is null");
         Log::Error("java", "Java call " + call.Describe() + " failed: " + r.error);
         return r;
     }
-    return detail::InvokeJava(side_.lock(), std::move(call));
+    return detail::InvokeJava(side_.lock(), call);
 }
 
 std::shared_ptr<JavaSide> JavaClass::Side() const {
@@ -61,15 +61,15 @@ std::shared_ptr<JavaSide> JavaClass::Side() const {
     return e ? EnsureBridge(*e).Side() : nullptr;
 }
 
-JavaResult JavaClass::Invoke(JavaCallKind kind, const std::string& member, std::vector<JavaValue> args,
+JavaResult JavaClass::Invoke(JavaCallKind kind, std::string_view member, std::span<const JavaValue> args,
                              std::optional<JavaType> returns) const {
     JavaCall call;
     call.kind = kind;
     call.className = name_;
     call.member = member;
-    call.args = std::move(args);
+    call.args = args;
     call.returns = returns;
-    return detail::InvokeJava(Side(), std::move(call));
+    return detail::InvokeJava(Side(), call);
 }
 
 }  // namespace engine

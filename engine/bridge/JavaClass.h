@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/bridge/JavaObject.h"
 
@@ -20,27 +22,28 @@ public:
     const std::string& Name() const { return name_; }
 
     template <int&... ExplicitArgumentBarrier, class... A>
-    JavaResult CallStatic(const std::string& method, A&&... args) const {
-        return Invoke(JavaCallKind::CallStatic, method, detail::JavaArgs(std::forward<A>(args)...), std::nullopt);
+    JavaResult CallStatic(std::string_view method, A&&... args) const {
+        const auto values = detail::JavaArgs(std::forward<A>(args)...);
+        return Invoke(JavaCallKind::CallStatic, method, values, std::nullopt);
     }
     // The typed result, or T{} (an error logged) when the call failed.
     template <class T, class... A>
-    T CallStatic(const std::string& method, A&&... args) const {
-        return Typed<T>(Invoke(JavaCallKind::CallStatic, method, detail::JavaArgs(std::forward<A>(args)...),
-                               detail::JavaTypeOf<T>()));
+    T CallStatic(std::string_view method, A&&... args) const {
+        const auto values = detail::JavaArgs(std::forward<A>(args)...);
+        return Typed<T>(Invoke(JavaCallKind::CallStatic, method, values, detail::JavaTypeOf<T>()));
     }
 
-    JavaResult GetStatic(const std::string& field) const {
+    JavaResult GetStatic(std::string_view field) const {
         return Invoke(JavaCallKind::GetStatic, field, {}, std::nullopt);
     }
     template <class T>
-    T GetStatic(const std::string& field) const {
+    T GetStatic(std::string_view field) const {
         return Typed<T>(Invoke(JavaCallKind::GetStatic, field, {}, detail::JavaTypeOf<T>()));
     }
 
 private:
     std::shared_ptr<JavaSide> Side() const;
-    JavaResult Invoke(JavaCallKind kind, const std::string& member, std::vector<JavaValue> args,
+    JavaResult Invoke(JavaCallKind kind, std::string_view member, std::span<const JavaValue> args,
                       std::optional<JavaType> returns) const;
     template <class T>
     T Typed(const JavaResult& r) const {

@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "engine/bridge/JavaSide.h"
 
@@ -29,14 +31,13 @@ constexpr JavaType JavaTypeOf() {
 
 // Makes the call; failures (no Java side, an error from it, a thrown exception, a result of
 // another type than asked for) come back with ok false and are logged.
-JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, JavaCall call);
+JavaResult InvokeJava(const std::shared_ptr<JavaSide>& side, const JavaCall& call);
 
+// A call's arguments in an array of exactly their number, on the caller's stack: numbers and
+// booleans cross without a heap allocation (a string argument still holds its own copy).
 template <class... A>
-std::vector<JavaValue> JavaArgs(A&&... args) {
-    std::vector<JavaValue> out;
-    out.reserve(sizeof...(A));
-    (out.emplace_back(std::forward<A>(args)), ...);
-    return out;
+std::array<JavaValue, sizeof...(A)> JavaArgs(A&&... args) {
+    return {JavaValue(std::forward<A>(args))...};
 }
 
 }  // namespace detail
@@ -55,20 +56,23 @@ public:
     const std::string& ClassName() const { return ref_.className; }
 
     template <int&... ExplicitArgumentBarrier, class... A>
-    JavaResult Call(const std::string& method, A&&... args) const {
-        return Invoke(method, detail::JavaArgs(std::forward<A>(args)...), std::nullopt);
+    JavaResult Call(std::string_view method, A&&... args) const {
+        const auto values = detail::JavaArgs(std::forward<A>(args)...);
+        return Invoke(method, values, std::nullopt);
     }
     // The typed result, or T{} (an error logged) when the call failed.
     template <class T, class... A>
-    T Call(const std::string& method, A&&... args) const {
-        return Extract<T>(Invoke(method, detail::JavaArgs(std::forward<A>(args)...), detail::JavaTypeOf<T>()));
+    T Call(std::string_view method, A&&... args) const {
+        const auto values = detail::JavaArgs(std::forward<A>(args)...);
+        return Extract<T>(Invoke(method, values, detail::JavaTypeOf<T>()));
     }
 
     // The whole result of a call that asks for a result type: a Java side needs the type to find
     // the method (JNI signatures include it), and a result of another type fails the call.
     template <class... A>
-    JavaResult CallReturning(JavaType returns, const std::string& method, A&&... args) const {
-        return Invoke(method, detail::JavaArgs(std::forward<A>(args)...), returns);
+    JavaResult CallReturning(JavaType returns, std::string_view method, A&&... args) const {
+        const auto values = detail::JavaArgs(std::forward<A>(args)...);
+        return Invoke(method, values, returns);
     }
 
     // Turns a result into T: its value, or T{} when it holds something else.
@@ -76,7 +80,7 @@ public:
     T Extract(const JavaResult& r) const;
 
 private:
-    JavaResult Invoke(const std::string& method, std::vector<JavaValue> args, std::optional<JavaType> returns) const;
+    JavaResult Invoke(std::string_view method, std::span<const JavaValue> args, std::optional<JavaType> returns) const;
 
     std::weak_ptr<JavaSide> side_;
     JavaObjectRef ref_;

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/bridge/JavaValue.h"
 #include "engine/bridge/NativeReplyQueue.h"
@@ -19,13 +20,16 @@ struct JavaObjectRef {
 
 enum class JavaCallKind { CallStatic, GetStatic, Call };
 
-// One call across the bridge.
+// One call across the bridge. It owns nothing: the names and the arguments are the caller's
+// (a class's or object's own name, a method name in static storage, arguments in a small array
+// on the caller's stack), so a call such as a vibration pulse builds nothing on the heap. They
+// are valid during Invoke only; a Java side that keeps a call copies what it keeps.
 struct JavaCall {
     JavaCallKind kind = JavaCallKind::Call;
-    std::string className;  // the class; for Call, the object's class
-    uint64_t objectId = 0;  // Call only
-    std::string member;     // method or static field
-    std::vector<JavaValue> args;
+    std::string_view className;  // the class; for Call, the object's class
+    uint64_t objectId = 0;       // Call only
+    std::string_view member;     // method or static field
+    std::span<const JavaValue> args;
     std::optional<JavaType> returns;  // the result type a typed call asks for; none: any or none
 
     // "com.x.Player.currentActivity", "com.x.Activity#1.showState(\"incentive_ad_2\")"

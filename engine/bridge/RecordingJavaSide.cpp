@@ -28,17 +28,17 @@ JavaResult RecordingJavaSide::Invoke(const JavaCall& call) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back(call);
-        std::string className = call.className;
+        calls_.emplace_back(call);
+        std::string className(call.className);
         if (call.kind == JavaCallKind::Call) {
             const auto obj = objects_.find(call.objectId);
             if (obj == objects_.end()) return JavaResult::Error("no Java object #" + std::to_string(call.objectId));
             className = obj->second;
         }
-        const auto it = handlers_.find({className, call.member});
+        const auto it = handlers_.find({className, std::string(call.member)});
         if (it == handlers_.end()) {
             const char* what = call.kind == JavaCallKind::GetStatic ? "static field '" : "method '";
-            return JavaResult::Error(std::string("no ") + what + call.member + "' in class " + className);
+            return JavaResult::Error(std::string("no ") + what + std::string(call.member) + "' in class " + className);
         }
         handler = it->second;
     }
@@ -46,15 +46,15 @@ JavaResult RecordingJavaSide::Invoke(const JavaCall& call) {
     return handler(call);
 }
 
-std::vector<JavaCall> RecordingJavaSide::Calls() const {
+std::vector<RecordedJavaCall> RecordingJavaSide::Calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
 }
 
-std::vector<JavaCall> RecordingJavaSide::CallsOf(std::string_view member) const {
+std::vector<RecordedJavaCall> RecordingJavaSide::CallsOf(std::string_view member) const {
     std::lock_guard lock(mutex_);
-    std::vector<JavaCall> out;
-    for (const JavaCall& c : calls_)
+    std::vector<RecordedJavaCall> out;
+    for (const RecordedJavaCall& c : calls_)
         if (c.member == member) out.push_back(c);
     return out;
 }
@@ -62,7 +62,7 @@ std::vector<JavaCall> RecordingJavaSide::CallsOf(std::string_view member) const 
 size_t RecordingJavaSide::Count(std::string_view member) const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const JavaCall& c) { return c.member == member; }));
+        std::count_if(calls_.begin(), calls_.end(), [&](const RecordedJavaCall& c) { return c.member == member; }));
 }
 
 void RecordingJavaSide::ClearCalls() {

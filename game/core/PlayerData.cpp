@@ -54,8 +54,10 @@ void PlayerData::ChangeCoin(int num, bool needdelay, std::string_view cause) {
     const int64_t cap = std::max<int64_t>(before, Const::MAXINT);
     const int balance = static_cast<int>(std::clamp<int64_t>(sum, 0, cap));
     Coin->SetValue(balance);
-    const auto observers = coinObservers_;
-    for (CoinObserver* o : observers) o->OnCoinChanged(balance - before, balance, cause);
+    ++notifyingCoin_;
+    for (size_t i = 0, told = coinObservers_.size(); i < told; ++i)
+        if (CoinObserver* o = coinObservers_[i]) o->OnCoinChanged(balance - before, balance, cause);
+    if (--notifyingCoin_ == 0) std::erase(coinObservers_, nullptr);
     if (!needdelay) MessageCenter::SendMessage(MessageID::UPDATE_COIN, balance);
 }
 
@@ -64,7 +66,10 @@ void PlayerData::AddCoinObserver(CoinObserver& observer) {
         coinObservers_.push_back(&observer);
 }
 
-void PlayerData::RemoveCoinObserver(CoinObserver& observer) { std::erase(coinObservers_, &observer); }
+void PlayerData::RemoveCoinObserver(CoinObserver& observer) {
+    std::replace(coinObservers_.begin(), coinObservers_.end(), &observer, static_cast<CoinObserver*>(nullptr));
+    if (notifyingCoin_ == 0) std::erase(coinObservers_, nullptr);
+}
 
 int PlayerData::NextUpgradeLevel(const PrefsInt& level) {
     if (level.GetValue() >= MaxUpgradeLv)

@@ -144,7 +144,10 @@ private:
     std::optional<SignJD> _SigninData;
     bool futureClaimReported_ = false;  // a last claim after today is said once
     PlayerDataLinks links_;
+    // Walked in place, not copied: one removed during a walk is emptied (and skipped), the list
+    // compacted after the walk; one added during a walk is told from the next change on.
     std::vector<CoinObserver*> coinObservers_;
+    int notifyingCoin_ = 0;
     std::optional<float> heldGiftProgress_;
     bool saveFailureReported_ = false;
 };

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/RunControl.h"
+#include "app/RunReport.h"
+#include "app/desktop/DesktopPublisherSdk.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -19,8 +23,12 @@
 #include "engine/tween/TweenSystem.h"
 #include "frames/AllocationCounter.h"
 #include "game/core/extend/MessageCenter.h"
+#include "game/feedback/VibratorTool.h"
 #include "game/flow/LoadLevelScene.h"
+#include "game/gameplay/ObstacleComponent.h"
+#include "game/platform/GameADManager.h"
 #include "game/ui/framework/UIManager.h"
+#include "game/weapons/WeaponRoot.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -28,6 +36,20 @@ namespace {
 struct AllocatingFrame {
     int frame;
     long long allocations;
+};
+
+// How the engine around the level is set up.
+enum class Setup {
+    Bare,     // the engine's systems and the bot, no Java side, no run report
+    Shipped,  // as the executable runs it: the desktop publisher SDK with the vibration
+              // plug-in on the bridge (vibration on), the run control with the run report
+};
+
+// What the shipped game's level did, read from its run report and its vibration plug-in.
+struct Played {
+    int gatesPassed = 0, coinsPicked = 0, pickups = 0, enemiesHit = 0, obstaclesHit = 0, blocksPassed = 0;
+    size_t yearChanges = 0, modelChanges = 0;
+    uint64_t pulses = 0;
 };
 
 // A level's whole play with the bot, from its start to the frame that hands it to the
@@ -41,6 +63,60 @@ struct Play {
     std::vector<AllocatingFrame> firstAllocating;
     int savingFrames = 0;          // frames of play that wrote the store file
     bool savedAtHandOver = false;  // the level's own save, which shows the watch works
+    std::string where;             // the stacks of the first allocating frame's allocations
+    Played played;                 // Setup::Shipped only
+};
+
+// The executable's platform and run report around a test engine (app/Application.cpp sets up
+// the same): the desktop SDK answers the bridge and passes the vibration plug-in's calls to its
+// stand-in, analytics are written to the data folder, and the run control fills the report.
+class ShippedGame {
+public:
+    explicit ShippedGame(engine::Engine& engine, const std::filesystem::path& dataDir)
+        : vibrator_(std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass))),
+          sdk_(std::make_shared<app::DesktopPublisherSdk>(app::DesktopSdkOptions{}, vibrator_, [] {})),
+          report_(engine.Options().seed) {
+        std::string error;
+        analyticsOpen_ = sdk_->OpenAnalytics(dataDir, error);
+        engine::EnsureBridge(engine).SetJavaSide(sdk_);
+        engine.AddSystem<app::DesktopSdkSystem>(sdk_);
+    }
+    ShippedGame(const ShippedGame&) = delete;
+    ShippedGame& operator=(const ShippedGame&) = delete;
+    ~ShippedGame() {
+        if (ads_) ads_->RemoveObserver(report_);
+    }
+
+    // After the boot scene is in, as the executable does: the run control with the report.
+    void Watch(engine::Engine& engine) {
+        engine.AddSystem<app::RunControl>(engine, app::RunControlOptions{}, &report_, vibrator_);
+        ads_ = GameADManager::instance();
+        if (ads_) ads_->AddObserver(report_);
+    }
+
+    bool AnalyticsOpen() const { return analyticsOpen_; }
+    Played Level() const {
+        Played p;
+        p.pulses = vibrator_->PulseCount();
+        if (report_.Levels().empty()) return p;
+        const app::LevelRecord& r = report_.Levels().back();
+        p.gatesPassed = r.gatesPassed;
+        p.coinsPicked = r.coinsPicked;
+        p.pickups = r.pickupsRaising + r.pickupsLowering;
+        p.enemiesHit = r.enemiesHit;
+        p.obstaclesHit = r.obstaclesHit;
+        p.blocksPassed = r.blocksPassed;
+        p.yearChanges = r.yearChanges.size();
+        p.modelChanges = r.modelChanges.size();
+        return p;
+    }
+
+private:
+    std::shared_ptr<app::VibratorPlugin> vibrator_;
+    std::shared_ptr<app::DesktopPublisherSdk> sdk_;
+    app::RunReport report_;
+    GameADManager* ads_ = nullptr;
+    bool analyticsOpen_ = false;
 };
 
 struct CloseDatabase {
@@ -72,18 +148,35 @@ bool LevelRunning() {
     return ui.IsTheUIShowing("GameUI") && !ui.IsTheUIShowing("GameOverUI");
 }
 
-Play PlayLevel(int scene) {
+// The bot steers round the walls it saw at the level's start; the level's first wall is moved
+// into the runner's way, where the bot does not expect it, so the wall's hit is played too.
+void PutAWallInTheWay(engine::Engine& engine) {
+    const WeaponRoot* runner = WeaponRoot::Instance();
+    if (!runner) return;
+    const glm::vec3 at = runner->GameObject().GetTransform().Position();
+    bool moved = false;
+    engine.World().ForEachObjectOfType<ObstacleComponent>([&](ObstacleComponent& wall) {
+        if (moved || wall.colliderEnter) return;
+        wall.GetTransform().SetPosition(glm::vec3(at.x, wall.GetTransform().Position().y, at.z + 4.0f));
+        moved = true;
+    });
+}
+
+Play PlayLevel(int scene, Setup setup = Setup::Bare) {
     Play play;
     testing_support::TestEngine engine(true);
     engine::EnsurePhysics(*engine);
     engine::EnsureTweens(*engine);
     engine::EnsureRoutines(*engine);
     engine::EnsureBridge(*engine);
+    std::unique_ptr<ShippedGame> shipped;
+    if (setup == Setup::Shipped) shipped = std::make_unique<ShippedGame>(*engine, engine.Data().Path());
     engine::EnsureAudio(*engine);
     engine::EnsureRender(*engine);
     Extend::Event::MessageCenter::Clear();
     std::vector<std::string> errors;
     if (!engine->Scenes().ReadBuildList(errors) || !engine->LoadSceneNow(0)) return play;
+    if (shipped) shipped->Watch(*engine);
     // The bot taps through the loading screen, the menu and the start bonus into the run.
     LoadLevelScene::Instance().ForcedScene = scene;
     engine->AddSystem<app::Bot>(*engine);
@@ -104,8 +197,13 @@ Play PlayLevel(int scene) {
     play.firstAllocating.reserve(8);
     const bool trace = std::getenv("ERA_ALLOC_TRACE") != nullptr;
     frames_support::TraceAllocations(trace);
+    // The first allocating frame's stacks are kept, to say where it allocated.
+    frames_support::KeepAllocationStacks(true);
     constexpr int kLimit = 150 * 60;
+    constexpr int kWallFrame = 300;
     for (int frame = 0; frame < kLimit; ++frame) {
+        if (shipped && frame == kWallFrame) PutAWallInTheWay(*engine);
+        frames_support::ForgetAllocationStacks();
         const long long before = frames_support::ThreadAllocations();
         engine->StepFrames(1);
         const long long made = frames_support::ThreadAllocations() - before;
@@ -120,12 +218,20 @@ Play PlayLevel(int scene) {
         if (watcher && DataVersion(watcher.get()) != savedVersion) ++play.savingFrames;
         if (made == 0) continue;
         if (trace) std::fprintf(stderr, "-- frame %d of play made %lld allocations (stacks above)\n", frame, made);
+        if (play.allocatingFrames == 0) {
+            frames_support::KeepAllocationStacks(false);
+            play.where = "frame " + std::to_string(frame) + " of play allocated here:\n" +
+                         frames_support::KeptAllocationStacks(6);
+        }
         ++play.allocatingFrames;
         play.mostInAFrame = std::max(play.mostInAFrame, made);
         if (play.firstAllocating.size() < play.firstAllocating.capacity())
             play.firstAllocating.push_back({frame, made});
     }
     frames_support::TraceAllocations(false);
+    frames_support::KeepAllocationStacks(false);
+    frames_support::ForgetAllocationStacks();
+    if (shipped) play.played = shipped->Level();
     // The bus and the screens outlive an engine: the next level's engine starts clean.
     UIManager::Instance().CloseAllGameUI();
     Extend::Event::MessageCenter::Clear();
@@ -137,7 +243,7 @@ std::string Describe(const Play& play) {
                        " frames of play allocated; first ones (frame: allocations):";
     for (const AllocatingFrame& f : play.firstAllocating)
         text += " " + std::to_string(f.frame) + ": " + std::to_string(f.allocations);
-    return text + "";
+    return text + "\n" + play.where;
 }
 
 }  // namespace
@@ -163,6 +269,45 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
     }
 }
 
+// The same whole levels as the executable plays them, with the run report on and vibration on
+// through the desktop publisher SDK: the report's records, the pulses across the bridge and the
+// SDK's analytics must cost no frame an allocation either. The levels together go through every
+// kind of thing on the road (the run report says which were met), so each hit's path is counted.
+TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
+    testing_support::TestEngine probe(true);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(probe->Scenes().ReadBuildList(errors));
+    const int scenes = probe->Scenes().SceneCount();
+    ASSERT_GT(scenes, 1);
+    Played all;
+    for (int scene = 1; scene < scenes; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        const Play play = PlayLevel(scene, Setup::Shipped);
+        ASSERT_TRUE(play.started);
+        EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
+        EXPECT_GT(play.frames, 600);
+        EXPECT_EQ(play.allocatingFrames, 0) << Describe(play);
+        EXPECT_EQ(play.savingFrames, 0) << "frames of play wrote the store file";
+        const Played& p = play.played;
+        EXPECT_GT(p.pulses, 0u) << "the level gave no vibration pulse: vibration was not on";
+        EXPECT_GT(p.yearChanges, 0u) << "the run report recorded no year change";
+        all.gatesPassed += p.gatesPassed;
+        all.coinsPicked += p.coinsPicked;
+        all.pickups += p.pickups;
+        all.enemiesHit += p.enemiesHit;
+        all.obstaclesHit += p.obstaclesHit;
+        all.blocksPassed += p.blocksPassed;
+        all.modelChanges += p.modelChanges;
+    }
+    EXPECT_GT(all.gatesPassed, 0);
+    EXPECT_GT(all.coinsPicked, 0);
+    EXPECT_GT(all.pickups, 0);
+    EXPECT_GT(all.enemiesHit, 0);
+    EXPECT_GT(all.obstaclesHit, 0);
+    EXPECT_GT(all.blocksPassed, 0) << "no level reached a paid block of the run-out";
+    EXPECT_GT(all.modelChanges, 0u) << "no year change swapped the weapon model";
+}
+
 // The counter itself: an allocation in a counted stretch is seen, none is invented.
 TEST(FrameAllocations, TheCounterSeesAnAllocation) {
     const long long before = frames_support::ThreadAllocations();
@@ -175,4 +320,23 @@ TEST(FrameAllocations, TheCounterSeesAnAllocation) {
     (*held)[0] = 1;
     EXPECT_EQ(frames_support::ThreadAllocations(), after);
     delete held;
+}
+
+namespace {
+[[gnu::noinline]] std::vector<int>* AllocateForTheStackTest() { return new std::vector<int>(10); }
+}  // namespace
+
+// A kept stack names the function that allocated and its file, so a failing frame says where.
+TEST(FrameAllocations, AKeptStackSaysWhereTheAllocationWas) {
+    if (!frames_support::CanKeepStacks()) GTEST_SKIP() << "the sanitizer build keeps no stacks";
+    frames_support::ForgetAllocationStacks();
+    frames_support::KeepAllocationStacks(true);
+    std::unique_ptr<std::vector<int>> held(AllocateForTheStackTest());
+    frames_support::KeepAllocationStacks(false);
+    EXPECT_EQ(frames_support::KeptAllocationCount(), 2);
+    const std::string where = frames_support::KeptAllocationStacks(4);
+    frames_support::ForgetAllocationStacks();
+    EXPECT_NE(where.find("AllocateForTheStackTest"), std::string::npos) << where;
+    EXPECT_NE(where.find("tests/frames/FrameAllocationTest.cpp:"), std::string::npos) << where;
+    EXPECT_EQ(where.find("CountedAllocate"), std::string::npos) << "the allocator's own frames are left out\n" << where;
 }

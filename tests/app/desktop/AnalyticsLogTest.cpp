@@ -129,12 +129,13 @@ TEST(AnalyticsLog, TheSdkSaysAFailureOnce) {
     engine::LogCapture log;
     engine::JavaCall call;
     call.kind = engine::JavaCallKind::Call;
-    call.className = std::string(InlandSdkTools::AndroidPlayerClass);
+    call.className = InlandSdkTools::AndroidPlayerClass;
     call.objectId = 1;  // the activity
+    const engine::JavaValue args[] = {engine::JavaValue(std::string("BoxOpen"))};
     for (int i = 0; i < 3; ++i) {
         engine::JavaCall event = call;
         event.member = "CustomEvent";
-        event.args = {engine::JavaValue(std::string("BoxOpen"))};
+        event.args = args;
         sdk->Invoke(event);
     }
     size_t told = 0;

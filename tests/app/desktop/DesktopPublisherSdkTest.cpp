@@ -30,7 +30,7 @@ class Spy : public engine::JavaSide {
 public:
     explicit Spy(std::shared_ptr<app::DesktopPublisherSdk> inner) : inner_(std::move(inner)) {}
     engine::JavaResult Invoke(const engine::JavaCall& call) override {
-        if (call.kind == engine::JavaCallKind::Call) called.insert(call.member);
+        if (call.kind == engine::JavaCallKind::Call) called.insert(std::string(call.member));
         return inner_->Invoke(call);
     }
     std::set<std::string> called;

@@ -84,6 +84,45 @@ TEST_F(PlayerDataTest, CoinBalanceStaysInRange) {
     }
 }
 
+// The coin observers are walked in place: one removed by another during a change is not told
+// (it may be gone), one added during a change is told from the next change on, and one that
+// removes itself while told leaves the others told.
+TEST_F(PlayerDataTest, CoinObserversMayComeAndGoWhileAChangeIsTold) {
+    struct Watcher : CoinObserver {
+        std::vector<int> amounts;
+        std::function<void()> onChange;
+        void OnCoinChanged(int amount, int, std::string_view) override {
+            amounts.push_back(amount);
+            if (onChange) onChange();
+        }
+    };
+    Watcher first, second, third, late;
+    first.onChange = [&] {
+        P().RemoveCoinObserver(first);   // itself
+        P().RemoveCoinObserver(second);  // one not yet told
+        P().AddCoinObserver(late);
+    };
+    for (Watcher* w : {&first, &second, &third}) P().AddCoinObserver(*w);
+    P().ChangeCoin(5, true);
+    EXPECT_EQ(first.amounts, std::vector<int>{5});
+    EXPECT_TRUE(second.amounts.empty()) << "removed before its turn";
+    EXPECT_EQ(third.amounts, std::vector<int>{5});
+    EXPECT_TRUE(late.amounts.empty()) << "added during the change";
+
+    P().ChangeCoin(7, true);
+    EXPECT_EQ(first.amounts, std::vector<int>{5});
+    EXPECT_TRUE(second.amounts.empty());
+    EXPECT_EQ(third.amounts, (std::vector<int>{5, 7}));
+    EXPECT_EQ(late.amounts, std::vector<int>{7});
+    // Added twice (once while a change is told), it is still told once.
+    late.onChange = [&] { P().AddCoinObserver(late); };
+    P().ChangeCoin(1, true);
+    EXPECT_EQ(late.amounts, (std::vector<int>{7, 1}));
+    P().ChangeCoin(1, true);
+    EXPECT_EQ(late.amounts, (std::vector<int>{7, 1, 1}));
+    for (Watcher* w : {&third, &late}) P().RemoveCoinObserver(*w);
+}
+
 TEST_F(PlayerDataTest, GiftProgressWrapsOnTheThirdStep) {
     P().ChangeGiftProgress();
     EXPECT_NEAR(P().GiftBarValue(), 0.33333334f, 1e-6f);

@@ -150,9 +150,9 @@ TEST(VibratorToolWithoutPlugin, AJavaSideWithoutThePluginIsReportedAndRetried) {
     tool->StartVibrator();
     eng->StepFrames(1);
     EXPECT_TRUE(tool->PluginBound());
-    const std::vector<engine::JavaCall> shocks = side->CallsOf("StartShock");
+    const std::vector<engine::RecordedJavaCall> shocks = side->CallsOf("StartShock");
     ASSERT_EQ(shocks.size(), 1u);
-    const engine::JavaCall& shock = shocks.front();
+    const engine::RecordedJavaCall& shock = shocks.front();
     ASSERT_EQ(shock.args.size(), 2u);
     EXPECT_EQ(shock.args[0], engine::JavaValue(int64_t{60}));
     EXPECT_EQ(shock.args[1], engine::JavaValue(int32_t{5}));
