@@ -18,8 +18,8 @@ namespace {
 constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};
 
 bool Inside(float x0, float y0, float x1, float y1, const PixelRect& r) {
-    return x0 >= static_cast<float>(r.x) && y0 >= static_cast<float>(r.y) &&
-           x1 <= static_cast<float>(r.x + r.w) && y1 <= static_cast<float>(r.y + r.h);
+    return x0 >= static_cast<float>(r.x) && y0 >= static_cast<float>(r.y) && x1 <= static_cast<float>(r.x + r.w) &&
+           y1 <= static_cast<float>(r.y + r.h);
 }
 
 Color Lerp(const Color& a, const Color& b, float t) {
@@ -72,16 +72,18 @@ void CanvasBatcher::Push(float x, float y, float u, float v, const Color& color,
     ++batches_.back().vertexCount;
 }
 
-void CanvasBatcher::Quad(TopDownRect d, float u0, float v0, float u1, float v1, const Color& top,
-                         const Color& bottom, UiMode mode, const PixelRect* clip, int page, const RenderTexture* raw) {
+void CanvasBatcher::Quad(TopDownRect d, float u0, float v0, float u1, float v1, const Color& top, const Color& bottom,
+                         UiMode mode, const PixelRect* clip, int page, const RenderTexture* raw) {
     float x0 = d.x, x1 = d.x + d.w, y0 = d.y, y1 = d.y + d.h;
     if (!(x1 > x0) || !(y1 > y0)) return;  // no area (or not a number): no pixel is covered
     Color ct = top, cb = bottom;
     if (clip) {
         // Cutting the quad covers the same pixel centres a scissor would keep, and the linear
         // uv and colour at every pixel stay as they were.
-        const float cx0 = std::max(x0, static_cast<float>(clip->x)), cx1 = std::min(x1, static_cast<float>(clip->x + clip->w));
-        const float cy0 = std::max(y0, static_cast<float>(clip->y)), cy1 = std::min(y1, static_cast<float>(clip->y + clip->h));
+        const float cx0 = std::max(x0, static_cast<float>(clip->x)),
+                    cx1 = std::min(x1, static_cast<float>(clip->x + clip->w));
+        const float cy0 = std::max(y0, static_cast<float>(clip->y)),
+                    cy1 = std::min(y1, static_cast<float>(clip->y + clip->h));
         if (!(cx1 > cx0) || !(cy1 > cy0)) return;
         const float su = (u1 - u0) / (x1 - x0), sv = (v1 - v0) / (y1 - y0);
         const float nu0 = u0 + (cx0 - x0) * su, nu1 = u0 + (cx1 - x0) * su;
@@ -123,8 +125,8 @@ void CanvasBatcher::Fan(const std::array<FanPoint, 8>& points, int count, float 
     }
 }
 
-void CanvasBatcher::TextQuad(const TextRenderer::Run& run, const TopDownRect& dest, const Color& color,
-                             TextAtlas& runs, const PixelRect* clip) {
+void CanvasBatcher::TextQuad(const TextRenderer::Run& run, const TopDownRect& dest, const Color& color, TextAtlas& runs,
+                             const PixelRect* clip) {
     const TextAtlas::Slot* slot = runs.Place(run);
     if (!slot) return;
     // A run cut to the page is drawn at the size kept, from its top left.
@@ -133,8 +135,8 @@ void CanvasBatcher::TextQuad(const TextRenderer::Run& run, const TopDownRect& de
 }
 
 // ---------------------------------------------------------------------------------------
-void CanvasBatcher::Draw(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text,
-                            UiAtlas& sprites, TextAtlas& runs) {
+void CanvasBatcher::Draw(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text, UiAtlas& sprites,
+                         TextAtlas& runs) {
     if (!DrawsCommand(c)) return;
     const float screenH = static_cast<float>(height_);
     PixelRect clipBox;
@@ -169,7 +171,8 @@ void CanvasBatcher::Draw(const Canvas2D& canvas, const Canvas2D::Command& c, Tex
         }
         const PixelRect src = FillSourcePixels(part, s->width, s->height);
         const float size = static_cast<float>(sprites.PageSize());
-        const float u0 = static_cast<float>(s->texels.x + src.x) / size, v0 = static_cast<float>(s->texels.y + src.y) / size;
+        const float u0 = static_cast<float>(s->texels.x + src.x) / size,
+                    v0 = static_cast<float>(s->texels.y + src.y) / size;
         Quad(CopyPixels(part.dest, false), u0, v0, u0 + static_cast<float>(src.w) / size,
              v0 + static_cast<float>(src.h) / size, color, color, UiMode::Sprite, clip, s->page, nullptr);
     };

@@ -42,7 +42,7 @@ struct UiBatch {
     bool scissor = false;
     // GL window coordinates (origin at the lower left), inside the screen.
     int scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
-    int spritePage = 0;                    // the UiAtlas page to bind (0 when none is sampled)
+    int spritePage = 0;                       // the UiAtlas page to bind (0 when none is sampled)
     const RenderTexture* rawImage = nullptr;  // bound for RawImage vertices (null: none)
 };
 
@@ -67,15 +67,15 @@ private:
     };
     void Walk(const Canvas2D& canvas, TextRenderer& text, UiAtlas& sprites, TextAtlas& runs);
     void Draw(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text, UiAtlas& sprites,
-                 TextAtlas& runs);
+              TextAtlas& runs);
     // Makes the open batch fit a draw over `area` that needs the scissor `clip` (or none),
     // the sprite page `page` (-1: any) and the raw image `raw` (null: any); opens a new batch
     // when it does not.
     void Require(const PixelRect* clip, const Bounds& area, int page, const RenderTexture* raw);
     // An axis-aligned quad, cut to `clip` when given (uv and the top-to-bottom colour fade
     // cut with it), so it needs no scissor.
-    void Quad(TopDownRect d, float u0, float v0, float u1, float v1, const Color& top, const Color& bottom,
-              UiMode mode, const PixelRect* clip, int page, const RenderTexture* raw);
+    void Quad(TopDownRect d, float u0, float v0, float u1, float v1, const Color& top, const Color& bottom, UiMode mode,
+              const PixelRect* clip, int page, const RenderTexture* raw);
     // A radial pie; uv of its points mapped into [u0, u1] x [v0, v1].
     void Fan(const std::array<FanPoint, 8>& points, int count, float u0, float v0, float u1, float v1,
              const Color& color, UiMode mode, const PixelRect* clip, int page);
@@ -89,8 +89,8 @@ private:
     std::vector<RichSpan> spans_;
     std::vector<RichPiece> pieces_;
     int width_ = 0, height_ = 0;
-    int batchPage_ = -1;      // the open batch's sprite page (-1: none sampled yet)
-    PixelRect batchClip_;     // the open batch's scissor, y down
+    int batchPage_ = -1;   // the open batch's sprite page (-1: none sampled yet)
+    PixelRect batchClip_;  // the open batch's scissor, y down
     bool changed_ = true;
 };
 

@@ -57,8 +57,8 @@ bool UiAtlas::ReadPicture(const Resources* resources, const std::string& name, P
     SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (!s) {
-        Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" +
-                                 IMG_GetError() + ")");
+        Log::Error("render",
+                   "sprite '" + name + "': " + file->string() + " is not a readable image (" + IMG_GetError() + ")");
         return false;
     }
     out.name = name;
@@ -86,8 +86,7 @@ bool SafeFolder(std::string_view folder) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-UiAtlas::UiAtlas(const Resources* resources, int pageSize)
-    : resources_(resources), pageSize_(std::max(16, pageSize)) {
+UiAtlas::UiAtlas(const Resources* resources, int pageSize) : resources_(resources), pageSize_(std::max(16, pageSize)) {
     // The white region plain fills sample, so they can share a batch with sprites.
     constexpr int kWhite = 8;
     int page = 0, x = 0, y = 0;
@@ -127,8 +126,8 @@ const UiAtlas::Sprite* UiAtlas::Insert(Picture&& picture) {
     const int w = picture.width + 2 * kPadding, h = picture.height + 2 * kPadding;
     if (!Place(w, h, page, x, y)) {
         Log::Error("render", "sprite '" + picture.name + "': " + std::to_string(picture.width) + "x" +
-                                 std::to_string(picture.height) + " pixels do not fit a " +
-                                 std::to_string(pageSize_) + "x" + std::to_string(pageSize_) + " sprite atlas page");
+                                 std::to_string(picture.height) + " pixels do not fit a " + std::to_string(pageSize_) +
+                                 "x" + std::to_string(pageSize_) + " sprite atlas page");
         entry.missing = true;
         return nullptr;
     }
@@ -180,9 +179,9 @@ int UiAtlas::Preload(const Resources& resources, std::initializer_list<std::stri
                  dir, std::filesystem::directory_options::skip_permission_denied, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
-            const std::string name = (std::filesystem::path(folder) /
-                                      it->path().lexically_relative(dir).replace_extension())
-                                         .generic_string();
+            const std::string name =
+                (std::filesystem::path(folder) / it->path().lexically_relative(dir).replace_extension())
+                    .generic_string();
             if (sprites_.contains(name)) continue;
             Picture picture;
             if (ReadPicture(&resources, name, picture)) pictures.push_back(std::move(picture));

@@ -23,9 +23,8 @@ protected:
         if (HasFatalFailure()) return;
         sprites.Preload(eng->Resources(), {"Image", "Gray"});
         // Runs after the UI's painter: the canvas holds the whole frame by then.
-        painter = renderer->AddPainter([this](engine::Canvas2D& canvas) {
-            batcher.Build(canvas, renderer->Text(), sprites, runs, kW, kH);
-        });
+        painter = renderer->AddPainter(
+            [this](engine::Canvas2D& canvas) { batcher.Build(canvas, renderer->Text(), sprites, runs, kW, kH); });
     }
     void TearDown() override {
         renderer->RemovePainter(painter);
@@ -42,11 +41,25 @@ protected:
 
 TEST_F(CanvasBatcherScreens, EveryScreenDrawsInAFewBatches) {
     const std::vector<std::vector<std::string>> screens = {
-        {"LoadingUI"},        {"MenuUI", "CoinUI"},     {"ShopUI", "CoinUI"},   {"GameUI", "CoinUI"},
-        {"GameUI", "PauseUI"}, {"GameOverUI", "CoinUI"}, {"RewardUI"},           {"RouletteUI", "CoinUI"},
-        {"SignInUI"},         {"BoxUI"},                 {"GiftOpenUI"},         {"SettingUI"},
-        {"AgeTipUI"},         {"StartGameAwardUI"},      {"ExtraBonusUI"},       {"VideoShareUI"},
-        {"DragHintUI"},       {"MenuUI", "HintUI"},      {"MenuUI", "CoinUI", "SignInUI"},
+        {"LoadingUI"},
+        {"MenuUI", "CoinUI"},
+        {"ShopUI", "CoinUI"},
+        {"GameUI", "CoinUI"},
+        {"GameUI", "PauseUI"},
+        {"GameOverUI", "CoinUI"},
+        {"RewardUI"},
+        {"RouletteUI", "CoinUI"},
+        {"SignInUI"},
+        {"BoxUI"},
+        {"GiftOpenUI"},
+        {"SettingUI"},
+        {"AgeTipUI"},
+        {"StartGameAwardUI"},
+        {"ExtraBonusUI"},
+        {"VideoShareUI"},
+        {"DragHintUI"},
+        {"MenuUI", "HintUI"},
+        {"MenuUI", "CoinUI", "SignInUI"},
     };
     for (const auto& names : screens) {
         std::string label;

@@ -44,7 +44,8 @@ protected:
     // The screen box of vertices (y down).
     static TopDownRect Box(const std::vector<UiVertex>& v) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const UiVertex& p : v) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        for (const UiVertex& p : v)
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
@@ -177,7 +178,8 @@ TEST_F(CanvasBatcherTest, AMissingSpriteIsAMagentaBoxLoggedOnce) {
         Build();
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Contains("sprite 'Image/NotThere' not found (no file Image/NotThere.png inside the content folder)"));
+    EXPECT_TRUE(
+        log.Contains("sprite 'Image/NotThere' not found (no file Image/NotThere.png inside the content folder)"));
     const auto& v = batcher.Vertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].mode, UiMode::Color);
@@ -219,8 +221,7 @@ TEST_F(CanvasBatcherTest, WhenTheTextPageEmptiesPartWayTheFrameIsLaidOutAgain) {
     ASSERT_GT(text.Get(label(0), 24)->image.width, 2 * shelf);
     const auto frame = [&](int first) {
         canvas.Clear();
-        for (int i = 0; i < 2; ++i)
-            canvas.DrawText(label(first + i), {0, 560.0f - 60.0f * i, 360, 60}, {24});
+        for (int i = 0; i < 2; ++i) canvas.DrawText(label(first + i), {0, 560.0f - 60.0f * i, 360, 60}, {24});
         batcher.Build(canvas, text, sprites, small, kW, kH);
     };
     frame(0);
@@ -247,7 +248,8 @@ TEST_F(CanvasBatcherTest, ASpriteOnAnotherPageOpensABatchAndFillsDoNot) {
         picture.Fill({0, 1, 0, 1});
         std::filesystem::create_directories(content.Path() / "Image");
         std::string error;
-        ASSERT_TRUE(ScreenshotWriter::WritePng(picture, content.Path() / "Image" / (std::string(name) + ".png"), error));
+        ASSERT_TRUE(
+            ScreenshotWriter::WritePng(picture, content.Path() / "Image" / (std::string(name) + ".png"), error));
     }
     const Resources small(content.Path());
     UiAtlas pages(&small, 64);  // one picture a page

@@ -81,18 +81,36 @@ TEST(CanvasLayout, FillsShowTheirShareOfRectangleAndPicture) {
         FillPart part;
         PixelRect source;  // of a 64 x 32 picture
     } cases[] = {
-        {"horizontal from the left", {FillMethod::Horizontal, 0.25f}, FillShape::Rect,
-         {{10.5f, 170, 25, 50}, 0, 0, 0.25f, 1}, {0, 0, 16, 32}},
-        {"horizontal from the right", {FillMethod::Horizontal, 0.25f, true}, FillShape::Rect,
-         {{85.5f, 170, 25, 50}, 0.75f, 0, 1, 1}, {48, 0, 16, 32}},
-        {"vertical from the bottom shows the picture's lower part", {FillMethod::Vertical, 0.4f}, FillShape::Rect,
-         {{10.5f, 200, 100, 20}, 0, 0.6f, 1, 1}, {0, 19, 64, 13}},
-        {"vertical from the top", {FillMethod::Vertical, 0.4f, true}, FillShape::Rect,
-         {{10.5f, 170, 100, 20}, 0, 0, 1, 0.4f}, {0, 0, 64, 13}},
-        {"a sliver keeps one source pixel", {FillMethod::Horizontal, 0.001f}, FillShape::Rect,
-         {{10.5f, 170, 0.1f, 50}, 0, 0, 0.001f, 1}, {0, 0, 1, 32}},
-        {"a whole radial fill is the rectangle", {FillMethod::Radial360, 1.0f}, FillShape::Rect,
-         {{10.5f, 170, 100, 50}, 0, 0, 1, 1}, {0, 0, 64, 32}},
+        {"horizontal from the left",
+         {FillMethod::Horizontal, 0.25f},
+         FillShape::Rect,
+         {{10.5f, 170, 25, 50}, 0, 0, 0.25f, 1},
+         {0, 0, 16, 32}},
+        {"horizontal from the right",
+         {FillMethod::Horizontal, 0.25f, true},
+         FillShape::Rect,
+         {{85.5f, 170, 25, 50}, 0.75f, 0, 1, 1},
+         {48, 0, 16, 32}},
+        {"vertical from the bottom shows the picture's lower part",
+         {FillMethod::Vertical, 0.4f},
+         FillShape::Rect,
+         {{10.5f, 200, 100, 20}, 0, 0.6f, 1, 1},
+         {0, 19, 64, 13}},
+        {"vertical from the top",
+         {FillMethod::Vertical, 0.4f, true},
+         FillShape::Rect,
+         {{10.5f, 170, 100, 20}, 0, 0, 1, 0.4f},
+         {0, 0, 64, 13}},
+        {"a sliver keeps one source pixel",
+         {FillMethod::Horizontal, 0.001f},
+         FillShape::Rect,
+         {{10.5f, 170, 0.1f, 50}, 0, 0, 0.001f, 1},
+         {0, 0, 1, 32}},
+        {"a whole radial fill is the rectangle",
+         {FillMethod::Radial360, 1.0f},
+         FillShape::Rect,
+         {{10.5f, 170, 100, 50}, 0, 0, 1, 1},
+         {0, 0, 64, 32}},
         {"a part radial fill is a pie", {FillMethod::Radial360, 0.5f}, FillShape::Radial, {}, {}},
         {"no amount draws nothing", {FillMethod::Horizontal, 0.0f}, FillShape::Nothing, {}, {}},
     };
@@ -157,11 +175,14 @@ TEST_F(CanvasLayoutRender, FillsSpritesAndRawPicturesCoverThePixelsOfTheirCopyRe
     std::filesystem::create_directories(eng.Content().Path() / "Image");
     ASSERT_TRUE(ScreenshotWriter::WritePng(white, eng.Content().Path() / "Image" / "White.png", error)) << error;
     const Rect2D rects[] = {{10.2f, 100.3f, 20.9f, 10.7f}, {10.9f, 50.5f, 20.2f, 30.5f}, {-0.7f, 10.0f, 2.2f, 5.5f},
-                            {-1.5f, 231.5f, 3.6f, 12.0f}, {40.6f, 60.0f, 0.4f, 9.0f},    {5.0f, 5.0f, 150.0f, 0.6f}};
+                            {-1.5f, 231.5f, 3.6f, 12.0f},  {40.6f, 60.0f, 0.4f, 9.0f},   {5.0f, 5.0f, 150.0f, 0.6f}};
     for (const Rect2D& r : rects)
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-                         std::to_string(r.height) + (kind == 0 ? " fill" : kind == 1 ? " sprite" : " raw"));
+                         std::to_string(r.height) +
+                         (kind == 0   ? " fill"
+                          : kind == 1 ? " sprite"
+                                      : " raw"));
             Paint([&](Canvas2D& c) {
                 if (kind == 0) c.FillRect(r, Color::White());
                 else if (kind == 1) c.DrawImage("Image/White", r, Color::White());
@@ -192,7 +213,8 @@ TEST_F(CanvasLayoutRender, TextRunsAndRichLinesLandWhereTheSoftwareCanvasDrawsTh
     for (const std::string& s : {plain, rich})
         for (TextHAlign h : {TextHAlign::Left, TextHAlign::Center, TextHAlign::Right})
             for (TextVAlign v : {TextVAlign::Top, TextVAlign::Middle, TextVAlign::Bottom}) {
-                SCOPED_TRACE(s + " h" + std::to_string(static_cast<int>(h)) + " v" + std::to_string(static_cast<int>(v)));
+                SCOPED_TRACE(s + " h" + std::to_string(static_cast<int>(h)) + " v" +
+                             std::to_string(static_cast<int>(v)));
                 const TextStyle style{22, Color::White(), h, v};
                 Paint([&](Canvas2D& c) { c.DrawText(s, box, style); });
                 std::vector<RichPiece> pieces;
@@ -206,8 +228,8 @@ TEST_F(CanvasLayoutRender, TextRunsAndRichLinesLandWhereTheSoftwareCanvasDrawsTh
                 } else {
                     const TextRenderer::Run* run = text.Get(s, style.size, h);
                     ASSERT_NE(run, nullptr);
-                    pieces.push_back({run, PlaceTextRun(ToTopDown(box, kScreenH), run->image.width,
-                                                        run->image.height, h, v),
+                    pieces.push_back({run,
+                                      PlaceTextRun(ToTopDown(box, kScreenH), run->image.width, run->image.height, h, v),
                                       style.color});
                 }
                 const PixelRect clip = ClipPixels(box, kScreenH);
@@ -243,8 +265,8 @@ bool InFan(const std::array<FanPoint, 8>& f, int n, float x, float y) {
 TEST_F(CanvasLayoutRender, RadialPiesCoverThePixelsTheSoftwareCanvasFills) {
     const Rect2D rect{20, 40, 100, 80};
     const ImageFill fills[] = {
-        {FillMethod::Radial360, 0.5f, false, true},         {FillMethod::Radial360, 0.25f, false, false},
-        {FillMethod::Radial360, 0.5f, false, false, 90.0f}, {FillMethod::Radial360, 0.25f, false, true, 180.0f},
+        {FillMethod::Radial360, 0.5f, false, true},          {FillMethod::Radial360, 0.25f, false, false},
+        {FillMethod::Radial360, 0.5f, false, false, 90.0f},  {FillMethod::Radial360, 0.25f, false, true, 180.0f},
         {FillMethod::Radial360, 0.75f, false, true, -90.0f}, {FillMethod::Radial360, 0.1f, false, true, 30.0f},
         {FillMethod::Radial360, 0.9f, false, false, 45.0f},  {FillMethod::Radial360, 0.6f, false, true, 400.0f},
     };
@@ -262,7 +284,8 @@ TEST_F(CanvasLayoutRender, RadialPiesCoverThePixelsTheSoftwareCanvasFills) {
             for (int x = 0; x < kWidth; ++x) {
                 // Pixels a pixel away from every edge of the pie decide.
                 int hits = 0;
-                for (const auto& [dx, dy] : {std::pair{0.5f, 0.5f}, {-0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 1.5f}})
+                for (const auto& [dx, dy] :
+                     {std::pair{0.5f, 0.5f}, {-0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 1.5f}})
                     hits += InFan(fan, n, static_cast<float>(x) + dx, static_cast<float>(y) + dy);
                 const bool lit = Lit(At(x, y));
                 inside += hits == 5;

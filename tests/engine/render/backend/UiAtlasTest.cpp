@@ -27,8 +27,8 @@ std::vector<std::string> PicturesIn(const fs::path& root, const std::string& fol
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(root / folder))
         if (e.is_regular_file() && e.path().extension() == ".png")
-            names.push_back((fs::path(folder) / e.path().lexically_relative(root / folder).replace_extension())
-                                .generic_string());
+            names.push_back(
+                (fs::path(folder) / e.path().lexically_relative(root / folder).replace_extension()).generic_string());
     return names;
 }
 
@@ -95,8 +95,8 @@ TEST(UiAtlas, PacksTheShippedSpritesOnOnePageWithoutOverlapAndWithTheirEdgesAsPa
             return std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]};
         };
         const int w = s->width, h = s->height;
-        for (const auto& [px, py] : std::vector<std::pair<int, int>>{{0, 0}, {w - 1, 0}, {w / 2, h / 2}, {0, h - 1},
-                                                                     {w - 1, h - 1}, {w / 3, 0}, {w - 1, h / 3}}) {
+        for (const auto& [px, py] : std::vector<std::pair<int, int>>{
+                 {0, 0}, {w - 1, 0}, {w / 2, h / 2}, {0, h - 1}, {w - 1, h - 1}, {w / 3, 0}, {w - 1, h / 3}}) {
             EXPECT_EQ(Texel(atlas, s->page, t.x + px, t.y + py), pngAt(px, py)) << px << "," << py;
         }
         for (int d = 1; d <= UiAtlas::kPadding; ++d) {
@@ -166,7 +166,8 @@ TEST(UiAtlas, MissingUnreadableAndOversizedSpritesAreLoggedOnceWithTheirName) {
 
 TEST(UiAtlas, AnotherPageOpensOnlyWhenThePagesAreFull) {
     testing_support::TempDir content;
-    for (const char* name : {"A", "B", "C"}) WritePicture(content.Path() / "Image" / (std::string(name) + ".png"), 20, 20);
+    for (const char* name : {"A", "B", "C"})
+        WritePicture(content.Path() / "Image" / (std::string(name) + ".png"), 20, 20);
     WritePicture(content.Path() / "Image" / "Big.png", 36, 36);
     const Resources resources(content.Path());
     UiAtlas atlas(&resources, 64);  // the white block and three 24x24 pictures fit, a 40x40 does not
