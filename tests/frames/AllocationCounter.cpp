@@ -32,7 +32,6 @@
 namespace {
 // Constant-initialised: safe to touch from inside an allocation.
 thread_local long long t_allocations = 0;
-thread_local bool t_tracing = false;
 }  // namespace
 
 namespace frames_support {
@@ -59,6 +58,8 @@ long long KeptAllocationCount() { return 0; }
 #else
 
 namespace {
+
+thread_local bool t_tracing = false;
 
 constexpr int kStackDepth = 28;
 constexpr std::string_view kSourceRoot = ERA_SOURCE_DIR "/";

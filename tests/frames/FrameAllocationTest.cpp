@@ -162,7 +162,9 @@ void PutAWallInTheWay(engine::Engine& engine) {
     });
 }
 
-Play PlayLevel(int scene, Setup setup = Setup::Bare) {
+// `poor`: the bot takes the worst panel of each gate group and picks nothing up, so the years
+// fall (division gates, a run-out that spends the last year).
+Play PlayLevel(int scene, Setup setup = Setup::Bare, bool poor = false) {
     Play play;
     testing_support::TestEngine engine(true);
     engine::EnsurePhysics(*engine);
@@ -179,7 +181,7 @@ Play PlayLevel(int scene, Setup setup = Setup::Bare) {
     if (shipped) shipped->Watch(*engine);
     // The bot taps through the loading screen, the menu and the start bonus into the run.
     LoadLevelScene::Instance().ForcedScene = scene;
-    engine->AddSystem<app::Bot>(*engine);
+    engine->AddSystem<app::Bot>(*engine, poor);
     for (int i = 0; i < 1200 && !LevelRunning(); ++i) engine->StepFrames(1);
     LoadLevelScene::Instance().ForcedScene = 0;
     play.started = LevelRunning();
@@ -272,7 +274,8 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
 // The same whole levels as the executable plays them, with the run report on and vibration on
 // through the desktop publisher SDK: the report's records, the pulses across the bridge and the
 // SDK's analytics must cost no frame an allocation either. The levels together go through every
-// kind of thing on the road (the run report says which were met), so each hit's path is counted.
+// kind of thing on the road (the run report says which were met), so each hit's path is counted;
+// the good bot raises the years, the poor one lowers them.
 TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
     testing_support::TestEngine probe(true);
     std::vector<std::string> errors;
@@ -280,9 +283,11 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
     const int scenes = probe->Scenes().SceneCount();
     ASSERT_GT(scenes, 1);
     Played all;
-    for (int scene = 1; scene < scenes; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        const Play play = PlayLevel(scene, Setup::Shipped);
+    for (int run = 0; run < 2 * (scenes - 1); ++run) {
+        const int scene = 1 + run % (scenes - 1);
+        const bool poor = run >= scenes - 1;
+        SCOPED_TRACE("scene " + std::to_string(scene) + (poor ? ", the poor bot" : ", the good bot"));
+        const Play play = PlayLevel(scene, Setup::Shipped, poor);
         ASSERT_TRUE(play.started);
         EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
         EXPECT_GT(play.frames, 600);
