@@ -77,6 +77,7 @@ public:
 
     void BeginFrame() override {
         context_->MakeCurrent();
+        scene_.BeginFrame();
         stats_ = {};
     }
 

@@ -153,20 +153,29 @@ bool GlScene::Init(GlFlavor flavor, bool breakShaderForTest, std::string& error)
     glUseProgram(0);
 
     emptyVao_.Make();
-    instanceBuffer_.Make();
-    quadBuffer_.Make();
-    glBindVertexArray(quadVao_.Make());
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_.Get());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(offsetof(QuadVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(offsetof(QuadVertex, r)));
-    glBindVertexArray(0);
     return true;
+}
+
+GlScene::ViewBuffers& GlScene::NextViewBuffers() {
+    // Many views in one frame share the buffers round the pool (they may wait then).
+    if (viewInFrame_ >= kMaxViewBuffers) viewInFrame_ = 0;
+    if (viewInFrame_ >= viewBuffers_.size()) {
+        ViewBuffers& b = viewBuffers_.emplace_back();
+        b.instances.Make();
+        b.quads.Make();
+        glBindVertexArray(b.quadVao.Make());
+        glBindBuffer(GL_ARRAY_BUFFER, b.quads.Get());
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+        glBindVertexArray(0);
+    }
+    return viewBuffers_[viewInFrame_++];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -358,13 +367,13 @@ void GlScene::Put(Instance& out, const MeshDraw& d) {
 void GlScene::UploadInstances(ExecutorStats& stats) {
     if (instances_.empty()) return;
     const size_t bytes = instances_.size() * sizeof(Instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Get());
-    if (bytes > instanceCapacity_) {
+    glBindBuffer(GL_ARRAY_BUFFER, slot_->instances.Get());
+    if (bytes > slot_->instanceCapacity) {
         // Grown rarely: to the next power of two of what is needed.
-        size_t capacity = std::max<size_t>(instanceCapacity_, 64 * sizeof(Instance));
+        size_t capacity = std::max<size_t>(slot_->instanceCapacity, 64 * sizeof(Instance));
         while (capacity < bytes) capacity *= 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-        instanceCapacity_ = capacity;
+        slot_->instanceCapacity = capacity;
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
     ++stats.bufferUploads;
@@ -372,7 +381,7 @@ void GlScene::UploadInstances(ExecutorStats& stats) {
 
 void GlScene::DrawInstances(GpuMesh& mesh, bool mirrored, size_t firstInstance, int count, ExecutorStats& stats) {
     glBindVertexArray(mesh.vao.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, slot_->instances.Get());
     const size_t base = firstInstance * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -391,6 +400,7 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
     const ViewSetup& v = list.view;
     glViewport(0, 0, width, height);
     ClearView(list, width, height, firstOnScreen);
+    slot_ = &NextViewBuffers();
 
     // Resolve every mesh draw to its GPU mesh: opaque ones sorted so draws of one mesh are
     // neighbours (one instanced call each), transparent ones after them in their order.
@@ -433,12 +443,12 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
     for (const QuadDraw& q : list.labels) AppendQuad(q);
     if (!quadVertices_.empty()) {
         const size_t bytes = quadVertices_.size() * sizeof(QuadVertex);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_.Get());
-        if (bytes > quadCapacity_) {
-            size_t capacity = std::max<size_t>(quadCapacity_, 256 * sizeof(QuadVertex));
+        glBindBuffer(GL_ARRAY_BUFFER, slot_->quads.Get());
+        if (bytes > slot_->quadCapacity) {
+            size_t capacity = std::max<size_t>(slot_->quadCapacity, 256 * sizeof(QuadVertex));
             while (capacity < bytes) capacity *= 2;
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-            quadCapacity_ = capacity;
+            slot_->quadCapacity = capacity;
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quadVertices_.data());
         ++stats.bufferUploads;
@@ -509,7 +519,7 @@ void GlScene::DrawQuads(const std::vector<QuadDraw>& quads, size_t firstVertex, 
     if (quads.empty()) return;
     glUseProgram(quadProgram_.Get());
     glUniformMatrix4fv(uQuadViewProjection_, 1, GL_FALSE, viewProjection_);
-    glBindVertexArray(quadVao_.Get());
+    glBindVertexArray(slot_->quadVao.Get());
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

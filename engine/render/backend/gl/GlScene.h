@@ -26,11 +26,15 @@ public:
     static constexpr uint64_t kKeepFrames = 300;
     // A cut mesh has at most this many slabs along its axis (longer slabs beyond).
     static constexpr int kMaxSlabs = 4096;
+    // Views of one frame with buffers of their own (cameras on the screen and targets).
+    static constexpr size_t kMaxViewBuffers = 8;
 
     // Builds the shaders; false with `error` naming the one that failed.
     bool Init(GlFlavor flavor, bool breakShaderForTest, std::string& error);
     // Clears as the view asks and draws the list into the bound framebuffer (width x height).
     void Draw(const DrawList& list, int width, int height, bool firstOnScreen, ExecutorStats& stats);
+    // A new frame: its views take the per-view buffers from the first again.
+    void BeginFrame() { viewInFrame_ = 0; }
     // Once per frame: ages the caches.
     void EndFrame();
 
@@ -106,11 +110,19 @@ private:
     GLint uQuadViewProjection_ = -1, uQuadTextured_ = -1, uQuadImage_ = -1;
     GLint uSkyTop_ = -1, uSkyBottom_ = -1, uSkyHeight_ = -1;
     GlVertexArray emptyVao_;
-    GlVertexArray quadVao_;
-    GlBuffer quadBuffer_;
-    size_t quadCapacity_ = 0;
-    GlBuffer instanceBuffer_;
-    size_t instanceCapacity_ = 0;
+    // The per-view data of each view of a frame has buffers of its own: a second view writing
+    // into the buffers the first one's queued draws still read would wait for them to finish.
+    struct ViewBuffers {
+        GlVertexArray quadVao;
+        GlBuffer quads;
+        size_t quadCapacity = 0;
+        GlBuffer instances;
+        size_t instanceCapacity = 0;
+    };
+    ViewBuffers& NextViewBuffers();
+    std::vector<ViewBuffers> viewBuffers_;
+    size_t viewInFrame_ = 0;
+    ViewBuffers* slot_ = nullptr;  // the view being drawn
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<CutKey, GpuMesh, CutKeyHash> cuts_;
