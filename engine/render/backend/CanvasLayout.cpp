@@ -18,6 +18,14 @@ float AlignY(const TopDownRect& box, float height, TextVAlign a) {
            : a == TextVAlign::Middle ? box.y + (box.h - height) * 0.5f
                                      : box.y + box.h - height;
 }
+// A whole pixel coordinate as an int; far-off (or not-a-number) values from broken layouts
+// are held far off the screen instead of overflowing the conversion.
+int WholePixel(float v) {
+    constexpr float kFar = 1.0e7f;
+    if (!(v > -kFar)) return -static_cast<int>(kFar);
+    if (!(v < kFar)) return static_cast<int>(kFar);
+    return static_cast<int>(v);
+}
 }  // namespace
 
 TopDownRect ToTopDown(const Rect2D& r, float screenHeight) {
@@ -32,9 +40,9 @@ bool DrawsCommand(const Canvas2D::Command& c) {
 
 PixelRect ClipPixels(const Rect2D& clip, float screenHeight) {
     const TopDownRect f = ToTopDown(clip, screenHeight);
-    const int x0 = static_cast<int>(std::floor(f.x)), y0 = static_cast<int>(std::floor(f.y));
-    return {x0, y0, std::max(0, static_cast<int>(std::ceil(f.x + f.w)) - x0),
-            std::max(0, static_cast<int>(std::ceil(f.y + f.h)) - y0)};
+    const int x0 = WholePixel(std::floor(f.x)), y0 = WholePixel(std::floor(f.y));
+    return {x0, y0, std::max(0, WholePixel(std::ceil(f.x + f.w)) - x0),
+            std::max(0, WholePixel(std::ceil(f.y + f.h)) - y0)};
 }
 
 TopDownRect CopyPixels(const TopDownRect& d, bool plainFill) {

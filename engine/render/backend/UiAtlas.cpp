@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -47,10 +49,47 @@ struct UiAtlas::Picture {
     std::vector<uint8_t> rgba;
 };
 
-bool UiAtlas::ReadPicture(const Resources* resources, const std::string& name, Picture& out) {
+namespace {
+
+// The size a PNG file declares (its header), read without decoding it; false when the file
+// does not start like a PNG.
+bool PngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), head) ||
+        std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
+        return false;
+    const auto be32 = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+               head[at + 3];
+    };
+    width = static_cast<int>(std::min<uint32_t>(be32(16), 1u << 30));
+    height = static_cast<int>(std::min<uint32_t>(be32(20), 1u << 30));
+    return true;
+}
+
+}  // namespace
+
+void UiAtlas::ReportTooLarge(const std::string& name, int width, int height) const {
+    Log::Error("render", "sprite '" + name + "': " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels do not fit a " + std::to_string(pageSize_) + "x" + std::to_string(pageSize_) +
+                             " sprite atlas page");
+}
+
+bool UiAtlas::ReadPicture(const Resources* resources, const std::string& name, Picture& out) const {
     const auto file = resources ? resources->Resolve(name, ".png") : std::nullopt;
     if (!file) {
         Log::Error("render", "sprite '" + name + "' not found (no file " + name + ".png inside the content folder)");
+        return false;
+    }
+    // A picture that cannot fit is refused before it is decoded (a small file may declare
+    // an enormous picture).
+    int declaredW = 0, declaredH = 0;
+    if (PngSize(*file, declaredW, declaredH) &&
+        (declaredW + 2 * kPadding > pageSize_ || declaredH + 2 * kPadding > pageSize_)) {
+        ReportTooLarge(name, declaredW, declaredH);
         return false;
     }
     SDL_Surface* loaded = IMG_Load(file->string().c_str());
@@ -125,9 +164,7 @@ const UiAtlas::Sprite* UiAtlas::Insert(Picture&& picture) {
     int page = 0, x = 0, y = 0;
     const int w = picture.width + 2 * kPadding, h = picture.height + 2 * kPadding;
     if (!Place(w, h, page, x, y)) {
-        Log::Error("render", "sprite '" + picture.name + "': " + std::to_string(picture.width) + "x" +
-                                 std::to_string(picture.height) + " pixels do not fit a " + std::to_string(pageSize_) +
-                                 "x" + std::to_string(pageSize_) + " sprite atlas page");
+        ReportTooLarge(picture.name, picture.width, picture.height);
         entry.missing = true;
         return nullptr;
     }

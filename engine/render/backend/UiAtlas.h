@@ -89,7 +89,8 @@ private:
     // A decoded picture: RGBA8, straight alpha, rows from the top.
     struct Picture;
     // Reads "<name>.png" under the content root; false (logged) when missing or unreadable.
-    static bool ReadPicture(const Resources* resources, const std::string& name, Picture& out);
+    bool ReadPicture(const Resources* resources, const std::string& name, Picture& out) const;
+    void ReportTooLarge(const std::string& name, int width, int height) const;
     const Sprite* Add(const std::string& name);
     const Sprite* Insert(Picture&& picture);
     bool Place(int w, int h, int& page, int& x, int& y);

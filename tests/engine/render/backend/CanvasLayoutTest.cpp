@@ -70,6 +70,10 @@ TEST(CanvasLayout, SkippedCallsAndClipsToWholePixels) {
     // The clip widened outwards to whole pixels, y flipped to run down.
     EXPECT_EQ(ClipPixels({10.5f, 20.25f, 30.0f, 40.5f}, kScreenH), (PixelRect{10, 179, 31, 41}));
     EXPECT_EQ(ToTopDown({10, 20, 30, 40}, kScreenH), (TopDownRect{10, 180, 30, 40}));
+    // A broken layout's clip is held off the screen, empty, rather than overflowing.
+    EXPECT_EQ(ClipPixels({std::nanf(""), 0, 10, 10}, kScreenH).w, 0);
+    EXPECT_EQ(ClipPixels({1e30f, 0, 10, 10}, kScreenH).w, 0);
+    EXPECT_EQ(ClipPixels({-1e30f, 0, 10, 10}, kScreenH).w, 0);
 }
 
 TEST(CanvasLayout, FillsShowTheirShareOfRectangleAndPicture) {

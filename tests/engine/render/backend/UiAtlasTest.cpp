@@ -137,6 +137,10 @@ TEST(UiAtlas, ASpriteNotPreloadedIsAddedOnFirstUseAndMarksItsRectangle) {
 TEST(UiAtlas, MissingUnreadableAndOversizedSpritesAreLoggedOnceWithTheirName) {
     testing_support::TempDir content;
     content.Write("Image/Broken.png", "not a picture");
+    // A few bytes declaring a 100000 x 100000 picture: refused before anything is decoded.
+    content.Write(
+        "Image/Bomb.png",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06", 26) + std::string(64, '\0'));
     WritePicture(content.Path() / "Image" / "Huge.png", 70, 20);
     const Resources resources(content.Path());
     UiAtlas atlas(&resources, 64);
@@ -147,6 +151,7 @@ TEST(UiAtlas, MissingUnreadableAndOversizedSpritesAreLoggedOnceWithTheirName) {
         {"Image/Nowhere", "sprite 'Image/Nowhere' not found (no file Image/Nowhere.png inside the content folder)"},
         {"Image/Broken", "is not a readable image"},
         {"Image/Huge", "70x20 pixels do not fit a 64x64 sprite atlas page"},
+        {"Image/Bomb", "100000x100000 pixels do not fit a 64x64 sprite atlas page"},
         {"../outside", "sprite '../outside' not found"},
     };
     for (const auto& c : cases) {
