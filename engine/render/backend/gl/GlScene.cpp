@@ -521,8 +521,10 @@ void GlScene::DrawQuads(const std::vector<QuadDraw>& quads, size_t firstVertex, 
     glUniformMatrix4fv(uQuadViewProjection_, 1, GL_FALSE, viewProjection_);
     glBindVertexArray(slot_->quadVao.Get());
     glDisable(GL_CULL_FACE);
+    // Strictly nearer, as in the software executor: of two quads at one depth (sparks of two
+    // effects on one object) the first drawn stays.
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     for (size_t i = 0; i < quads.size();) {
         const QuadDraw& first = quads[i];
@@ -551,7 +553,6 @@ void GlScene::DrawQuads(const std::vector<QuadDraw>& quads, size_t firstVertex, 
         stats.triangles += static_cast<int64_t>((j - i) * 2);
         i = j;
     }
-    glDepthFunc(GL_LESS);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -293,6 +293,21 @@ TEST_F(GlBackendTest, TheSameListLooksLikeTheSoftwareExecutorsPicture) {
     }
 }
 
+// Two effects on one object put their sparks at one depth: the first drawn stays, in both
+// executors (a later one drawn over would change the effect's colour between them).
+TEST_F(GlBackendTest, OfTwoQuadsAtOneDepthTheFirstDrawnStays) {
+    Camera* cam = AddCamera({0, 0, -5});
+    DrawList l = ListOf(*cam);
+    QuadDraw q;
+    q.corners = {glm::vec3{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    q.color = {1, 0, 0, 1};
+    l.effects.push_back(q);
+    q.color = {0, 1, 0, 1};
+    l.effects.push_back(q);
+    const RenderTexture img = Draw(*gl, l);
+    EXPECT_TRUE(Near(img.GetPixel(kW / 2, kH / 2), {255, 0, 0}, 2));
+}
+
 // A camera with a target (the shop's preview) draws into a framebuffer of its own: read back
 // on request, and shown by the canvas straight from the GPU.
 TEST_F(GlBackendTest, ACameraTargetIsReadBackAndShownByTheCanvas) {
