@@ -13,12 +13,17 @@
 // camera drawing the screen off) and allocs_per_frame.
 // The executors: "software" (the reference), and "gl" where the build has it and a context can
 // be made (skipped with the reason otherwise).
+// ERA_BENCH_FRAMES=N times N frames instead of 240, e.g. to profile a screen's frames:
+//   ERA_BENCH_FRAMES=10 valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='engine::FrameRenderer::DrawFrame()' build-perf/bench/screen_frames
+//     --benchmark_filter=software/roulette
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,8 +236,9 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
         const auto t0 = std::chrono::steady_clock::now();
         s.renderer->DrawFrame();
         const auto t1 = std::chrono::steady_clock::now();
-        cpu.push_back(ThreadCpuMs() - cpu0);
+        const double cpu1 = ThreadCpuMs();
         allocations += bench_support::Allocations() - before;
+        cpu.push_back(cpu1 - cpu0);
         wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         const engine::ExecutorStats& e = s.renderer->Backend().Stats();
         drawCalls.push_back(e.drawCalls);
@@ -260,11 +266,13 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* frames = std::getenv("ERA_BENCH_FRAMES");
+    const int timed = frames && std::atoi(frames) > 0 ? std::atoi(frames) : kTimedFrames;
     for (engine::ExecutorKind executor : {engine::ExecutorKind::Software, engine::ExecutorKind::Gl})
         for (const ScreenCase& c : kScreens) {
             const std::string name = std::string("BM_ScreenFrame/") + engine::ExecutorName(executor) + "/" + c.name;
             benchmark::RegisterBenchmark(name.c_str(), BM_ScreenFrame, c.screen, executor)
-                ->Iterations(kTimedFrames)
+                ->Iterations(timed)
                 ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,9 @@
-// The software executor's canvas: SDL's software renderer on the frame surface.
-// Sections: colour helpers; rich-text spans (colour tags split into runs); SoftwareCanvas::Impl
-// (sprites, text runs and raw images as textures, fills, nine-sliced sprites, radial fills,
-// text and rich text, clips and gradients, the command walk); SoftwareCanvas.
+// The software executor's canvas: sprites, text and rectangles blended straight into the frame
+// surface (CanvasBlit), the geometry from CanvasLayout; SDL's software renderer only for the
+// rare kinds (vertical gradients and raw pictures such as the shop's 3D preview).
+// Sections: sprites and their scaled copies; the fill run (dimming backdrops merged); the
+// drawing calls (pictures, nine slices, radial pies, text, the SDL kinds); the command walk;
+// SoftwareCanvas.
 #include "engine/render/backend/software/SoftwareCanvas.h"
 
 #include <SDL.h>
@@ -16,81 +18,91 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Log.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/backend/CanvasLayout.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/backend/TextRenderer.h"
+#include "engine/render/backend/software/CanvasBlit.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-// Raw-image textures not drawn for this many frames are freed.
-constexpr int kRawTextureAge = 120;
+// Raw-image textures and scaled sprite copies not drawn for this many frames are freed.
+constexpr uint64_t kUnusedFrames = 120;
+// Above this many bytes of scaled copies (a pop-up growing in makes a copy per frame), the
+// copies not drawn in the frame just finished go at once.
+constexpr size_t kScaledBudgetBytes = size_t{96} << 20;
 
 SDL_Color ToSdl(const Color& c) {
     return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)};
 }
+BlitTint ToTint(const Color& c) {
+    const SDL_Color s = ToSdl(c);
+    return {s.r, s.g, s.b, s.a};
+}
+SDL_FRect ToSdl(const TopDownRect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// ---------------------------------------------------------------------------------------
-// Rich-text spans of one line: "<color=#RRGGBB[AA]>" opens a colour, "</color>" returns to
-// the one before (the label's own colour outside every tag).
-struct RichSpan {
-    std::string_view text;
-    Color color;
-    const TextRenderer::Run* run = nullptr;
-};
-
-bool ParseHexColor(std::string_view hex, Color& out) {
-    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-    if (hex.size() != 6 && hex.size() != 8) return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < hex.size() / 2; ++i) {
-        int v = 0;
-        for (size_t k = 0; k < 2; ++k) {
-            const char h = hex[i * 2 + k];
-            const int d = h >= '0' && h <= '9'   ? h - '0'
-                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                 : -1;
-            if (d < 0) return false;
-            v = v * 16 + d;
-        }
-        ch[i] = static_cast<float>(v) / 255.0f;
-    }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
+// A destination in whole pixels as SDL's software renderer takes a float one: each of x, y,
+// width and height cut towards zero.
+BlitRect CopyPixels(const TopDownRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+// ... and a filled rectangle: the same, at least one pixel each way.
+BlitRect FillPixels(const TopDownRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+            std::max(static_cast<int>(r.h), 1)};
 }
 
-void SplitRich(std::string_view line, const Color& base, Color& current, std::vector<RichSpan>& out) {
-    // One level of nesting back to the label's colour is what the screens use.
-    size_t pos = 0;
-    while (pos < line.size()) {
-        const size_t open = line.find("<color=", pos);
-        const size_t close = line.find("</color>", pos);
-        const size_t next = std::min(open, close);
-        if (next == std::string_view::npos) {
-            out.push_back({line.substr(pos), current});
-            return;
-        }
-        if (next > pos) out.push_back({line.substr(pos, next - pos), current});
-        if (next == close) {
-            current = base;
-            pos = close + 8;
-            continue;
-        }
-        const size_t gt = line.find('>', open);
-        Color parsed;
-        if (gt == std::string_view::npos || !ParseHexColor(line.substr(open + 7, gt - open - 7), parsed)) {
-            out.push_back({line.substr(open, 7), current});  // not a tag: shown as written
-            pos = open + 7;
-            continue;
-        }
-        current = parsed;
-        pos = gt + 1;
+// A picture of 32-bit pixels (0xAARRGGBB, straight alpha) owned here.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    BlitImage View() const { return {pixels.data(), width, height, width}; }
+};
+
+// A sprite file: its pixels, and the texture SDL's renderer draws it from (gradients), made
+// on first use from the surface as loaded.
+struct Sprite {
+    Picture picture;
+    SDL_Surface* loaded = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool ok = false;
+};
+
+// A sprite's part scaled to a size once, blitted unscaled while it is drawn at that size.
+struct ScaledKey {
+    const Sprite* sprite = nullptr;
+    PixelRect source;
+    int width = 0, height = 0;
+    bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+        size_t h = std::hash<const void*>()(k.sprite);
+        for (int v : {k.source.x, k.source.y, k.source.w, k.source.h, k.width, k.height})
+            h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+        return h;
     }
+};
+struct ScaledCopy {
+    Picture picture;
+    uint64_t lastUsed = 0;
+};
+
+// SDL's own smooth scaling (the one its renderer used every frame), into `out`.
+bool ScaleLinear(const Picture& from, const PixelRect& part, Picture& out) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(from.pixels.data()), from.width,
+                                                          from.height, 32, from.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), out.width, out.height, 32, out.width * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect r{part.x, part.y, part.w, part.h};
+    const bool ok = src && dst && SDL_SoftStretchLinear(src, &r, dst, nullptr) == 0;
+    if (src) SDL_FreeSurface(src);
+    if (dst) SDL_FreeSurface(dst);
+    return ok;
 }
 
 }  // namespace
@@ -99,68 +111,13 @@ void SplitRich(std::string_view line, const Color& base, Color& current, std::ve
 struct SoftwareCanvas::Impl {
     explicit Impl(Resources* resources) : resources_(resources) {}
     ~Impl() {
-        for (auto& [path, tex] : sprites_)
-            if (tex) SDL_DestroyTexture(tex);
+        for (auto& [path, sprite] : sprites_) {
+            if (sprite.texture) SDL_DestroyTexture(sprite.texture);
+            if (sprite.loaded) SDL_FreeSurface(sprite.loaded);
+        }
         for (auto& [ptr, raw] : raw_)
             if (raw.texture) SDL_DestroyTexture(raw.texture);
-        for (auto& [id, run] : runs_)
-            if (run.texture) SDL_DestroyTexture(run.texture);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-    }
-
-    struct RunTexture {
-        SDL_Texture* texture = nullptr;
-        uint64_t lastUsed = 0;
-    };
-
-    // The texture of a text run: white, its coverage as alpha; made on first use.
-    SDL_Texture* TextureOf(const TextRenderer::Run& run) {
-        RunTexture& entry = runs_[run.id];
-        entry.lastUsed = frame_;
-        if (entry.texture || run.image.width <= 0) return entry.texture;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           run.image.width, run.image.height);
-        if (!t) return nullptr;
-        runPixels_.resize(run.image.alpha.size());
-        for (size_t i = 0; i < runPixels_.size(); ++i)
-            runPixels_[i] = (uint32_t{run.image.alpha[i]} << 24) | 0x00FFFFFFu;
-        SDL_UpdateTexture(t, nullptr, runPixels_.data(), run.image.width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        entry.texture = t;
-        return t;
-    }
-
-    void Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats) {
-        int count = 0;
-        for (int layer = 0; layer < kCanvasLayerCount; ++layer)
-            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) {
-                Execute(canvas, c, text);
-                ++count;
-            }
-        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
-        clipOn_ = false;
-        stats.drawCalls += count;
-    }
-
-    void EndFrame() {
-        ++frame_;
-        // Pictures and runs not drawn lately are let go.
-        for (auto it = raw_.begin(); it != raw_.end();) {
-            if (frame_ - it->second.lastUsed > kRawTextureAge) {
-                SDL_DestroyTexture(it->second.texture);
-                it = raw_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = runs_.begin(); it != runs_.end();) {
-            if (frame_ - it->second.lastUsed > kRawTextureAge) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = runs_.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 
     struct RawTexture {
@@ -169,36 +126,253 @@ struct SoftwareCanvas::Impl {
         uint64_t lastUsed = 0;
     };
 
-    // Screen rectangle (y up) to SDL's (y down).
-    SDL_FRect ToSdlRect(const Rect2D& r) const {
-        return {r.x, static_cast<float>(height_) - (r.y + r.height), r.width, r.height};
-    }
-
-    SDL_Texture* Sprite(std::string_view path) {
+    // ---- Sprites --------------------------------------------------------------------------
+    Sprite& SpriteOf(std::string_view path) {
         if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-        SDL_Texture* tex = nullptr;
         const std::string name(path);
+        Sprite& sprite = sprites_[name];  // failures are remembered: one error per sprite
         const auto file = resources_ ? resources_->Resolve(name, ".png") : std::nullopt;
         if (!file) {
             Log::Error("render",
                        "sprite '" + name + "' not found (no file " + name + ".png inside the content folder)");
-        } else if (SDL_Surface* s = IMG_Load(file->string().c_str())) {
-            tex = SDL_CreateTextureFromSurface(renderer_, s);
-            SDL_FreeSurface(s);
-            if (tex) {
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-                // Sprites are drawn at many sizes: sampled smoothly, not in blocks of pixels.
-                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            }
-        } else {
+            return sprite;
+        }
+        sprite.loaded = IMG_Load(file->string().c_str());
+        if (!sprite.loaded) {
             Log::Error("render", "sprite '" + name + "': " + file->string() + " is not a readable image (" +
                                      IMG_GetError() + ")");
+            return sprite;
         }
-        sprites_.emplace(name, tex);  // failures are remembered: one error per sprite
-        return tex;
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(sprite.loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            Picture& p = sprite.picture;
+            p.width = argb->w;
+            p.height = argb->h;
+            p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+            for (int y = 0; y < p.height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                    static_cast<ptrdiff_t>(y) * argb->pitch);
+                std::copy(row, row + p.width, p.pixels.begin() + static_cast<ptrdiff_t>(y) * p.width);
+            }
+            SDL_FreeSurface(argb);
+            sprite.ok = p.width > 0 && p.height > 0;
+        }
+        if (!sprite.ok) Log::Error("render", "sprite '" + name + "': cannot convert " + file->string());
+        return sprite;
     }
 
-    SDL_Texture* Raw(const RenderTexture& picture) {
+    SDL_Texture* TextureOf(Sprite& sprite) {
+        if (!sprite.texture && sprite.loaded) {
+            sprite.texture = SDL_CreateTextureFromSurface(renderer_, sprite.loaded);
+            if (sprite.texture) {
+                SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
+            }
+        }
+        return sprite.texture;
+    }
+
+    // `part` of the sprite at `width` x `height`: the sprite itself at its own size, else its
+    // scaled copy (made now when there is none). Null when it cannot be made.
+    const Picture* Sized(const Sprite& sprite, const PixelRect& part, int width, int height, PixelRect& from) {
+        if (part.w == width && part.h == height) {
+            from = part;
+            return &sprite.picture;
+        }
+        from = {0, 0, width, height};
+        auto [it, made] = scaled_.try_emplace(ScaledKey{&sprite, part, width, height});
+        ScaledCopy& copy = it->second;
+        copy.lastUsed = frame_;
+        if (made) {
+            copy.picture.width = width;
+            copy.picture.height = height;
+            copy.picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            scaledBytes_ += copy.picture.pixels.size() * 4;
+            if (!ScaleLinear(sprite.picture, part, copy.picture))
+                std::fill(copy.picture.pixels.begin(), copy.picture.pixels.end(), 0u);
+        }
+        return &copy.picture;
+    }
+
+    // ---- The fill run ---------------------------------------------------------------------
+    // Consecutive fills of one rectangle (after clipping) are drawn in one pass when the run
+    // ends: stacked pop-ups dim the screen once, not once each.
+    void QueueFill(const TopDownRect& rect, const Color& color) {
+        const BlitRect r = FillPixels(rect).Intersect(clipRect_);
+        if (r.Empty()) return;
+        if (fills_.Count() > 0 &&
+            (r.x != fillRect_.x || r.y != fillRect_.y || r.w != fillRect_.w || r.h != fillRect_.h))
+            FlushFills();
+        fillRect_ = r;
+        fills_.Add(ToTint(color));
+    }
+    void FlushFills() {
+        if (fills_.Count() == 0) return;
+        fills_.Draw(target_, fillRect_);
+        fills_.Reset();
+    }
+    // Before drawing into the pixels directly: the fills waiting and SDL's queued calls land first.
+    void BeforeDirect() {
+        if (sdlQueued_) {
+            SDL_RenderFlush(renderer_);
+            sdlQueued_ = false;
+        }
+    }
+    // Before a call through SDL's renderer.
+    void BeforeSdl() {
+        FlushFills();
+        if (sdlClipStale_) {
+            SDL_RenderSetClipRect(renderer_, clipOn_ ? &sdlClip_ : nullptr);
+            sdlClipStale_ = false;
+        }
+        sdlQueued_ = true;
+    }
+
+    // ---- Drawing --------------------------------------------------------------------------
+    // `part` of a sprite drawn over `dest`, tinted.
+    void DrawPart(const Sprite& sprite, const PixelRect& part, const TopDownRect& dest, const Color& tint) {
+        const BlitRect d = CopyPixels(dest);
+        // The part inside the picture (SDL cut the source to its texture too).
+        const BlitRect inside =
+            BlitRect{0, 0, sprite.picture.width, sprite.picture.height}.Intersect({part.x, part.y, part.w, part.h});
+        if (d.Empty() || inside.Empty()) return;
+        FlushFills();
+        BeforeDirect();
+        PixelRect from;
+        const Picture* p = Sized(sprite, {inside.x, inside.y, inside.w, inside.h}, d.w, d.h, from);
+        BlitOver(target_, clipRect_, p->View(), from.x, from.y, from.w, from.h, d.x, d.y, ToTint(tint),
+                 PlainBlend::Sprite);
+    }
+
+    // A filled picture (a plain rectangle without a sprite) showing `fill.amount` of itself.
+    void DrawFilled(const Sprite* sprite, const Rect2D& rect, const Color& color, const ImageFill& fill) {
+        FillPart part;
+        switch (FilledPart(rect, fill, static_cast<float>(target_.height), part)) {
+            case FillShape::Nothing: return;
+            case FillShape::Radial: DrawRadial(sprite, rect, color, fill); return;
+            case FillShape::Rect: break;
+        }
+        if (!sprite) {
+            QueueFill(part.dest, color);
+            return;
+        }
+        DrawPart(*sprite, FillSourcePixels(part, sprite->picture.width, sprite->picture.height), part.dest, color);
+    }
+
+    // A sprite in nine pieces: corners at their on-screen size, rims and middle stretched.
+    void DrawSliced(const Sprite& sprite, const Canvas2D::Command& c) {
+        std::array<SlicePiece, 9> pieces;
+        const int n = SlicedPieces(sprite.picture.width, sprite.picture.height, c.slice, c.rect, c.sliceDest,
+                                   static_cast<float>(target_.height), pieces);
+        for (int i = 0; i < n; ++i)
+            DrawPart(sprite, pieces[static_cast<size_t>(i)].source, pieces[static_cast<size_t>(i)].dest, c.color);
+    }
+
+    // A pie (CanvasLayout's fan) of the sprite scaled to the rectangle, or of a plain colour.
+    // Each triangle of the fan covers the pixels whose centres lie inside it; neighbours share
+    // their edge exactly, so no pixel is blended twice.
+    void DrawRadial(const Sprite* sprite, const Rect2D& rect, const Color& color, const ImageFill& fill) {
+        const TopDownRect r = ToTopDown(rect, static_cast<float>(target_.height));
+        std::array<FanPoint, 8> fan;
+        const int n = RadialFan(r, fill, fan);
+        const BlitRect d = CopyPixels(r);
+        const Picture* picture = nullptr;
+        PixelRect from;
+        if (sprite) {
+            if (d.Empty()) return;
+            picture = Sized(*sprite, {0, 0, sprite->picture.width, sprite->picture.height}, d.w, d.h, from);
+        }
+        FlushFills();
+        BeforeDirect();
+        const BlitRect bounds = clipRect_.Intersect({0, 0, target_.width, target_.height});
+        const BlitTint tint = ToTint(color);
+        FillPlan plain;
+        plain.Add(tint);
+        for (int i = 1; i + 1 < n; ++i)
+            FillTriangle(fan[0], fan[static_cast<size_t>(i)], fan[static_cast<size_t>(i) + 1], bounds,
+                         [&](int y, int x0, int x1) {
+                             if (!picture) {
+                                 plain.Draw(target_, {x0, y, x1 - x0, 1});
+                                 return;
+                             }
+                             // The scaled picture's pixel under each frame pixel.
+                             const int sy = std::clamp(y - d.y, 0, d.h - 1);
+                             const int sx0 = std::clamp(x0 - d.x, 0, d.w - 1);
+                             const int count = std::min(x1 - x0, d.w - sx0);
+                             if (count > 0)
+                                 BlitOver(target_, bounds, picture->View(), sx0, sy, count, 1, x0, y, tint,
+                                          PlainBlend::Sprite);
+                         });
+    }
+
+    // Calls `span(y, x0, x1)` for each row of the triangle's pixels inside `bounds`.
+    template <class Span>
+    static void FillTriangle(const FanPoint& a, const FanPoint& b, const FanPoint& c, const BlitRect& bounds,
+                             Span&& span) {
+        const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (!(std::abs(cross) > 1e-6f)) return;
+        const FanPoint* corners[3] = {&a, &b, &c};
+        const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+        const int y0 = std::max(bounds.y, static_cast<int>(std::ceil(top - 0.5f)));
+        const int y1 = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(bottom - 0.5f)));
+        for (int y = y0; y < y1; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            float left = -1e30f, right = 1e30f;
+            for (int e = 0; e < 3; ++e) {
+                const FanPoint* p = corners[e];
+                const FanPoint* q = corners[(e + 1) % 3];
+                const FanPoint* other = corners[(e + 2) % 3];
+                if (p->y == q->y) continue;  // the row range already keeps to it
+                // The same two points in the same order for both triangles sharing the edge.
+                if (q->y < p->y || (q->y == p->y && q->x < p->x)) std::swap(p, q);
+                const float x = p->x + (q->x - p->x) * ((yc - p->y) / (q->y - p->y));
+                const bool otherRight = (q->x - p->x) * (other->y - p->y) - (q->y - p->y) * (other->x - p->x) < 0.0f;
+                if (otherRight) left = std::max(left, x);
+                else right = std::min(right, x);
+            }
+            const int x0 = std::max(bounds.x, static_cast<int>(std::ceil(std::max(left, -1e6f) - 0.5f)));
+            const int x1 = std::min(bounds.x + bounds.w, static_cast<int>(std::ceil(std::min(right, 1e6f) - 0.5f)));
+            if (x0 < x1) span(y, x0, x1);
+        }
+    }
+
+    void DrawTextRun(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
+        const TopDownRect box = ToTopDown(c.rect, static_cast<float>(target_.height));
+        if (IsRichText(canvas.TextOf(c))) {
+            pieces_.clear();
+            LayoutRichText(canvas.TextOf(c), box, c.style, c.color, text, spans_, pieces_);
+            for (const RichPiece& piece : pieces_) DrawRun(*piece.run, piece.dest, piece.color);
+            return;
+        }
+        const TextRenderer::Run* run = text.Get(canvas.TextOf(c), c.style.size, c.style.hAlign);
+        if (!run || run->image.width <= 0) return;
+        DrawRun(*run, PlaceTextRun(box, run->image.width, run->image.height, c.style.hAlign, c.style.vAlign), c.color);
+    }
+    void DrawRun(const TextRenderer::Run& run, const TopDownRect& dest, const Color& color) {
+        FlushFills();
+        BeforeDirect();
+        const BlitRect d = CopyPixels(dest);
+        BlitCoverage(target_, clipRect_, run.image.alpha, run.image.width, run.image.height, d.x, d.y, ToTint(color));
+    }
+
+    // A whole rectangle or sprite with a vertical colour fade (top: color, bottom: bottomColor).
+    void DrawGradient(SDL_Texture* tex, const Canvas2D::Command& c) {
+        BeforeSdl();
+        const TopDownRect r = ToTopDown(c.rect, static_cast<float>(target_.height));
+        const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.bottomColor);
+        const std::array<SDL_Vertex, 4> v{{{{r.x, r.y}, top, {0, 0}},
+                                           {{r.x + r.w, r.y}, top, {1, 0}},
+                                           {{r.x + r.w, r.y + r.h}, bottom, {1, 1}},
+                                           {{r.x, r.y + r.h}, bottom, {0, 1}}}};
+        const std::array<int, 6> idx{0, 1, 2, 0, 2, 3};
+        if (tex) {
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        }
+        SDL_RenderGeometry(renderer_, tex, v.data(), 4, idx.data(), 6);
+    }
+
+    // A render target's picture (rows from the bottom) stretched over the rectangle.
+    void DrawRaw(const RenderTexture& picture, const Canvas2D::Command& c) {
         RawTexture& raw = raw_[&picture];
         if (raw.texture && (raw.width != picture.Width() || raw.height != picture.Height())) {
             SDL_DestroyTexture(raw.texture);
@@ -214,260 +388,118 @@ struct SoftwareCanvas::Impl {
                 SDL_SetTextureScaleMode(raw.texture, SDL_ScaleModeLinear);
             }
         }
-        if (raw.texture) SDL_UpdateTexture(raw.texture, nullptr, picture.Pixels().data(), picture.Width() * 3);
         raw.lastUsed = frame_;
-        return raw.texture;
+        if (!raw.texture) return;
+        BeforeSdl();
+        SDL_UpdateTexture(raw.texture, nullptr, picture.Pixels().data(), picture.Width() * 3);
+        const SDL_Color s = ToSdl(c.color);
+        SDL_SetTextureColorMod(raw.texture, s.r, s.g, s.b);
+        SDL_SetTextureAlphaMod(raw.texture, s.a);
+        const SDL_FRect dst = ToSdl(ToTopDown(c.rect, static_cast<float>(target_.height)));
+        SDL_RenderCopyExF(renderer_, raw.texture, nullptr, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
     }
 
-    static void Modulate(SDL_Texture* t, const Color& c) {
-        const SDL_Color s = ToSdl(c);
-        SDL_SetTextureColorMod(t, s.r, s.g, s.b);
-        SDL_SetTextureAlphaMod(t, s.a);
-    }
-
-    // A filled image (or plain rectangle when `tex` is null) showing `fill.amount` of itself.
-    void DrawFilled(SDL_Texture* tex, const Rect2D& rect, const Color& color, const ImageFill& fill) {
-        if (fill.amount <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
-        int tw = 1, th = 1;
-        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        if (fill.method == FillMethod::Radial360 && fill.amount < 1.0f) {
-            DrawRadial(tex, rect, color, fill);
-            return;
-        }
-        Rect2D part = rect;
-        float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;  // v from the top of the image
-        if (fill.method == FillMethod::Horizontal) {
-            part.width = rect.width * fill.amount;
-            if (fill.fromEnd) {
-                part.x = rect.x + rect.width - part.width;
-                u0 = 1.0f - fill.amount;
-            } else {
-                u1 = fill.amount;
-            }
-        } else if (fill.method == FillMethod::Vertical) {
-            part.height = rect.height * fill.amount;
-            if (fill.fromEnd) part.y = rect.y + rect.height - part.height;
-            // Growing from the bottom shows the lower part of the picture.
-            if (fill.fromEnd) v1 = fill.amount;
-            else v0 = 1.0f - fill.amount;
-        }
-        const SDL_FRect dst = ToSdlRect(part);
-        if (!tex) {
-            const SDL_Color s = ToSdl(color);
-            SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-            SDL_RenderFillRectF(renderer_, &dst);
-            return;
-        }
-        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
-                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
-                           std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
-        Modulate(tex, color);
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
-    }
-
-    // A sprite in nine pieces: corners at their on-screen size, rims and middle stretched.
-    // Piece edges are rounded to whole pixels once, so neighbours meet without seams.
-    void DrawSliced(SDL_Texture* tex, const Canvas2D::Command& c) {
-        int tw = 1, th = 1;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        Modulate(tex, c.color);
-        for (const SlicePatch& p :
-             NineSlice(static_cast<float>(tw), static_cast<float>(th), c.slice, c.rect, c.sliceDest)) {
-            const SDL_Rect src{
-                static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
-                static_cast<int>(std::lround(p.source.x + p.source.width)) - static_cast<int>(std::lround(p.source.x)),
-                static_cast<int>(std::lround(p.source.y + p.source.height)) -
-                    static_cast<int>(std::lround(p.source.y))};
-            const SDL_FRect f = ToSdlRect(p.dest);
-            const float x0 = std::round(f.x), y0 = std::round(f.y);
-            const SDL_FRect dst{x0, y0, std::round(f.x + f.w) - x0, std::round(f.y + f.h) - y0};
-            if (src.w <= 0 || src.h <= 0 || dst.w <= 0.0f || dst.h <= 0.0f) continue;
-            SDL_RenderCopyF(renderer_, tex, &src, &dst);
-        }
-    }
-
-    // A pie from `startAngle` (twelve o'clock turned counter-clockwise by it), clockwise (or
-    // not), as a fan reaching the rectangle's edges.
-    void DrawRadial(SDL_Texture* tex, const Rect2D& rect, const Color& color, const ImageFill& fill) {
-        const SDL_FRect r = ToSdlRect(rect);
-        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
-        const float end = fill.amount * 2.0f * kPi;
-        // Angles clockwise from straight up, in screen space: the pie is the span [lo, lo + end]
-        // whichever way it fills; the corners in between keep the edges straight.
-        const float start = -fill.startAngle * kPi / 180.0f;
-        const float lo = fill.clockwise ? start : start - end;
-        std::array<float, 7> angles{};
-        size_t n = 0;
-        angles[n++] = lo;
-        const float a = std::atan2(hw, hh);
-        float corners[8];
-        size_t cornerCount = 0;
-        for (float corner : {a, kPi - a, kPi + a, 2.0f * kPi - a}) {
-            // The corner's turn that lies in [lo, lo + 2π).
-            float c = corner + 2.0f * kPi * std::ceil((lo - corner) / (2.0f * kPi));
-            if (c <= lo) c += 2.0f * kPi;
-            if (c < lo + end) corners[cornerCount++] = c;
-        }
-        std::sort(corners, corners + cornerCount);
-        for (size_t i = 0; i < cornerCount; ++i) angles[n++] = corners[i];
-        angles[n++] = lo + end;
-        const SDL_Color col = ToSdl(color);
-        std::array<SDL_Vertex, 8> v{};
-        v[0] = {{cx, cy}, col, {0.5f, 0.5f}};
-        for (size_t i = 0; i < n; ++i) {
-            const float s = std::sin(angles[i]), c = std::cos(angles[i]);
-            const float t =
-                std::min(std::abs(s) > 1e-6f ? hw / std::abs(s) : 1e9f, std::abs(c) > 1e-6f ? hh / std::abs(c) : 1e9f);
-            const float px = cx + s * t, py = cy - c * t;
-            v[i + 1] = {{px, py}, col, {(px - r.x) / r.w, (py - r.y) / r.h}};
-        }
-        std::array<int, 18> idx{};
-        size_t m = 0;
-        for (size_t i = 1; i < n; ++i) {
-            idx[m++] = 0;
-            idx[m++] = static_cast<int>(i);
-            idx[m++] = static_cast<int>(i + 1);
-        }
-        if (tex) Modulate(tex, Color::White());
-        SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(n + 1), idx.data(), static_cast<int>(m));
-    }
-
-    void DrawTextRun(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
-        if (canvas.TextOf(c).find("<color=") != std::string_view::npos) {
-            DrawRichText(canvas.TextOf(c), c, text);
-            return;
-        }
-        const TextRenderer::Run* run = text.Get(canvas.TextOf(c), c.style.size, c.style.hAlign);
-        if (!run) return;
-        SDL_Texture* tex = TextureOf(*run);
-        if (!tex) return;
-        const SDL_FRect box = ToSdlRect(c.rect);
-        const float w = static_cast<float>(run->image.width), h = static_cast<float>(run->image.height);
-        const float x = c.style.hAlign == TextHAlign::Left     ? box.x
-                        : c.style.hAlign == TextHAlign::Center ? box.x + (box.w - w) * 0.5f
-                                                               : box.x + box.w - w;
-        const float y = c.style.vAlign == TextVAlign::Top      ? box.y
-                        : c.style.vAlign == TextVAlign::Middle ? box.y + (box.h - h) * 0.5f
-                                                               : box.y + box.h - h;
-        const SDL_FRect dst{std::round(x), std::round(y), w, h};
-        Modulate(tex, c.color);
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-    }
-
-    // Clipping is set per call and only when it changes.
-    void ApplyClip(const Canvas2D::Command& c) {
+    // ---- The command walk -----------------------------------------------------------------
+    void SetClip(const Canvas2D::Command& c) {
         if (!c.clipped) {
-            if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+            if (clipOn_) sdlClipStale_ = true;
             clipOn_ = false;
+            clipRect_ = {0, 0, target_.width, target_.height};
             return;
         }
-        const SDL_FRect f = ToSdlRect(c.clip);
-        const SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
-                         std::max(0, static_cast<int>(std::ceil(f.x + f.w)) - static_cast<int>(std::floor(f.x))),
-                         std::max(0, static_cast<int>(std::ceil(f.y + f.h)) - static_cast<int>(std::floor(f.y)))};
-        if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
-        clip_ = r;
+        const PixelRect p = ClipPixels(c.clip, static_cast<float>(target_.height));
+        if (clipOn_ && p.x == sdlClip_.x && p.y == sdlClip_.y && p.w == sdlClip_.w && p.h == sdlClip_.h) return;
+        sdlClip_ = {p.x, p.y, p.w, p.h};
         clipOn_ = true;
-        SDL_RenderSetClipRect(renderer_, &clip_);
-    }
-
-    // A whole rectangle or sprite with a vertical colour fade (top: color, bottom: bottomColor).
-    void DrawGradient(SDL_Texture* tex, const Canvas2D::Command& c) {
-        const SDL_FRect r = ToSdlRect(c.rect);
-        const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.bottomColor);
-        const std::array<SDL_Vertex, 4> v{{{{r.x, r.y}, top, {0, 0}},
-                                           {{r.x + r.w, r.y}, top, {1, 0}},
-                                           {{r.x + r.w, r.y + r.h}, bottom, {1, 1}},
-                                           {{r.x, r.y + r.h}, bottom, {0, 1}}}};
-        const std::array<int, 6> idx{0, 1, 2, 0, 2, 3};
-        if (tex) Modulate(tex, Color::White());
-        SDL_RenderGeometry(renderer_, tex, v.data(), 4, idx.data(), 6);
-    }
-
-    // Rich text: each line is cut into coloured spans, rasterised apart and laid side by side.
-    void DrawRichText(std::string_view all, const Canvas2D::Command& c, TextRenderer& text) {
-        const SDL_FRect box = ToSdlRect(c.rect);
-        int lines = 1;
-        for (char ch : all) lines += ch == '\n';
-        const TextRenderer::Run* probe = text.Get("Ag", c.style.size, TextHAlign::Left);
-        const float lineH = probe ? static_cast<float>(probe->lineHeight) : static_cast<float>(c.style.size);
-        const float totalH = lineH * static_cast<float>(lines);
-        float y = c.style.vAlign == TextVAlign::Top      ? box.y
-                  : c.style.vAlign == TextVAlign::Middle ? box.y + (box.h - totalH) * 0.5f
-                                                         : box.y + box.h - totalH;
-        Color current = c.color;
-        size_t start = 0;
-        while (start <= all.size()) {
-            size_t end = all.find('\n', start);
-            if (end == std::string_view::npos) end = all.size();
-            spans_.clear();
-            SplitRich(all.substr(start, end - start), c.color, current, spans_);
-            float width = 0.0f;
-            for (RichSpan& sp : spans_) {
-                sp.run = text.Get(sp.text, c.style.size, TextHAlign::Left);
-                if (sp.run) width += static_cast<float>(sp.run->image.width);
-            }
-            float x = c.style.hAlign == TextHAlign::Left     ? box.x
-                      : c.style.hAlign == TextHAlign::Center ? box.x + (box.w - width) * 0.5f
-                                                             : box.x + box.w - width;
-            for (const RichSpan& sp : spans_) {
-                if (!sp.run) continue;
-                if (SDL_Texture* tex = TextureOf(*sp.run)) {
-                    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(sp.run->image.width),
-                                        static_cast<float>(sp.run->image.height)};
-                    Modulate(tex, sp.color.WithAlpha(sp.color.a * c.color.a));
-                    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-                }
-                x += static_cast<float>(sp.run->image.width);
-            }
-            y += lineH;
-            start = end + 1;
-        }
+        sdlClipStale_ = true;
+        clipRect_ = BlitRect{p.x, p.y, p.w, p.h}.Intersect({0, 0, target_.width, target_.height});
     }
 
     void Execute(const Canvas2D& canvas, const Canvas2D::Command& c, TextRenderer& text) {
-        if (c.color.a <= 0.0f && !(c.gradient && c.bottomColor.a > 0.0f)) return;
-        if (c.clipped && (c.clip.width <= 0.0f || c.clip.height <= 0.0f)) return;
-        ApplyClip(c);
+        if (!DrawsCommand(c)) return;
+        SetClip(c);
         switch (c.kind) {
             case Canvas2D::Kind::Rect:
                 if (c.gradient) DrawGradient(nullptr, c);
                 else DrawFilled(nullptr, c.rect, c.color, c.fill);
                 break;
-            case Canvas2D::Kind::Sprite:
-                if (SDL_Texture* tex = Sprite(canvas.TextOf(c))) {
-                    if (c.gradient) DrawGradient(tex, c);
-                    else if (c.slice.Any() && c.fill.amount >= 1.0f) DrawSliced(tex, c);
-                    else DrawFilled(tex, c.rect, c.color, c.fill);
-                } else {
+            case Canvas2D::Kind::Sprite: {
+                Sprite& sprite = SpriteOf(canvas.TextOf(c));
+                if (!sprite.ok) {
                     // A missing picture shows as a magenta box where it should be (logged once).
                     DrawFilled(nullptr, c.rect, Color{1.0f, 0.0f, 1.0f, c.color.a}, c.fill);
+                } else if (c.gradient) {
+                    if (SDL_Texture* tex = TextureOf(sprite)) DrawGradient(tex, c);
+                } else if (c.slice.Any() && c.fill.amount >= 1.0f) {
+                    DrawSliced(sprite, c);
+                } else {
+                    DrawFilled(&sprite, c.rect, c.color, c.fill);
                 }
                 break;
+            }
             case Canvas2D::Kind::RawImage:
-                if (c.texture && !c.texture->Empty())
-                    if (SDL_Texture* tex = Raw(*c.texture)) {
-                        const SDL_FRect dst = ToSdlRect(c.rect);
-                        Modulate(tex, c.color);
-                        // The picture's rows run from the bottom.
-                        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
-                    }
+                if (c.texture && !c.texture->Empty()) DrawRaw(*c.texture, c);
                 break;
             case Canvas2D::Kind::Text: DrawTextRun(canvas, c, text); break;
         }
     }
 
+    void Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats) {
+        int count = 0;
+        clipOn_ = false;
+        clipRect_ = {0, 0, target_.width, target_.height};
+        sdlClipStale_ = true;
+        for (int layer = 0; layer < kCanvasLayerCount; ++layer)
+            for (const Canvas2D::Command& c : canvas.Commands(static_cast<CanvasLayer>(layer))) {
+                Execute(canvas, c, text);
+                ++count;
+            }
+        FlushFills();
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+        clipOn_ = false;
+        stats.drawCalls += count;
+    }
+
+    void EndFrame() {
+        ++frame_;
+        // Pictures and scaled copies not drawn lately are let go.
+        for (auto it = raw_.begin(); it != raw_.end();) {
+            if (frame_ - it->second.lastUsed > kUnusedFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = raw_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const uint64_t keep = scaledBytes_ > kScaledBudgetBytes ? 1 : kUnusedFrames;
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (frame_ - it->second.lastUsed > keep) {
+                scaledBytes_ -= it->second.picture.pixels.size() * 4;
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     Resources* resources_;
     SDL_Renderer* renderer_ = nullptr;
-    int height_ = 0;
-    std::unordered_map<uint64_t, RunTexture> runs_;
-    std::vector<uint32_t> runPixels_;
-    std::map<std::string, SDL_Texture*, std::less<>> sprites_;
+    BlitTarget target_;
+    std::map<std::string, Sprite, std::less<>> sprites_;
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    size_t scaledBytes_ = 0;
     std::map<const RenderTexture*, RawTexture> raw_;
     uint64_t frame_ = 0;
+    // The clip: in frame pixels for the direct calls, and as SDL's renderer was last told.
+    BlitRect clipRect_;
     bool clipOn_ = false;
-    SDL_Rect clip_{};
+    SDL_Rect sdlClip_{};
+    bool sdlClipStale_ = true;
+    bool sdlQueued_ = false;
+    FillPlan fills_;
+    BlitRect fillRect_;
     std::vector<RichSpan> spans_;
+    std::vector<RichPiece> pieces_;
 };
 
 SoftwareCanvas::SoftwareCanvas(Resources* resources) : impl_(std::make_unique<Impl>(resources)) {}
@@ -479,12 +511,16 @@ bool SoftwareCanvas::Init(SDL_Surface* surface, std::string& error) {
         error = std::string("cannot make the software renderer: ") + SDL_GetError();
         return false;
     }
-    impl_->height_ = surface->h;
+    impl_->target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
     SDL_SetRenderDrawBlendMode(impl_->renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
 
-void SoftwareCanvas::Flush() { SDL_RenderFlush(impl_->renderer_); }
+void SoftwareCanvas::Flush() {
+    impl_->FlushFills();
+    SDL_RenderFlush(impl_->renderer_);
+    impl_->sdlQueued_ = false;
+}
 
 void SoftwareCanvas::Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats) {
     impl_->Draw(canvas, text, stats);
