@@ -271,24 +271,24 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesOnAnyLevelScene) {
     }
 }
 
+namespace {
+
 // The same whole levels as the executable plays them, with the run report on and vibration on
 // through the desktop publisher SDK: the report's records, the pulses across the bridge and the
-// SDK's analytics must cost no frame an allocation either. The levels together go through every
-// kind of thing on the road (the run report says which were met), so each hit's path is counted;
-// the good bot raises the years, the poor one lowers them.
-TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
+// SDK's analytics must cost no frame an allocation either. What the levels went through (the
+// run report says), summed over them.
+Played PlayEveryLevelAsShipped(bool poor) {
     testing_support::TestEngine probe(true);
     std::vector<std::string> errors;
-    ASSERT_TRUE(probe->Scenes().ReadBuildList(errors));
+    EXPECT_TRUE(probe->Scenes().ReadBuildList(errors));
     const int scenes = probe->Scenes().SceneCount();
-    ASSERT_GT(scenes, 1);
+    EXPECT_GT(scenes, 1);
     Played all;
-    for (int run = 0; run < 2 * (scenes - 1); ++run) {
-        const int scene = 1 + run % (scenes - 1);
-        const bool poor = run >= scenes - 1;
-        SCOPED_TRACE("scene " + std::to_string(scene) + (poor ? ", the poor bot" : ", the good bot"));
+    for (int scene = 1; scene < scenes; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
         const Play play = PlayLevel(scene, Setup::Shipped, poor);
-        ASSERT_TRUE(play.started);
+        EXPECT_TRUE(play.started);
+        if (!play.started) continue;
         EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
         EXPECT_GT(play.frames, 600);
         EXPECT_EQ(play.allocatingFrames, 0) << Describe(play);
@@ -304,6 +304,15 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
         all.blocksPassed += p.blocksPassed;
         all.modelChanges += p.modelChanges;
     }
+    return all;
+}
+
+}  // namespace
+
+// The good bot's levels go through every kind of thing on the road, so each hit's path is
+// counted: gates, coins, pickups, enemies, the wall put in its way, the run-out's blocks.
+TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
+    const Played all = PlayEveryLevelAsShipped(false);
     EXPECT_GT(all.gatesPassed, 0);
     EXPECT_GT(all.coinsPicked, 0);
     EXPECT_GT(all.pickups, 0);
@@ -311,6 +320,15 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesWithTheReportAndVibrationOn) {
     EXPECT_GT(all.obstaclesHit, 0);
     EXPECT_GT(all.blocksPassed, 0) << "no level reached a paid block of the run-out";
     EXPECT_GT(all.modelChanges, 0u) << "no year change swapped the weapon model";
+}
+
+// The poor bot takes the worst panels and picks nothing up: the years fall (division gates,
+// earlier models, a run-out that spends the last year).
+TEST(FrameAllocations, NoFrameOfPlayAllocatesWhenTheYearsFall) {
+    const Played all = PlayEveryLevelAsShipped(true);
+    EXPECT_GT(all.gatesPassed, 0);
+    EXPECT_GT(all.obstaclesHit, 0);
+    EXPECT_GT(all.modelChanges, 0u);
 }
 
 // The counter itself: an allocation in a counted stretch is seen, none is invented.
