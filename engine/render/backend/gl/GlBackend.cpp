@@ -315,7 +315,8 @@ std::unique_ptr<RenderBackend> MakeGlWindowBackend(int width, int height, const 
         error = "a GL frame of " + std::to_string(width) + "x" + std::to_string(height) + " has no pixels";
         return nullptr;
     }
-    return MakeGl(GlContext::MakeWindow(width, height, title, error), width, height, resources, fail, error);
+    return MakeGl(GlContext::MakeWindow(width, height, title, fail == gl::GlForcedFailure::Es, error), width, height,
+                  resources, fail, error);
 }
 
 }  // namespace engine

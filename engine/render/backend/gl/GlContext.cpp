@@ -27,6 +27,17 @@ std::string EglErrorText() {
     return buf;
 }
 
+// A thread has one current context across EGL and GLX: before one API's context is made
+// current, the other's lets go (else GLX fails with BadAccess, which ends the process).
+void ReleaseEgl() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void ReleaseSdl() {
+    if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+}
+
 }  // namespace
 
 GlForcedFailure ForcedFailureFromEnvironment() {
@@ -34,6 +45,7 @@ GlForcedFailure ForcedFailureFromEnvironment() {
     if (!v) return GlForcedFailure::None;
     if (std::strcmp(v, "context") == 0) return GlForcedFailure::Context;
     if (std::strcmp(v, "shader") == 0) return GlForcedFailure::Shader;
+    if (std::strcmp(v, "es") == 0) return GlForcedFailure::Es;
     return GlForcedFailure::None;
 }
 
@@ -83,6 +95,7 @@ std::unique_ptr<GlContext> GlContext::MakeOffscreen(std::string& error) {
         error = "no EGL config for OpenGL ES 3 (" + EglErrorText() + ")";
         return nullptr;
     }
+    ReleaseSdl();
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
@@ -108,9 +121,11 @@ std::unique_ptr<GlContext> GlContext::MakeOffscreen(std::string& error) {
     return c;
 }
 
-std::unique_ptr<GlContext> GlContext::MakeWindow(int frameWidth, int frameHeight, const std::string& title,
+std::unique_ptr<GlContext> GlContext::MakeWindow(int frameWidth, int frameHeight, const std::string& title, bool skipEs,
                                                  std::string& error) {
     std::unique_ptr<GlContext> c(new GlContext());
+    // SDL makes GLX contexts current from the window's creation on (its own probe first).
+    ReleaseEgl();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display for a window: ") + SDL_GetError();
         return nullptr;
@@ -134,6 +149,7 @@ std::unique_ptr<GlContext> GlContext::MakeWindow(int frameWidth, int frameHeight
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavor::Desktop33, "OpenGL 3.3 core"}};
     std::string failures;
     for (const Attempt& a : attempts) {
+        if (skipEs && a.flavor == GlFlavor::Es3) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -183,10 +199,16 @@ GlContext::~GlContext() {
 
 void GlContext::MakeCurrent() {
     if (window_) {
-        if (SDL_GL_GetCurrentContext() != sdlContext_) SDL_GL_MakeCurrent(window_, sdlContext_);
+        if (SDL_GL_GetCurrentContext() != sdlContext_) {
+            ReleaseEgl();
+            SDL_GL_MakeCurrent(window_, sdlContext_);
+        }
         return;
     }
-    if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, pbuffer_, pbuffer_, context_);
+    if (eglGetCurrentContext() != context_) {
+        ReleaseSdl();
+        eglMakeCurrent(display_, pbuffer_, pbuffer_, context_);
+    }
 }
 
 void GlContext::Swap() {

@@ -11,10 +11,11 @@ struct SDL_Window;
 namespace engine::gl {
 
 // The environment variable that makes the GL factories fail on purpose, so the software
-// fallback can be tested: "context" (no context is made) or "shader" (a shader fails to
-// compile on the real compiler). Read only by the factories.
+// fallback can be tested: "context" (no context is made), "shader" (a shader fails to
+// compile on the real compiler) or "es" (a window skips OpenGL ES and takes desktop GL 3.3
+// core). Read only by the factories.
 inline constexpr const char* kGlFailVariable = "ERA_GL_FAIL";
-enum class GlForcedFailure { None, Context, Shader };
+enum class GlForcedFailure { None, Context, Shader, Es };
 GlForcedFailure ForcedFailureFromEnvironment();
 
 class GlContext {
@@ -22,8 +23,9 @@ public:
     // Null with `error` naming what failed (no EGL display, no ES 3 config or context, the
     // context cannot be made current).
     static std::unique_ptr<GlContext> MakeOffscreen(std::string& error);
-    // A resizable window showing frames of frameWidth x frameHeight (shrunk to fit the desktop).
-    static std::unique_ptr<GlContext> MakeWindow(int frameWidth, int frameHeight, const std::string& title,
+    // A resizable window showing frames of frameWidth x frameHeight (shrunk to fit the desktop):
+    // OpenGL ES 3.0 (unless `skipEs`), else desktop GL 3.3 core.
+    static std::unique_ptr<GlContext> MakeWindow(int frameWidth, int frameHeight, const std::string& title, bool skipEs,
                                                  std::string& error);
     ~GlContext();
     GlContext(const GlContext&) = delete;

@@ -201,6 +201,32 @@ TEST_F(GlBackendTest, TheDisplayFallsBackToSoftwareWhenGlCannotStart) {
     }
 }
 
+// A window draws with OpenGL ES 3, else desktop GL 3.3 core with the same shaders; either
+// shows the frame and reads it back (needs a display: run under xvfb-run to include it).
+TEST_F(GlBackendTest, AWindowDrawsWithOpenGlEsOrDesktopGl) {
+    Camera* cam = AddCamera({0, 0, -10}, 0.0f, CameraClearFlags::SolidColor, {0.2f, 0.4f, 0.8f, 1.0f});
+    AddShape(PrimitiveType::Cube, {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1});
+    const struct {
+        const char* name;
+        const char* fail;
+        bool es;
+    } cases[] = {{"OpenGL ES 3", "", true}, {"desktop GL 3.3 core", "es", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv fail("ERA_GL_FAIL", c.fail);
+        std::string error;
+        auto window = MakeGlWindowBackend(kW, kH, "GL test", nullptr, error);
+        if (!window && error.find("no display") != std::string::npos) GTEST_SKIP() << error;
+        ASSERT_TRUE(window) << error;
+        EXPECT_EQ(window->Kind(), BackendKind::Window);
+        EXPECT_EQ(window->Describe().find("OpenGL ES") != std::string::npos, c.es) << window->Describe();
+        const RenderTexture img = Draw(*window, ListOf(*cam));
+        window->Present();
+        EXPECT_TRUE(Near(img.GetPixel(2, 2), {51, 102, 204}, 2));
+        EXPECT_GT(img.GetPixel(kW / 2, kH / 2).r, 100) << "the cube";
+    }
+}
+
 TEST_F(GlBackendTest, AMeshDrawnInManyFramesIsUploadedOnce) {
     Camera* cam = AddCamera({0, 0, -10});
     AddShape(PrimitiveType::Sphere, {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1});
