@@ -137,6 +137,27 @@ TEST(CanvasLayout, FillsShowTheirShareOfRectangleAndPicture) {
     EXPECT_EQ(FilledPart({0, 0, 0, 10}, {}, kScreenH, part), FillShape::Nothing) << "no area";
 }
 
+TEST(CanvasLayout, ARadialFanStaysOnItsRectangleAndItsPicture) {
+    // Turns of whole degrees both ways put rim points on edges where rounding once gave a uv of
+    // -0.00000004, and a renderer refusing it dropped the whole pie (a wheel sector vanished).
+    const TopDownRect dest{20, 120, 100, 80};
+    std::array<FanPoint, 8> fan;
+    for (int start = -720; start <= 720; start += 1)
+        for (float amount : {0.125f, 0.3f, 0.7f, 0.95f})
+            for (bool clockwise : {true, false}) {
+                const int n =
+                    RadialFan(dest, {FillMethod::Radial360, amount, false, clockwise, static_cast<float>(start)}, fan);
+                ASSERT_GE(n, 3);
+                for (int i = 0; i < n; ++i) {
+                    const FanPoint& p = fan[static_cast<size_t>(i)];
+                    ASSERT_TRUE(p.u >= 0.0f && p.u <= 1.0f && p.v >= 0.0f && p.v <= 1.0f)
+                        << "start " << start << " amount " << amount << " point " << i << ": " << p.u << ", " << p.v;
+                    ASSERT_NEAR(p.x, dest.x + p.u * dest.w, 1e-3f);
+                    ASSERT_NEAR(p.y, dest.y + p.v * dest.h, 1e-3f);
+                }
+            }
+}
+
 TEST(CanvasLayout, NineSliceEdgesAreRoundedOnceSoPiecesMeet) {
     std::array<SlicePiece, 9> pieces;
     const SliceEdges rims{10, 10, 10, 10}, dest{8, 8, 8, 8};
