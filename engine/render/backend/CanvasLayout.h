@@ -33,8 +33,8 @@ bool DrawsCommand(const Canvas2D::Command& c);
 // The pixels a clipped command may touch (y down): the clip widened to whole pixels.
 PixelRect ClipPixels(const Rect2D& clip, float screenHeight);
 
-// Where a picture copy or a plain fill lands in whole pixels, as the software canvas's renderer
-// places it: corner and size each cut toward zero; a plain fill keeps at least one pixel each
+// Where a picture copy or a plain fill lands in whole pixels, as the software canvas places
+// it (the pixels SDL's renderer gave): corner and size each cut toward zero; a plain fill keeps at least one pixel each
 // way, a copy under a pixel wide (or high) covers none. Geometry (gradients, pies) is not cut.
 TopDownRect CopyPixels(const TopDownRect& dest, bool plainFill);
 
