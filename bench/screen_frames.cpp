@@ -8,9 +8,9 @@
 // by frame and times one more DrawFrame after each (the frame the game just drew is drawn again,
 // so what is timed is the drawing alone, in the state a frame of that screen finds). Counters:
 // median_ms and p90_ms of the drawn frames, cpu_ms (this thread's CPU time per frame, the
-// median), the executor's figures of a steady frame (draw_calls, texture_uploads,
-// buffer_uploads, batches, vertices, triangles; ui_draw_calls: the canvases alone, every
-// camera drawing the screen off) and allocs_per_frame.
+// median), the executor's figures of a steady frame, the median over the frames (draw_calls,
+// texture_uploads, buffer_uploads, steady_uploads: both together, batches, vertices, triangles;
+// ui_draw_calls: the canvases alone, every camera drawing the screen off) and allocs_per_frame.
 // The executors: "software" (the reference), and "gl" where the build has it and a context can
 // be made (skipped with the reason otherwise).
 // ERA_BENCH_FRAMES=N times N frames instead of 240, e.g. to profile a screen's frames:
@@ -225,8 +225,8 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
     if (!Boot(s, executor, screen == Screen::Level, state) || !ShowScreen(s, screen, state)) return;
     s.renderer->DrawFrame();
 
-    std::vector<double> wall, cpu, drawCalls, textures, buffers, batches, vertices, triangles;
-    for (auto* v : {&wall, &cpu, &drawCalls, &textures, &buffers, &batches, &vertices, &triangles})
+    std::vector<double> wall, cpu, drawCalls, textures, buffers, uploads, batches, vertices, triangles;
+    for (auto* v : {&wall, &cpu, &drawCalls, &textures, &buffers, &uploads, &batches, &vertices, &triangles})
         v->reserve(kTimedFrames * 4);
     long long allocations = 0;
     for (auto _ : state) {
@@ -244,6 +244,7 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
         drawCalls.push_back(e.drawCalls);
         textures.push_back(e.textureUploads);
         buffers.push_back(e.bufferUploads);
+        uploads.push_back(e.textureUploads + e.bufferUploads);
         batches.push_back(e.batches);
         vertices.push_back(static_cast<double>(e.vertices));
         triangles.push_back(static_cast<double>(e.triangles));
@@ -256,6 +257,7 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
     state.counters["draw_calls"] = Median(drawCalls);
     state.counters["texture_uploads"] = Median(textures);
     state.counters["buffer_uploads"] = Median(buffers);
+    state.counters["steady_uploads"] = Median(uploads);
     state.counters["batches"] = Median(batches);
     state.counters["vertices"] = Median(vertices);
     state.counters["triangles"] = Median(triangles);

@@ -1,6 +1,7 @@
 #include "engine/render/backend/software/CanvasBlit.h"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,8 +26,51 @@ inline uint32_t OverSprite(uint32_t d, uint32_t s) {
     return kOpaque | rb | g;
 }
 
+#if defined(__SSE2__)
+// x * y / 255 rounded down for 16-bit lanes holding bytes: exact (x * 0x8081 >> 23 for x <= 255 * 255).
+inline __m128i MulDiv255(__m128i x, __m128i y) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(x, y), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+// The low 32 bits of each lane's product (SSE2 multiplies two lanes at a time).
+inline __m128i MulLow32(__m128i x, __m128i y) {
+    const __m128i even = _mm_mul_epu32(x, y);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+// OverSprite on four pixels, the same sums in the same 32-bit words.
+inline __m128i OverSprite4(__m128i d, __m128i s) {
+    const __m128i rbMask = _mm_set1_epi32(0x00FF00FF), gMask = _mm_set1_epi32(0x0000FF00);
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i drb = _mm_and_si128(d, rbMask), dg = _mm_and_si128(d, gMask);
+    const __m128i rb = _mm_and_si128(
+        _mm_add_epi32(drb, _mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(s, rbMask), drb), a), 8)), rbMask);
+    const __m128i g = _mm_and_si128(
+        _mm_add_epi32(dg, _mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(s, gMask), dg), a), 8)), gMask);
+    const __m128i mixed = _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(kOpaque)));
+    const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+}
+// OverTinted on two pixels in 16-bit lanes: the tint multiplied in, premultiplied, blended.
+inline __m128i OverTinted2(__m128i d16, __m128i s16, __m128i tint16) {
+    const __m128i m = MulDiv255(s16, tint16);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(MulDiv255(m, alpha), MulDiv255(d16, inverse));
+}
+// OverTinted on four pixels (the frame's alpha byte set).
+inline __m128i OverTinted4(__m128i d, __m128i s, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = OverTinted2(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), tint16);
+    const __m128i hi = OverTinted2(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), tint16);
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
+}
+// The tint in the lanes of two pixels (blue, green, red, alpha as the frame's bytes run).
+inline __m128i TintLanes(const BlitTint& t) { return _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a); }
+#endif
+
 // A row of untinted sprite pixels. Most of a sprite is wholly opaque or wholly clear: four
-// such pixels at a time are copied or skipped, the others mixed one by one.
+// such pixels at a time are copied or skipped, the others mixed four at a time.
 void OverSpriteRow(uint32_t* d, const uint32_t* s, int count) {
     int x = 0;
 #if defined(__SSE2__)
@@ -34,14 +78,13 @@ void OverSpriteRow(uint32_t* d, const uint32_t* s, int count) {
     for (; x + 4 <= count; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         const __m128i alpha = _mm_and_si128(p, alphaMask);
-        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
-        if (opaque == 0xFFFF) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), p);
             continue;
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-        for (int k = x; k < x + 4; ++k)
-            if (s[k] >> 24) d[k] = OverSprite(d[k], s[k]);
+        auto* q = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(q, OverSprite4(_mm_loadu_si128(q), p));
     }
 #endif
     for (; x < count; ++x)
@@ -141,11 +184,22 @@ void BlitOver(const BlitTarget& target, const BlitRect& clip, const BlitImage& s
     h = inside.h;
     if (inside.Empty() || !ClipBlit(target, clip, sx, sy, w, h, dx, dy)) return;
     const bool tinted = !tint.Plain();
+#if defined(__SSE2__)
+    const __m128i tint16 = TintLanes(tint);
+#endif
     for (int y = 0; y < h; ++y) {
         const uint32_t* s = src.pixels + static_cast<ptrdiff_t>(sy + y) * src.pitch + sx;
         uint32_t* d = target.pixels + static_cast<ptrdiff_t>(dy + y) * target.pitch + dx;
         if (tinted) {
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= w; x += 4) {
+                auto* q = reinterpret_cast<__m128i*>(d + x);
+                _mm_storeu_si128(q, OverTinted4(_mm_loadu_si128(q),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), tint16));
+            }
+#endif
+            for (; x < w; ++x) {
                 const uint32_t p = s[x];
                 const uint32_t sa = Div255((p >> 24) * tint.a);
                 if (sa == 0) {
@@ -170,26 +224,43 @@ void BlitCoverage(const BlitTarget& target, const BlitRect& clip, std::span<cons
     int sx = 0, sy = 0, w = width, h = height;
     if (!ClipBlit(target, clip, sx, sy, w, h, dx, dy)) return;
     const bool tinted = !tint.Plain();
+#if defined(__SSE2__)
+    const __m128i tint16 = TintLanes(tint);
+    const __m128i zero = _mm_setzero_si128();
+#endif
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = alpha.data() + static_cast<ptrdiff_t>(sy + y) * width + sx;
         uint32_t* d = target.pixels + static_cast<ptrdiff_t>(dy + y) * target.pitch + dx;
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w;) {
 #if defined(__SSE2__)
-            // Text is mostly clear: sixteen clear pixels at a time are skipped.
-            while (x + 16 <= w &&
-                   _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)),
-                                                    _mm_setzero_si128())) == 0xFFFF)
+            // Text is mostly clear: sixteen clear pixels at a time are skipped, tinted text
+            // mixed four at a time.
+            if (x + 16 <= w && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), zero)) == 0xFFFF) {
                 x += 16;
-            if (x >= w) break;
+                continue;
+            }
+            if (tinted && x + 4 <= w) {
+                uint32_t four = 0;
+                std::memcpy(&four, s + x, 4);
+                if (four != 0) {
+                    const __m128i cover =
+                        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+                    const __m128i white = _mm_or_si128(_mm_slli_epi32(cover, 24), _mm_set1_epi32(0x00FFFFFF));
+                    auto* q = reinterpret_cast<__m128i*>(d + x);
+                    _mm_storeu_si128(q, OverTinted4(_mm_loadu_si128(q), white, tint16));
+                }
+                x += 4;
+                continue;
+            }
 #endif
             const uint32_t cover = s[x];
             if (!tinted) {
                 d[x] = OverSameOrder(d[x], (cover << 24) | 0x00FFFFFFu);
-                continue;
+            } else if (const uint32_t sa = Div255(cover * tint.a); sa != 0) {
+                d[x] = OverTinted(d[x], tint.r, tint.g, tint.b, sa);
             }
-            const uint32_t sa = Div255(cover * tint.a);
-            if (sa == 0) continue;
-            d[x] = OverTinted(d[x], tint.r, tint.g, tint.b, sa);
+            ++x;
         }
     }
 }
