@@ -172,7 +172,10 @@ Play PlayLevel(int scene, Setup setup = Setup::Bare, bool poor = false) {
     engine::EnsureRoutines(*engine);
     engine::EnsureBridge(*engine);
     std::unique_ptr<ShippedGame> shipped;
-    if (setup == Setup::Shipped) shipped = std::make_unique<ShippedGame>(*engine, engine.Data().Path());
+    if (setup == Setup::Shipped) {
+        shipped = std::make_unique<ShippedGame>(*engine, engine.Data().Path());
+        EXPECT_TRUE(shipped->AnalyticsOpen()) << "the SDK writes no analytics file, as the game's would";
+    }
     engine::EnsureAudio(*engine);
     engine::EnsureRender(*engine);
     Extend::Event::MessageCenter::Clear();
