@@ -1,6 +1,10 @@
-// The GL executor on Mesa's llvmpipe through EGL (no window, no mocks): what it draws, what it
-// uploads, and how it fails. Scenes are built by the real scene view and, where the two
-// executors must agree, drawn by the software executor too.
+// The GL executor on Mesa's llvmpipe through EGL (no mocks): what it draws, what it uploads,
+// and how it fails. Scenes are built by the real scene view and, where the two executors must
+// agree, drawn by the software executor too.
+//
+// Sections: the fixture; the context (clears, forced failures, the display's fallback, the
+// window); meshes (uploaded once, instancing, faces, the software picture, quads at one depth);
+// camera targets; the canvas.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
