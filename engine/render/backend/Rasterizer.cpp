@@ -27,11 +27,11 @@ float PlaneDistance(const glm::vec4& p, int plane) {
     }
 }
 
+// Bit i set: outside plane i (the planes of PlaneDistance, in its order).
 unsigned OutCode(const glm::vec4& p) {
-    unsigned code = 0;
-    for (int i = 0; i < kPlanes; ++i)
-        if (PlaneDistance(p, i) < 0.0f) code |= 1u << i;
-    return code;
+    const float band = kGuardBand * p.w;
+    return (p.z + p.w < 0.0f ? 1u : 0u) | (p.w - p.z < 0.0f ? 2u : 0u) | (band - p.x < 0.0f ? 4u : 0u) |
+           (band + p.x < 0.0f ? 8u : 0u) | (band - p.y < 0.0f ? 16u : 0u) | (band + p.y < 0.0f ? 32u : 0u);
 }
 
 uint8_t Lerp8(uint32_t from, uint32_t to, uint32_t t255) {
@@ -71,6 +71,23 @@ void FillSpan(uint32_t* px, float* zb, int count, float depth, float step, uint3
     }
 }
 
+// std::ceil for the small coordinates of the guard band, without the library call: a row's
+// two ends are found this way for every row of every triangle.
+inline int CeilToInt(float v) {
+    const int t = static_cast<int>(v);
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// A row of one colour, four pixels a store (the clears cover the frame every frame).
+void FillRow(uint32_t* px, int count, uint32_t argb) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(argb));
+    for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(px + x), colour);
+#endif
+    for (; x < count; ++x) px[x] = argb;
+}
+
 // Attribute plane over the screen: value = base + dx * (x - x0) + dy * (y - y0).
 struct Gradient {
     float dx = 0.0f, dy = 0.0f;
@@ -87,8 +104,7 @@ void Rasterizer::SetTarget(const PixelTarget& target) {
 
 void Rasterizer::Clear(uint32_t argb) {
     for (int y = 0; y < target_.height; ++y) {
-        uint32_t* row = target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch;
-        std::fill(row, row + target_.width, argb);
+        FillRow(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, target_.width, argb);
     }
 }
 
@@ -96,8 +112,7 @@ void Rasterizer::ClearGradient(uint32_t top, uint32_t bottom) {
     const int h = std::max(target_.height, 1);
     for (int y = 0; y < target_.height; ++y) {
         const uint32_t t = static_cast<uint32_t>(y * 255 / h);
-        uint32_t* row = target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch;
-        std::fill(row, row + target_.width, BlendOver(top, bottom, t));
+        FillRow(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, target_.width, BlendOver(top, bottom, t));
     }
 }
 
@@ -169,8 +184,8 @@ void Rasterizer::Raster(const ScreenVertex& a, const ScreenVertex& b, const Scre
     if (v2->y < v1->y) std::swap(v1, v2);
     if (v1->y < v0->y) std::swap(v0, v1);
 
-    const int yStart = std::max(0, static_cast<int>(std::ceil(v0->y - 0.5f)));
-    const int yEnd = std::min(target_.height, static_cast<int>(std::ceil(v2->y - 0.5f)));
+    const int yStart = std::max(0, CeilToInt(v0->y - 0.5f));
+    const int yEnd = std::min(target_.height, CeilToInt(v2->y - 0.5f));
     const float longDy = v2->y - v0->y;
     if (yStart >= yEnd || longDy <= 0.0f) return;
     const float longSlope = (v2->x - v0->x) / longDy;
@@ -189,8 +204,8 @@ void Rasterizer::Raster(const ScreenVertex& a, const ScreenVertex& b, const Scre
         const float xShort = yc < v1->y ? v0->x + (yc - v0->y) * topSlope : v1->x + (yc - v1->y) * botSlope;
         const float xl = longIsLeft ? xLong : xShort;
         const float xr = longIsLeft ? xShort : xLong;
-        const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int x1 = std::min(target_.width, static_cast<int>(std::ceil(xr - 0.5f)));
+        const int x0 = std::max(0, CeilToInt(xl - 0.5f));
+        const int x1 = std::min(target_.width, CeilToInt(xr - 0.5f));
         if (x0 >= x1) continue;
         const float dxs = static_cast<float>(x0) + 0.5f - a.x;
         const float dys = yc - a.y;

@@ -19,9 +19,15 @@ namespace {
 // A triangle is cut into at most this many slabs; a longer one gets longer slabs.
 constexpr int kMaxSlabsPerTriangle = 256;
 
+// ChannelToByte without the library call (once per triangle): for 0 <= x <= 255, adding a
+// half in double precision is exact, so cutting it off rounds halves up as lround does.
+uint8_t ShadeByte(float channel) {
+    const float x = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+}
+
 uint32_t ShadedArgb(const Color& c, float shade = 1.0f) {
-    return PackArgb(ChannelToByte(c.r * shade), ChannelToByte(c.g * shade), ChannelToByte(c.b * shade),
-                    ChannelToByte(c.a));
+    return PackArgb(ShadeByte(c.r * shade), ShadeByte(c.g * shade), ShadeByte(c.b * shade), ShadeByte(c.a));
 }
 
 glm::vec3 TransformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
