@@ -94,6 +94,12 @@ bool GlSurface::Make(int w, int h, std::string& error) {
                 ")";
         return false;
     }
+    // GL leaves a new picture undefined; a camera that clears nothing must find black.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }
 
