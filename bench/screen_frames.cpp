@@ -1,9 +1,10 @@
 // Whole frames of each screen of the game at 720x1280: the 3D view and the canvases, drawn by
 // FrameRenderer::DrawFrame on the real content, as a player sees them:
-//  - BM_ScreenFrame/<executor>/<screen>: level (a level played by the bot, the HUD over it),
-//    menu (over the level behind it), settlement (the level finished, its settlement over it),
-//    shop (over the menu, its turning preview drawn into a picture each frame), boxes and
-//    roulette (pop-ups over the menu).
+//  - BM_ScreenFrame/<executor>/<screen>: level (the first level played, the bot steering, the
+//    HUD over it), menu (over the level behind it, the new player's daily sign-in closed),
+//    settlement (the level finished, its settlement over it), shop (over the menu, the coin
+//    page's first skin owned so its model turns in the preview, drawn into a picture each
+//    frame), boxes and roulette (pop-ups over the menu).
 // Each case boots the game, brings its screen up and lets it settle, then runs the game frame
 // by frame and times one more DrawFrame after each (the frame the game just drew is drawn again,
 // so what is timed is the drawing alone, in the state a frame of that screen finds). Counters:
@@ -51,6 +52,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoadLevelScene.h"
+#include "game/skins/SkinManager.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/screens/GameOverUI.h"
 #include "game/ui/screens/ShopUI.h"
@@ -62,6 +64,7 @@ constexpr int kHeight = 1280;
 // Frames timed per case (four seconds of the game), after a second of settling.
 constexpr int kTimedFrames = 240;
 constexpr int kSettleFrames = 60;
+constexpr uint32_t kPreviewedSkin = 201;  // the shop's coin page opens on it
 
 enum class Screen { Level, Menu, Settlement, Shop, Boxes, Roulette };
 
@@ -99,8 +102,8 @@ std::unique_ptr<engine::RenderBackend> MakeBackend(engine::ExecutorKind executor
 }
 
 // The game booted as the executable boots it, drawing through `executor`, up to the menu over
-// the first level (the bot, with `bot`, then plays on from there). False with the reason given.
-bool Boot(Session& s, engine::ExecutorKind executor, bool bot, benchmark::State& state) {
+// the first level. False with the reason given.
+bool Boot(Session& s, engine::ExecutorKind executor, benchmark::State& state) {
     engine::EngineOptions o;
     o.contentRoot = std::filesystem::path(ERA_SOURCE_DIR) / "content";
     o.screenWidth = kWidth;
@@ -135,20 +138,25 @@ bool Boot(Session& s, engine::ExecutorKind executor, bool bot, benchmark::State&
         return false;
     }
     LoadLevelScene::Instance().ForcedScene = 1;
-    if (bot) engine.AddSystem<app::Bot>(engine);
     for (int i = 0; i < 1200 && !(Showing("MenuUI") && LevelController::Instance()); ++i) s.Step(1);
     if (!Showing("MenuUI") || !LevelController::Instance()) {
         state.SkipWithError("the menu did not show");
         return false;
     }
+    // A new player's first menu opens the daily sign-in over it; the screens are measured as a
+    // player sees them once it is closed.
+    for (int i = 0; i < 120 && !Showing("SignInUI"); ++i) s.Step(1);
+    UIManager::Instance().CloseGameUI("SignInUI");
+    s.Step(kSettleFrames);
     return true;
 }
 
-// The level being played, the HUD over it.
-bool StartPlaying(Session& s, bool bot, benchmark::State& state) {
+// The level being played, the HUD over it: started as the start bonus's decline starts it (the
+// same in every case, whatever the screens before left in the player's data).
+bool StartPlaying(Session& s, benchmark::State& state) {
     auto running = [] { return Showing("GameUI") && !Showing("GameOverUI"); };
     for (int i = 0; i < 1200 && !running(); ++i) {
-        if (!bot && Showing("MenuUI")) {
+        if (Showing("MenuUI")) {
             UIManager::Instance().CloseGameUI("MenuUI");
             LevelManager::Instance().StartLevel(0);
         }
@@ -167,11 +175,12 @@ bool ShowScreen(Session& s, Screen screen, benchmark::State& state) {
     UIManager& ui = UIManager::Instance();
     switch (screen) {
         case Screen::Level:
-            if (!StartPlaying(s, true, state)) return false;
+            if (!StartPlaying(s, state)) return false;
+            s.engine->AddSystem<app::Bot>(*s.engine);  // steers through the gates from here
             break;
         case Screen::Menu: break;
         case Screen::Settlement: {
-            if (!StartPlaying(s, false, state)) return false;
+            if (!StartPlaying(s, state)) return false;
             s.Step(120);
             LevelController* level = LevelController::Instance();
             if (!level) {
@@ -186,7 +195,12 @@ bool ShowScreen(Session& s, Screen screen, benchmark::State& state) {
             }
             break;
         }
-        case Screen::Shop: ui.ShowGameUI(ShopUI::NAME); break;
+        case Screen::Shop:
+            // The coin page's first skin owned, so the preview shows its model turning (a
+            // locked one shows a question mark instead).
+            SkinManager::Instance().SetSkinUnlock(kPreviewedSkin);
+            ui.ShowGameUI(ShopUI::NAME);
+            break;
         case Screen::Boxes: ui.ShowGameUI("BoxUI"); break;
         case Screen::Roulette: ui.ShowGameUI("RouletteUI"); break;
     }
@@ -222,7 +236,7 @@ int CanvasDrawCalls(Session& s) {
 
 void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind executor) {
     Session s;
-    if (!Boot(s, executor, screen == Screen::Level, state) || !ShowScreen(s, screen, state)) return;
+    if (!Boot(s, executor, state) || !ShowScreen(s, screen, state)) return;
     s.renderer->DrawFrame();
 
     std::vector<double> wall, cpu, drawCalls, textures, buffers, uploads, batches, vertices, triangles;
