@@ -35,6 +35,9 @@ constexpr uint64_t kUnusedFrames = 120;
 // Above this many bytes of scaled copies (a pop-up growing in makes a copy per frame), the
 // copies not drawn in the frame just finished go at once.
 constexpr size_t kScaledBudgetBytes = size_t{96} << 20;
+// The largest scaled copy made: four frames of 1080x1920, and no side beyond SDL's scaling limit.
+constexpr int64_t kMaxCopyPixels = int64_t{4} * 1080 * 1920;
+constexpr int kMaxCopySide = 65535;
 
 SDL_Color ToSdl(const Color& c) {
     return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)};
@@ -172,12 +175,15 @@ struct SoftwareCanvas::Impl {
     }
 
     // `part` of the sprite at `width` x `height`: the sprite itself at its own size, else its
-    // scaled copy (made now when there is none). Null when it cannot be made.
+    // scaled copy (made now when there is none). Null for a copy too large to keep (a size no
+    // screen asks for: a runaway tween), which is then not drawn.
     const Picture* Sized(const Sprite& sprite, const PixelRect& part, int width, int height, PixelRect& from) {
         if (part.w == width && part.h == height) {
             from = part;
             return &sprite.picture;
         }
+        if (static_cast<int64_t>(width) * height > kMaxCopyPixels || width > kMaxCopySide || height > kMaxCopySide)
+            return nullptr;
         from = {0, 0, width, height};
         auto [it, made] = scaled_.try_emplace(ScaledKey{&sprite, part, width, height});
         ScaledCopy& copy = it->second;
@@ -239,6 +245,7 @@ struct SoftwareCanvas::Impl {
         BeforeDirect();
         PixelRect from;
         const Picture* p = Sized(sprite, {inside.x, inside.y, inside.w, inside.h}, d.w, d.h, from);
+        if (!p) return;
         BlitOver(target_, clipRect_, p->View(), from.x, from.y, from.w, from.h, d.x, d.y, ToTint(tint),
                  PlainBlend::Sprite);
     }
@@ -280,6 +287,7 @@ struct SoftwareCanvas::Impl {
         if (sprite) {
             if (d.Empty()) return;
             picture = Sized(*sprite, {0, 0, sprite->picture.width, sprite->picture.height}, d.w, d.h, from);
+            if (!picture) return;
         }
         FlushFills();
         BeforeDirect();

@@ -111,3 +111,15 @@ TEST_F(SoftwareCanvasDraw, TheSectorsOfAWheelCoverEachPixelOnce) {
         for (int x = 11; x < 149; ++x) other += !(shot.GetPixel(x, y) == once);
     EXPECT_EQ(other, 0) << "pixels blended twice or not at all";
 }
+
+// A sprite asked for at a size no screen has (a runaway tween) makes no copy of that size: it
+// is left out, and what is drawn after it still shows.
+TEST_F(SoftwareCanvasDraw, ASpriteFarLargerThanAnyScreenIsLeftOut) {
+    WriteStripes("Image/Stripes");
+    const RenderTexture& shot = Paint([](Canvas2D& c) {
+        c.DrawImage("Image/Stripes", {-50000, -50000, 100000, 100000}, Color::White());
+        c.FillRect({10, 10, 20, 20}, {0, 0, 1, 1});
+    });
+    EXPECT_EQ(shot.GetPixel(100, 100), (RenderTexture::Rgb{0, 0, 0}));
+    EXPECT_EQ(shot.GetPixel(20, 20), (RenderTexture::Rgb{0, 0, 255}));
+}
