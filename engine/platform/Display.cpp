@@ -67,6 +67,22 @@ bool CheckOptions(const DisplayOptions& o, std::string& error) {
     return true;
 }
 
+// SDL falls back to its offscreen driver when no display server answers; a window there
+// shows nothing, so it counts as no display unless SDL_VIDEODRIVER asked for it.
+bool WindowsCanShow(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display for a window: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    const bool invisible = (name == "offscreen" || name == "dummy") && !(asked && name == asked);
+    if (invisible) why = "no display for a window (only SDL's " + name + " video driver answers)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return !invisible;
+}
+
 }  // namespace
 
 Display::Display(Engine& engine, FrameRenderer& renderer, bool windowed)
@@ -175,14 +191,19 @@ Display* AttachDisplay(Engine& engine, const DisplayOptions& options, std::strin
     bool windowed = false;
     if (!options.headless) {
         std::string why;
-        if (options.executor != ExecutorKind::Software) {
-            backend = MakeGlWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
-            if (!backend) Log::Warning("display", "the GL executor cannot start (" + why + "); drawing in software");
+        if (!WindowsCanShow(why)) {
+            Log::Warning("display", why + "; running without a window");
+        } else {
+            if (options.executor != ExecutorKind::Software) {
+                backend = MakeGlWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
+                if (!backend)
+                    Log::Warning("display", "the GL executor cannot start (" + why + "); drawing in software");
+            }
+            if (!backend)
+                backend = MakeWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
+            if (backend) windowed = true;
+            else Log::Warning("display", why + "; running without a window");
         }
-        if (!backend)
-            backend = MakeWindowBackend(options.width, options.height, options.title, &engine.Resources(), why);
-        if (backend) windowed = true;
-        else Log::Warning("display", why + "; running without a window");
     }
     if (!backend && (!options.screenshotDir.empty() || options.executor != ExecutorKind::None)) {
         if (options.executor == ExecutorKind::Gl) {

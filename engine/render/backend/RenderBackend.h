@@ -95,6 +95,9 @@ std::unique_ptr<RenderBackend> MakeOffscreenBackend(int width, int height, Resou
 // is no display.
 std::unique_ptr<RenderBackend> MakeWindowBackend(int width, int height, const std::string& title, Resources* resources,
                                                  std::string& error);
+// ERA_GL_FAIL=context|shader|es in the environment makes the two GL factories below fail on
+// purpose (no context; a shader that does not compile; a window skipping OpenGL ES for
+// desktop GL 3.3), so the fallback can be tried (engine/render/backend/gl/GlContext.h).
 // The GL executor offscreen, through EGL (a pbuffer or surfaceless context: Mesa's llvmpipe
 // where there is no GPU); null with `error` naming what failed (no EGL display, no ES 3
 // context, a shader that does not compile).

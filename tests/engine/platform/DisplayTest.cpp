@@ -114,6 +114,20 @@ TEST(Display, HeadlessPicksNullOrOffscreenAndNeverTheVideoDriver) {
         EXPECT_EQ(d->Kind(), BackendKind::Null);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "running without a window"));
     }
+    {
+        // No display server at all: SDL would open its invisible offscreen driver instead.
+        ScopedEnv noDriver("SDL_VIDEODRIVER", nullptr);
+        ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+        testing_support::TestEngine eng;
+        DisplayOptions o = Headless();
+        o.headless = false;
+        std::string error;
+        LogCapture log;
+        Display* d = AttachDisplay(*eng, o, error);
+        ASSERT_NE(d, nullptr) << error;
+        EXPECT_FALSE(d->Windowed()) << "a window nobody can see is no window";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "running without a window"));
+    }
 }
 
 TEST(Display, ScreenshotsAreWrittenEveryNFramesAtTheAskedSize) {
