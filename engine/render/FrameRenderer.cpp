@@ -146,8 +146,9 @@ void FrameRenderer::DrawOverlay() {
     overlayLine_.assign(line);
     // Who draws, and what the last frame cost it.
     const ExecutorStats& e = lastStats_;
-    std::snprintf(line, sizeof line, "%s  %d draws  %d tex+%d buf uploads  %lld tris", ExecutorName(Executor()),
-                  e.drawCalls, e.textureUploads, e.bufferUploads, static_cast<long long>(e.triangles));
+    std::snprintf(line, sizeof line, "%s  %d draws  %d tex+%d buf uploads  %.1f kB streamed  %lld tris",
+                  ExecutorName(Executor()), e.drawCalls, e.textureUploads, e.bufferUploads,
+                  static_cast<double>(e.streamBytes) / 1024.0, static_cast<long long>(e.triangles));
     overlayExecutor_.assign(line);
     overlayUser_.clear();
     if (overlayText_) overlayText_(overlayUser_);

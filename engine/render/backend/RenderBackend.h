@@ -26,11 +26,15 @@ bool ParseExecutorKind(const std::string& name, ExecutorKind& out);
 struct ExecutorStats {
     int drawCalls = 0;       // GL draw calls; software: canvas and scene draws issued
     int textureUploads = 0;  // textures made or written (GL: glTexImage / glTexSubImage)
-    int bufferUploads = 0;   // vertex or index buffers made or written
-    int instances = 0;       // meshes drawn through instancing
-    int batches = 0;         // UI batches
-    int64_t vertices = 0;    // vertices sent to be drawn
-    int64_t triangles = 0;   // 3D triangles sent to be drawn (software: after slicing, before clipping)
+    int bufferUploads = 0;   // mesh vertex or index buffers made or written
+    // Per-frame data written for the GPU (instance matrices, world quads, UI vertices); each
+    // stream is skipped when it is what the buffer already holds.
+    int streamUploads = 0;
+    int64_t streamBytes = 0;
+    int instances = 0;      // meshes drawn through instancing
+    int batches = 0;        // UI batches
+    int64_t vertices = 0;   // vertices sent to be drawn
+    int64_t triangles = 0;  // 3D triangles sent to be drawn (software: after slicing, before clipping)
 };
 
 // The render backend speaks draw lists, canvases and its own textures, never pixels of the

@@ -168,7 +168,8 @@ void GlCanvas::Draw(const Canvas2D& canvas, TextRenderer& text, int width, int h
     }
     if (!uploaded_ || cpu_->batcher.VerticesChanged()) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vs.data());
-        ++stats.bufferUploads;
+        ++stats.streamUploads;
+        stats.streamBytes += static_cast<int64_t>(bytes);
         uploaded_ = true;
     }
 

@@ -5,6 +5,7 @@
 #include "engine/render/backend/gl/GlScene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +20,12 @@
 namespace engine::gl {
 
 namespace {
+
+// Whether `now` holds the very bytes of `sent` (plain structs without padding).
+template <class T>
+bool SameBytes(const std::vector<T>& now, const std::vector<T>& sent) {
+    return now.size() == sent.size() && std::memcmp(now.data(), sent.data(), now.size() * sizeof(T)) == 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // The shaders. The bend is BendWorldPoint's; the light is the software executor's: flat per
@@ -366,6 +373,7 @@ void GlScene::Put(Instance& out, const MeshDraw& d) {
 
 void GlScene::UploadInstances(ExecutorStats& stats) {
     if (instances_.empty()) return;
+    if (SameBytes(instances_, slot_->sentInstances)) return;
     const size_t bytes = instances_.size() * sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, slot_->instances.Get());
     if (bytes > slot_->instanceCapacity) {
@@ -376,7 +384,9 @@ void GlScene::UploadInstances(ExecutorStats& stats) {
         slot_->instanceCapacity = capacity;
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
-    ++stats.bufferUploads;
+    slot_->sentInstances.assign(instances_.begin(), instances_.end());
+    ++stats.streamUploads;
+    stats.streamBytes += static_cast<int64_t>(bytes);
 }
 
 void GlScene::DrawInstances(GpuMesh& mesh, bool mirrored, size_t firstInstance, int count, ExecutorStats& stats) {
@@ -441,7 +451,7 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
     quadVertices_.clear();
     for (const QuadDraw& q : list.effects) AppendQuad(q);
     for (const QuadDraw& q : list.labels) AppendQuad(q);
-    if (!quadVertices_.empty()) {
+    if (!quadVertices_.empty() && !SameBytes(quadVertices_, slot_->sentQuads)) {
         const size_t bytes = quadVertices_.size() * sizeof(QuadVertex);
         glBindBuffer(GL_ARRAY_BUFFER, slot_->quads.Get());
         if (bytes > slot_->quadCapacity) {
@@ -451,7 +461,9 @@ void GlScene::Draw(const DrawList& list, int width, int height, bool firstOnScre
             slot_->quadCapacity = capacity;
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quadVertices_.data());
-        ++stats.bufferUploads;
+        slot_->sentQuads.assign(quadVertices_.begin(), quadVertices_.end());
+        ++stats.streamUploads;
+        stats.streamBytes += static_cast<int64_t>(bytes);
     }
 
     std::copy(&v.viewProjection[0][0], &v.viewProjection[0][0] + 16, viewProjection_);

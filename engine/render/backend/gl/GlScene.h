@@ -118,6 +118,9 @@ private:
         size_t quadCapacity = 0;
         GlBuffer instances;
         size_t instanceCapacity = 0;
+        // What the buffers hold: a view whose data did not change writes nothing.
+        std::vector<Instance> sentInstances;
+        std::vector<QuadVertex> sentQuads;
     };
     ViewBuffers& NextViewBuffers();
     std::vector<ViewBuffers> viewBuffers_;

@@ -237,10 +237,12 @@ TEST_F(GlBackendTest, AMeshDrawnInManyFramesIsUploadedOnce) {
     const DrawList& l = ListOf(*cam);
     ASSERT_EQ(l.opaque.size(), 1u);
     Draw(*gl, l);
-    const int first = gl->Stats().bufferUploads;
+    EXPECT_EQ(gl->Stats().bufferUploads, 2) << "its vertices and indices";
+    EXPECT_EQ(gl->Stats().streamUploads, 1) << "its instance data";
     for (int frame = 0; frame < 3; ++frame) {
         const RenderTexture img = Draw(*gl, l);
-        EXPECT_EQ(gl->Stats().bufferUploads, first - 2) << "only the instance data, not the vertices and indices";
+        EXPECT_EQ(gl->Stats().bufferUploads, 0) << "not the vertices and indices again";
+        EXPECT_EQ(gl->Stats().streamUploads, 0) << "nor the instance data, which did not change";
         EXPECT_GT(img.GetPixel(kW / 2, kH / 2).r, 100);
     }
 }
@@ -319,7 +321,7 @@ TEST_F(GlBackendTest, TheSameListLooksLikeTheSoftwareExecutorsPicture) {
         const auto [mean, p99] = Difference(a, b);
         EXPECT_LT(mean, 2.0);
         EXPECT_LE(p99, 24);
-        if (pivotZ > 0.0f) EXPECT_EQ(gl->Stats().bufferUploads, 1) << "the cut road is kept while the pivot moves";
+        if (pivotZ > 0.0f) EXPECT_EQ(gl->Stats().bufferUploads, 0) << "the cut road is kept while the pivot moves";
     }
 }
 
@@ -423,7 +425,8 @@ TEST_F(GlBackendTest, TheCanvasDrawsSpritesAndTextAndUploadsOnlyWhatChanged) {
     const ExecutorStats steady = renderer.Backend().Stats();
     EXPECT_EQ(steady.textureUploads, 0) << "no page changed";
     EXPECT_EQ(steady.batches, first.batches);
-    EXPECT_EQ(steady.bufferUploads, 0) << "the same vertices as the last frame";
+    EXPECT_EQ(steady.bufferUploads, 0);
+    EXPECT_EQ(steady.streamUploads, 0) << "the same vertices as the last frame";
 }
 
 }  // namespace gl_backend_test
