@@ -97,28 +97,35 @@ struct Gradient {
 
 void Rasterizer::SetTarget(const PixelTarget& target) {
     target_ = target;
+    rowTop_ = 0;
+    rowBottom_ = std::max(target.height, 0);
     const size_t need =
         static_cast<size_t>(std::max(target.width, 0)) * static_cast<size_t>(std::max(target.height, 0));
     if (depth_.size() < need) depth_.resize(need, 0.0f);
 }
 
 void Rasterizer::Clear(uint32_t argb) {
-    for (int y = 0; y < target_.height; ++y) {
+    for (int y = rowTop_; y < rowBottom_; ++y) {
         FillRow(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, target_.width, argb);
     }
 }
 
 void Rasterizer::ClearGradient(uint32_t top, uint32_t bottom) {
     const int h = std::max(target_.height, 1);
-    for (int y = 0; y < target_.height; ++y) {
+    for (int y = rowTop_; y < rowBottom_; ++y) {
         const uint32_t t = static_cast<uint32_t>(y * 255 / h);
         FillRow(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, target_.width, BlendOver(top, bottom, t));
     }
 }
 
 void Rasterizer::ClearDepth() {
-    const size_t n = static_cast<size_t>(std::max(target_.width, 0)) * static_cast<size_t>(std::max(target_.height, 0));
-    std::fill(depth_.begin(), depth_.begin() + static_cast<ptrdiff_t>(n), 0.0f);
+    const auto width = static_cast<ptrdiff_t>(std::max(target_.width, 0));
+    std::fill(depth_.begin() + rowTop_ * width, depth_.begin() + rowBottom_ * width, 0.0f);
+}
+
+void Rasterizer::SetRows(int top, int bottom) {
+    rowTop_ = std::clamp(top, 0, std::max(target_.height, 0));
+    rowBottom_ = std::clamp(bottom, rowTop_, std::max(target_.height, 0));
 }
 
 float Rasterizer::DepthAt(int x, int y) const {
@@ -166,6 +173,10 @@ template <class Shade>
 void Rasterizer::Raster(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Shade&& shade) {
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (!(std::abs(area) > 1e-8f)) return;
+    // Wholly above or below the rows drawn (another band's): the same test the row loop makes.
+    if (CeilToInt(std::min({a.y, b.y, c.y}) - 0.5f) >= rowBottom_ ||
+        CeilToInt(std::max({a.y, b.y, c.y}) - 0.5f) <= rowTop_)
+        return;
     const float inv = 1.0f / area;
     auto gradient = [&](float va, float vb, float vc) {
         return Gradient{((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inv,
@@ -184,8 +195,8 @@ void Rasterizer::Raster(const ScreenVertex& a, const ScreenVertex& b, const Scre
     if (v2->y < v1->y) std::swap(v1, v2);
     if (v1->y < v0->y) std::swap(v0, v1);
 
-    const int yStart = std::max(0, CeilToInt(v0->y - 0.5f));
-    const int yEnd = std::min(target_.height, CeilToInt(v2->y - 0.5f));
+    const int yStart = std::max(rowTop_, CeilToInt(v0->y - 0.5f));
+    const int yEnd = std::min(rowBottom_, CeilToInt(v2->y - 0.5f));
     const float longDy = v2->y - v0->y;
     if (yStart >= yEnd || longDy <= 0.0f) return;
     const float longSlope = (v2->x - v0->x) / longDy;

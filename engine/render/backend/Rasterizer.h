@@ -39,8 +39,12 @@ public:
         glm::vec2 uv{0.0f};  // 0..1 across the image, v down
     };
 
-    // The buffer is kept between frames; it only grows.
+    // The buffer is kept between frames; it only grows. Every row is drawn and cleared.
     void SetTarget(const PixelTarget& target);
+    // Only rows [top, bottom) of the target are drawn and cleared from now on (until the next
+    // SetTarget): two rasterisers drawing the same list into two bands of one target give the
+    // picture one gives alone.
+    void SetRows(int top, int bottom);
     const PixelTarget& Target() const { return target_; }
     void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
 
@@ -81,6 +85,7 @@ private:
     void DrawClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, Shade&& shade);
 
     PixelTarget target_;
+    int rowTop_ = 0, rowBottom_ = 0;
     std::vector<float> depth_;
     bool orthographic_ = false;
     std::vector<ClipVertex> poly_;

@@ -1,9 +1,14 @@
 // The software executor's backends: an offscreen surface, and a window showing it. The 3D view
-// is rasterised straight into the surface's pixels, the canvases drawn over it by SDL's
-// software renderer.
+// is rasterised straight into the surface's pixels (by two threads, a band of rows each, where
+// the machine has two cores), the canvases drawn over it by SoftwareCanvas.
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -19,11 +24,97 @@ namespace engine {
 
 namespace {
 
+// Frames at least this high share their 3D view between two threads.
+constexpr int kMinBandedHeight = 256;
+
+// ---------------------------------------------------------------------------------------
+// A second thread drawing a camera's list into the lower band of the screen while the frame's
+// own thread draws the upper one. Each pixel is drawn by one band with the same steps as by one
+// rasteriser alone, so the picture does not depend on where the bands meet.
+class BandWorker {
+public:
+    BandWorker() = default;
+    ~BandWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    BandWorker(const BandWorker&) = delete;
+    BandWorker& operator=(const BandWorker&) = delete;
+
+    // Starts drawing `list` into rows [top, bottom) of `target`; Wait() before the list or the
+    // target change.
+    void Start(const DrawList& list, const PixelTarget& target, int top, int bottom, bool firstOnScreen) {
+        {
+            std::lock_guard lock(mutex_);
+            list_ = &list;
+            target_ = target;
+            top_ = top;
+            bottom_ = bottom;
+            firstOnScreen_ = firstOnScreen;
+            busy_ = true;
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_one();
+    }
+    // Waits for the band; the milliseconds it took.
+    double Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return !busy_; });
+        return lastMs_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return busy_ || quit_; });
+            if (quit_) return;
+            const DrawList& list = *list_;
+            const bool first = firstOnScreen_;
+            raster_.SetTarget(target_);
+            raster_.SetRows(top_, bottom_);
+            lock.unlock();
+            const auto start = std::chrono::steady_clock::now();
+            stats_ = {};  // the frame's own thread counts the frame
+            scene_.Draw(list, raster_, first, stats_);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            lock.lock();
+            lastMs_ = ms;
+            busy_ = false;
+            done_.notify_one();
+        }
+    }
+
+    SoftwareScene scene_;
+    Rasterizer raster_;
+    ExecutorStats stats_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const DrawList* list_ = nullptr;
+    PixelTarget target_;
+    int top_ = 0, bottom_ = 0;
+    bool firstOnScreen_ = false;
+    bool busy_ = false;
+    bool quit_ = false;
+    double lastMs_ = 0.0;
+};
+
 // ---------------------------------------------------------------------------------------
 // Composes frames on a 32-bit surface.
 class SurfaceBackend : public RenderBackend {
 public:
-    SurfaceBackend(int w, int h, Resources* resources) : RenderBackend(w, h), canvas_(resources) {}
+    SurfaceBackend(int w, int h, Resources* resources) : RenderBackend(w, h), canvas_(resources) {
+        if (h >= kMinBandedHeight && std::thread::hardware_concurrency() > 1) {
+            bands_ = std::make_unique<BandWorker>();
+            split_ = h / 2;
+        }
+    }
     ~SurfaceBackend() override {
         if (surface_) SDL_FreeSurface(surface_);
     }
@@ -51,8 +142,23 @@ public:
 
     void DrawView(const DrawList& list, RenderTexture* target, bool firstOnScreen) override {
         if (!target) {
-            raster_.SetTarget({static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4});
+            const PixelTarget screen{static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4};
+            raster_.SetTarget(screen);
+            if (!bands_) {
+                scene_.Draw(list, raster_, firstOnScreen, stats_);
+                return;
+            }
+            bands_->Start(list, screen, split_, height_, firstOnScreen);
+            raster_.SetRows(0, split_);
+            const auto start = std::chrono::steady_clock::now();
             scene_.Draw(list, raster_, firstOnScreen, stats_);
+            const double upperMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double lowerMs = bands_->Wait();
+            // The band that took longer gives the other some rows for the next frame.
+            const int step = height_ / 64;
+            if (upperMs > lowerMs * 1.05) split_ = std::max(height_ / 4, split_ - step);
+            else if (lowerMs > upperMs * 1.05) split_ = std::min(height_ * 3 / 4, split_ + step);
             return;
         }
         const int w = target->Width(), h = target->Height();
@@ -123,6 +229,8 @@ private:
     SoftwareCanvas canvas_;
     SoftwareScene scene_;
     Rasterizer raster_;
+    std::unique_ptr<BandWorker> bands_;  // null: one thread draws the whole view
+    int split_ = 0;                      // the first row of the lower band
     std::vector<uint32_t> targetPixels_;
     bool hasFrame_ = false;
 };

@@ -100,3 +100,51 @@ TEST_F(RasterizerTest, BlendedAndTexturedTrianglesMixOverWhatIsThereWithoutWriti
     EXPECT_EQ(pixels[(kSurfaceH / 2) * kSurfaceW + 2], kBluePixel);
     EXPECT_EQ(pixels[(kSurfaceH / 2) * kSurfaceW + kSurfaceW - 3], 0xFF000000u);
 }
+
+// The software executor shares a view between two threads by bands of rows: the two bands
+// together are the picture one rasteriser draws alone, wherever they meet, with depth, blending
+// and clearing.
+TEST(RasterizerBands, TwoBandsDrawThePictureOneRasteriserDraws) {
+    constexpr int kW = 48, kH = 40;
+    struct Tri {
+        glm::vec4 a, b, c;
+        uint32_t argb;
+        bool blend;
+    };
+    std::vector<Tri> tris;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto point = [&] {
+        const float w = 1.0f + 4.0f * next();
+        return glm::vec4((next() * 3.0f - 1.5f) * w, (next() * 3.0f - 1.5f) * w, (next() * 1.8f - 0.9f) * w, w);
+    };
+    for (int i = 0; i < 60; ++i)
+        tris.push_back(
+            {point(), point(), point(), 0xFF000000u | (static_cast<uint32_t>(next() * 0xFFFFFF)), i % 4 == 0});
+    auto draw = [&](Rasterizer& r, std::vector<uint32_t>& px, int top, int bottom) {
+        r.SetTarget({px.data(), kW, kH, kW});
+        r.SetRows(top, bottom);
+        r.ClearGradient(0xFF203040u, 0xFF8090A0u);
+        r.ClearDepth();
+        for (const Tri& t : tris) r.FillTriangle(t.a, t.b, t.c, t.blend ? (t.argb & 0x80FFFFFFu) : t.argb, t.blend);
+    };
+    std::vector<uint32_t> alone(kW * kH, 0u);
+    Rasterizer one;
+    draw(one, alone, 0, kH);
+    for (int split : {1, 13, 20, 39}) {
+        SCOPED_TRACE(split);
+        std::vector<uint32_t> banded(kW * kH, 0u);
+        Rasterizer upper, lower;
+        draw(upper, banded, 0, split);
+        int outside = 0;
+        for (size_t i = static_cast<size_t>(split) * kW; i < banded.size(); ++i) outside += banded[i] != 0u;
+        EXPECT_EQ(outside, 0) << "a band leaves the other's rows alone";
+        draw(lower, banded, split, kH);
+        int differing = 0;
+        for (size_t i = 0; i < alone.size(); ++i) differing += alone[i] != banded[i];
+        EXPECT_EQ(differing, 0);
+    }
+}
