@@ -12,9 +12,10 @@ class Resources;
 class TextRenderer;
 struct ExecutorStats;
 
-// The software executor's 2D half: draws the canvases over a frame surface with SDL's
-// software renderer. Sprites, text runs and raw images become textures kept here, keyed by
-// sprite path, run id and picture; those not drawn for a while are let go.
+// The software executor's 2D half: draws the canvases into the frame surface's pixels with its
+// own blend loops (CanvasBlit), SDL's software renderer only for gradients and raw pictures.
+// Sprites are kept by path, and each part drawn at a size as a copy scaled once to it; copies
+// and raw pictures' textures not drawn for a while are let go.
 class SoftwareCanvas {
 public:
     explicit SoftwareCanvas(Resources* resources);
@@ -27,7 +28,7 @@ public:
     // Finishes the drawing queued so far (before the surface's pixels are read or written).
     void Flush();
     void Draw(const Canvas2D& canvas, TextRenderer& text, ExecutorStats& stats);
-    // The frame is over: textures unused for a while go.
+    // The frame is over: scaled copies and textures unused for a while go.
     void EndFrame();
 
 private:
