@@ -5,13 +5,16 @@
 //    settlement (the level finished, its settlement over it), shop (over the menu, the coin
 //    page's first skin owned so its model turns in the preview, drawn into a picture each
 //    frame), boxes and roulette (pop-ups over the menu).
-// Each case boots the game, brings its screen up and lets it settle, then runs the game frame
-// by frame and times one more DrawFrame after each (the frame the game just drew is drawn again,
-// so what is timed is the drawing alone, in the state a frame of that screen finds). Counters:
-// median_ms and p90_ms of the drawn frames, cpu_ms (this thread's CPU time per frame, the
+// Each case boots the game, brings its screen up and lets it settle, then times frames as the
+// game runs them: the frame's update (a few tens of microseconds) and its drawing
+// (FrameRenderer::DrawFrame, the 3D view and the canvases), each frame drawn once, so an executor
+// that keeps what has not changed since the last frame is measured as in the game. Counters:
+// median_ms and p90_ms of the frames, cpu_ms (this thread's CPU time per frame, the
 // median), the executor's figures of a steady frame, the median over the frames (draw_calls,
-// texture_uploads, buffer_uploads, steady_uploads: both together, batches, vertices, triangles;
-// ui_draw_calls: the canvases alone, every camera drawing the screen off) and allocs_per_frame.
+// texture_uploads, buffer_uploads, steady_uploads: both together, stream_uploads and
+// stream_bytes: the per-frame data written for the GPU, batches, vertices, triangles;
+// ui_draw_calls: the canvases alone, every camera drawing the screen off), allocs_per_frame (the
+// whole frame's) and draw_allocs_per_frame (the drawing's alone).
 // The executors: "software" (the reference), and "gl" where the build has it and a context can
 // be made (skipped with the reason otherwise).
 // ERA_BENCH_FRAMES=N times N frames instead of 240, e.g. to profile a screen's frames:
@@ -64,6 +67,7 @@ constexpr int kHeight = 1280;
 // Frames timed per case (four seconds of the game), after a second of settling.
 constexpr int kTimedFrames = 240;
 constexpr int kSettleFrames = 60;
+constexpr int kRedrawnFrames = 30;
 constexpr uint32_t kPreviewedSkin = 201;  // the shop's coin page opens on it
 
 enum class Screen { Level, Menu, Settlement, Shop, Boxes, Roulette };
@@ -239,16 +243,17 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
     if (!Boot(s, executor, state) || !ShowScreen(s, screen, state)) return;
     s.renderer->DrawFrame();
 
-    std::vector<double> wall, cpu, drawCalls, textures, buffers, uploads, batches, vertices, triangles;
-    for (auto* v : {&wall, &cpu, &drawCalls, &textures, &buffers, &uploads, &batches, &vertices, &triangles})
+    std::vector<double> wall, cpu, drawCalls, textures, buffers, uploads, streams, streamBytes, batches, vertices,
+        triangles;
+    for (auto* v : {&wall, &cpu, &drawCalls, &textures, &buffers, &uploads, &streams, &streamBytes, &batches, &vertices,
+                    &triangles})
         v->reserve(kTimedFrames * 4);
     long long allocations = 0;
     for (auto _ : state) {
-        s.Step(1);
         const long long before = bench_support::Allocations();
         const double cpu0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        s.renderer->DrawFrame();
+        s.Step(1);
         const auto t1 = std::chrono::steady_clock::now();
         const double cpu1 = ThreadCpuMs();
         allocations += bench_support::Allocations() - before;
@@ -259,6 +264,8 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
         textures.push_back(e.textureUploads);
         buffers.push_back(e.bufferUploads);
         uploads.push_back(e.textureUploads + e.bufferUploads);
+        streams.push_back(e.streamUploads);
+        streamBytes.push_back(static_cast<double>(e.streamBytes));
         batches.push_back(e.batches);
         vertices.push_back(static_cast<double>(e.vertices));
         triangles.push_back(static_cast<double>(e.triangles));
@@ -272,10 +279,18 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
     state.counters["texture_uploads"] = Median(textures);
     state.counters["buffer_uploads"] = Median(buffers);
     state.counters["steady_uploads"] = Median(uploads);
+    state.counters["stream_uploads"] = Median(streams);
+    state.counters["stream_bytes"] = Median(streamBytes);
     state.counters["batches"] = Median(batches);
     state.counters["vertices"] = Median(vertices);
     state.counters["triangles"] = Median(triangles);
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
+    // The drawing's own: the last frame drawn again and again (the game's update allocates on
+    // some screens, e.g. the ad buttons' readiness asked of the SDK).
+    const long long drawBefore = bench_support::Allocations();
+    for (int i = 0; i < kRedrawnFrames; ++i) s.renderer->DrawFrame();
+    state.counters["draw_allocs_per_frame"] =
+        static_cast<double>(bench_support::Allocations() - drawBefore) / kRedrawnFrames;
     state.counters["ui_draw_calls"] = CanvasDrawCalls(s);
 }
 
