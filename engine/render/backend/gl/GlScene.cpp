@@ -14,6 +14,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/backend/DrawList.h"
+#include "engine/render/backend/SlabClip.h"
 #include "engine/render/backend/Rasterizer.h"
 #include "engine/render/backend/RenderBackend.h"
 
@@ -295,23 +296,8 @@ void GlScene::Cut(const Mesh& mesh, int axis, float step) {
         const int lastK = static_cast<int>(std::floor(hi / step));
         for (int k = firstK; k <= lastK; ++k) {
             const float z0 = static_cast<float>(k) * step, z1 = static_cast<float>(k + 1) * step;
-            std::array<glm::vec3, 8> in{}, out{};
-            size_t count = 3;
-            std::copy(tri.begin(), tri.end(), in.begin());
-            for (int side = 0; side < 2 && count >= 3; ++side) {
-                size_t outCount = 0;
-                for (size_t i = 0; i < count; ++i) {
-                    const glm::vec3& pa = in[i];
-                    const glm::vec3& pb = in[(i + 1) % count];
-                    const float dp = side == 0 ? pa[axis] - z0 : z1 - pa[axis];
-                    const float dq = side == 0 ? pb[axis] - z0 : z1 - pb[axis];
-                    if (dp >= 0.0f) out[outCount++] = pa;
-                    if ((dp >= 0.0f) != (dq >= 0.0f) && outCount < out.size())
-                        out[outCount++] = pa + (pb - pa) * (dp / (dp - dq));
-                }
-                in = out;
-                count = outCount;
-            }
+            std::array<glm::vec3, 8> in{};
+            const size_t count = ClipTriangleToSlab(tri, axis, z0, z1, in);
             for (size_t i = 2; i < count; ++i) {
                 emit(in[0]);
                 emit(in[i - 1]);

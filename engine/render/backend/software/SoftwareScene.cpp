@@ -9,6 +9,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/backend/DrawList.h"
+#include "engine/render/backend/SlabClip.h"
 #include "engine/render/backend/Rasterizer.h"
 #include "engine/render/backend/RenderBackend.h"
 
@@ -150,24 +151,8 @@ void SoftwareScene::SliceTriangle(const glm::vec3& a, const glm::vec3& b, const 
     for (int k = firstK; k <= lastK; ++k) {
         const float z0 = k < 0 ? -1e30f : v.bendStartZ + static_cast<float>(k) * slab;
         const float z1 = v.bendStartZ + static_cast<float>(k + 1) * slab;
-        // Clip the triangle to z0 <= z <= z1 (at most 5 corners).
-        std::array<glm::vec3, 8> in{}, out{};
-        size_t count = 3;
-        std::copy(tri.begin(), tri.end(), in.begin());
-        for (int side = 0; side < 2 && count >= 3; ++side) {
-            size_t outCount = 0;
-            for (size_t i = 0; i < count; ++i) {
-                const glm::vec3& pa = in[i];
-                const glm::vec3& pb = in[(i + 1) % count];
-                const float dp = side == 0 ? pa.z - z0 : z1 - pa.z;
-                const float dq = side == 0 ? pb.z - z0 : z1 - pb.z;
-                if (dp >= 0.0f) out[outCount++] = pa;
-                if ((dp >= 0.0f) != (dq >= 0.0f) && outCount < out.size())
-                    out[outCount++] = pa + (pb - pa) * (dp / (dp - dq));
-            }
-            in = out;
-            count = outCount;
-        }
+        std::array<glm::vec3, 8> in{};
+        const size_t count = ClipTriangleToSlab(tri, 2, z0, z1, in);
         for (size_t i = 2; i < count; ++i) EmitTriangle(in[0], in[i - 1], in[i], p);
     }
 }

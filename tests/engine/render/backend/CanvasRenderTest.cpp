@@ -21,13 +21,6 @@ protected:
         OffscreenRender::SetUp();
         AddCamera({0, 0, -10}, Color::Black());
     }
-    // Draws one frame with `paint` as the only painter.
-    const RenderTexture& Paint(std::function<void(Canvas2D&)> paint) {
-        const int id = renderer->AddPainter(std::move(paint));
-        Frame();
-        renderer->RemovePainter(id);
-        return screen;
-    }
     int CountColour(const Rect2D& r, RenderTexture::Rgb colour) const {
         int n = 0;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)

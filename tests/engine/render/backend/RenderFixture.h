@@ -2,6 +2,7 @@
 // A real offscreen renderer on a test engine, and small scene builders for pixel tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,13 @@ protected:
     const RenderTexture& Frame() {
         renderer->DrawFrame();
         EXPECT_TRUE(renderer->ReadScreen(screen));
+        return screen;
+    }
+    // Draws one frame with `paint` as the only painter.
+    const RenderTexture& Paint(std::function<void(engine::Canvas2D&)> paint) {
+        const int id = renderer->AddPainter(std::move(paint));
+        Frame();
+        renderer->RemovePainter(id);
         return screen;
     }
 

@@ -19,12 +19,6 @@ protected:
         OffscreenRender::SetUp();
         AddCamera({0, 0, -10}, Color::Black());
     }
-    const RenderTexture& Paint(std::function<void(Canvas2D&)> paint) {
-        const int id = renderer->AddPainter(std::move(paint));
-        Frame();
-        renderer->RemovePainter(id);
-        return screen;
-    }
     // A sprite with detail in it (bands of colour), written as a real PNG under the content.
     void WriteStripes(const char* name) {
         Paint([](Canvas2D& c) {
