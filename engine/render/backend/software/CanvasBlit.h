@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/render/backend/Rasterizer.h"
+
 namespace engine {
 
 // The software canvas's pixel loops: sprites, text coverage and rectangles blended straight
@@ -18,12 +20,8 @@ struct BlitImage {
     int pitch = 0;  // pixels from one row to the next
 };
 
-struct BlitTarget {
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-};
+// The frame drawn into: the rasteriser's own kind of target.
+using BlitTarget = PixelTarget;
 
 // A rectangle in target pixels (y down).
 struct BlitRect {
