@@ -16,7 +16,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Display.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/backend/TextRenderer.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
@@ -43,7 +46,14 @@ enum class Setup {
     Bare,     // the engine's systems and the bot, no Java side, no run report
     Shipped,  // as the executable runs it: the desktop publisher SDK with the vibration
               // plug-in on the bridge (vibration on), the run control with the run report
+    Drawn,    // Shipped, and every frame drawn offscreen by the software executor at the
+              // phone's size with the system font: the HUD's texts are laid out and rasterised
 };
+
+// The phone's screen: the UI lays its texts out for it, so the drawn frames run the same
+// fitting and the same runs as on the device.
+constexpr int kDrawnWidth = 720;
+constexpr int kDrawnHeight = 1280;
 
 // What the shipped game's level did, read from its run report and its vibration plug-in.
 struct Played {
@@ -65,6 +75,34 @@ struct Play {
     bool savedAtHandOver = false;  // the level's own save, which shows the watch works
     std::string where;             // the stacks of the first allocating frame's allocations
     Played played;                 // Setup::Shipped only
+    // Setup::Drawn: the allocations of the frames' drawing (the frame renderer's Render and
+    // EndFrame), and the frames of play that allocated outside it, in their update.
+    long long drawingAllocations = 0;
+    long long updateAllocatingFrames = 0;
+    std::string whereInUpdate;  // the stacks of the first frame that allocated in its update
+};
+
+// The allocations between the probe before the frame renderer and the one after it, in the
+// systems' Render and EndFrame hooks (the engine calls them in the order the systems were added).
+struct DrawingSpan {
+    long long allocations = 0;
+    long long renderFrom = 0;
+    long long endFrom = 0;
+};
+template <bool Opens>
+class DrawingProbe final : public engine::EngineSystem {
+public:
+    explicit DrawingProbe(DrawingSpan& span) : span_(span) {}
+    void Render() override { Mark(span_.renderFrom); }
+    void EndFrame() override { Mark(span_.endFrom); }
+
+private:
+    void Mark(long long& from) {
+        const long long now = frames_support::ThreadAllocations();
+        if (Opens) from = now;
+        else span_.allocations += now - from;
+    }
+    DrawingSpan& span_;
 };
 
 // The executable's platform and run report around a test engine (app/Application.cpp sets up
@@ -172,12 +210,28 @@ Play PlayLevel(int scene, Setup setup = Setup::Bare, bool poor = false) {
     engine::EnsureRoutines(*engine);
     engine::EnsureBridge(*engine);
     std::unique_ptr<ShippedGame> shipped;
-    if (setup == Setup::Shipped) {
+    if (setup != Setup::Bare) {
         shipped = std::make_unique<ShippedGame>(*engine, engine.Data().Path());
         EXPECT_TRUE(shipped->AnalyticsOpen()) << "the SDK writes no analytics file, as the game's would";
     }
     engine::EnsureAudio(*engine);
     engine::EnsureRender(*engine);
+    DrawingSpan drawing;
+    if (setup == Setup::Drawn) {
+        engine->AddSystem<DrawingProbe<true>>(drawing);
+        // As the executable attaches its screen when told to draw headless in software.
+        engine::DisplayOptions display;
+        display.executor = engine::ExecutorKind::Software;
+        display.width = kDrawnWidth;
+        display.height = kDrawnHeight;
+        std::string error;
+        const engine::Display* shown = engine::AttachDisplay(*engine, display, error);
+        EXPECT_TRUE(shown) << error;
+        if (!shown) return play;
+        EXPECT_EQ(shown->Kind(), engine::BackendKind::Offscreen);
+        EXPECT_TRUE(engine::FindFrameRenderer(*engine)->Text().HasFont()) << "the texts would not be drawn";
+        engine->AddSystem<DrawingProbe<false>>(drawing);
+    }
     Extend::Event::MessageCenter::Clear();
     std::vector<std::string> errors;
     if (!engine->Scenes().ReadBuildList(errors) || !engine->LoadSceneNow(0)) return play;
@@ -210,8 +264,10 @@ Play PlayLevel(int scene, Setup setup = Setup::Bare, bool poor = false) {
         if (shipped && frame == kWallFrame) PutAWallInTheWay(*engine);
         frames_support::ForgetAllocationStacks();
         const long long before = frames_support::ThreadAllocations();
+        const long long drawnBefore = drawing.allocations;
         engine->StepFrames(1);
         const long long made = frames_support::ThreadAllocations() - before;
+        const long long drawn = drawing.allocations - drawnBefore;
         // The frame that hands the finished level over to the settlement is not play.
         if (!LevelRunning()) {
             if (trace) std::fprintf(stderr, "-- the frame above hands the level over (not play)\n");
@@ -223,11 +279,17 @@ Play PlayLevel(int scene, Setup setup = Setup::Bare, bool poor = false) {
         if (watcher && DataVersion(watcher.get()) != savedVersion) ++play.savingFrames;
         if (made == 0) continue;
         if (trace) std::fprintf(stderr, "-- frame %d of play made %lld allocations (stacks above)\n", frame, made);
-        if (play.allocatingFrames == 0) {
+        play.drawingAllocations += drawn;
+        const bool inUpdate = made > drawn;
+        if (play.allocatingFrames == 0 || (inUpdate && play.updateAllocatingFrames == 0)) {
             frames_support::KeepAllocationStacks(false);
-            play.where = "frame " + std::to_string(frame) + " of play allocated here:\n" +
-                         frames_support::KeptAllocationStacks(6);
+            const std::string where = "frame " + std::to_string(frame) + " of play allocated here:\n" +
+                                      frames_support::KeptAllocationStacks(6);
+            if (play.allocatingFrames == 0) play.where = where;
+            if (inUpdate && play.updateAllocatingFrames == 0) play.whereInUpdate = where;
+            frames_support::KeepAllocationStacks(true);
         }
+        if (inUpdate) ++play.updateAllocatingFrames;
         ++play.allocatingFrames;
         play.mostInAFrame = std::max(play.mostInAFrame, made);
         if (play.firstAllocating.size() < play.firstAllocating.capacity())
@@ -332,6 +394,32 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesWhenTheYearsFall) {
     EXPECT_GT(all.gatesPassed, 0);
     EXPECT_GT(all.obstaclesHit, 0);
     EXPECT_GT(all.modelChanges, 0u);
+}
+
+// The shipped game drawn as on the phone: the HUD's texts are measured, fitted and laid out,
+// the canvases recorded and executed each frame, and still no frame's update may allocate. Two
+// levels: the good bot's and the poor bot's, so the years rise and fall on the HUD. The drawing
+// itself still allocates when it meets something new (a text run at a new size or with a new
+// number, a sprite at a new size in the software executor's scaled copies): its count is
+// recorded ("drawing_allocations") until it is brought to nothing too.
+TEST(FrameAllocations, NoFrameOfPlayAllocatesInItsUpdateWhenDrawn) {
+    if (engine::TextRenderer::FindSystemFont().empty())
+        GTEST_SKIP() << "no CJK font (fonts-wqy-microhei): the texts would not be drawn";
+    struct Case {
+        int scene;
+        bool poor;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene) + (c.poor ? ", the poor bot" : ", the good bot"));
+        const Play play = PlayLevel(c.scene, Setup::Drawn, c.poor);
+        ASSERT_TRUE(play.started);
+        EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
+        EXPECT_GT(play.frames, 600);
+        EXPECT_EQ(play.updateAllocatingFrames, 0) << Describe(play) << "in the update:\n" << play.whereInUpdate;
+        RecordProperty("drawing_allocations_scene_" + std::to_string(c.scene), std::to_string(play.drawingAllocations));
+        EXPECT_GT(play.played.pulses, 0u) << "vibration was not on";
+        EXPECT_GT(play.played.yearChanges, 0u) << "the years on the HUD never changed";
+    }
 }
 
 // The counter itself: an allocation in a counted stretch is seen, none is invented.

@@ -28,6 +28,7 @@ constexpr uint64_t kStaleAge = 120;
 }  // namespace
 
 TextRenderer::TextRenderer() {
+    spare_.reserve(kSpareRuns);
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error("render", std::string("SDL_ttf cannot start: ") + TTF_GetError());
 }
@@ -67,6 +68,7 @@ bool TextRenderer::Open(const std::string& fontFile, std::string& error) {
         return false;
     }
     runs_.clear();
+    spare_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();
     fontData_ = std::move(data);
@@ -92,19 +94,15 @@ TTF_Font* TextRenderer::FontAt(int pixelSize) {
 bool TextRenderer::Rasterise(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing, Run& out) {
     TTF_Font* font = FontAt(pixelSize);
     if (!font) return false;
-    struct Line {
-        SDL_Surface* surface = nullptr;
-        int width = 0;
-    };
-    std::vector<Line> lines;
-    std::string line;
+    std::vector<Line>& lines = lines_;
+    lines.clear();
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        line.assign(text.substr(start, end - start));
+        line_.assign(text.substr(start, end - start));
         Line l;
-        if (!line.empty()) {
-            l.surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!line_.empty()) {
+            l.surface = TTF_RenderUTF8_Blended(font, line_.c_str(), SDL_Color{255, 255, 255, 255});
             if (l.surface && l.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(l.surface, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(l.surface);
@@ -145,6 +143,7 @@ bool TextRenderer::Rasterise(std::string_view text, int pixelSize, TextHAlign al
     }
     for (Line& l : lines)
         if (l.surface) SDL_FreeSurface(l.surface);
+    lines.clear();
     out.lineHeight = skip;
     out.pixelSize = pixelSize;
     ++rasterised_;
@@ -158,11 +157,32 @@ const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize,
     const KeyView view{pixelSize, static_cast<int>(align), spacing, text};
     auto it = runs_.find(view);
     if (it == runs_.end()) {
-        Run run;
+        // A dropped run's node, key text and coverage buffer are reused when there is one.
+        Runs::node_type node;
+        if (!spare_.empty()) {
+            node = std::move(spare_.back());
+            spare_.pop_back();
+            Key& key = node.key();
+            key.size = pixelSize;
+            key.align = static_cast<int>(align);
+            key.spacing = spacing;
+            key.text.assign(text);
+            Run& run = node.mapped();
+            run.image.width = 0;
+            run.image.height = 0;
+            run.image.alpha.clear();
+            run.lineHeight = 0;
+            run.pixelSize = 0;
+            run.lastUsed = 0;
+        }
+        Run scratch;
+        Run& run = node ? node.mapped() : scratch;
         run.id = nextId_++;
         // A run with nothing to draw is remembered too, so it is not tried every frame.
         Rasterise(text, pixelSize, align, static_cast<float>(spacing) / 100.0f, run);
-        it = runs_.emplace(Key{pixelSize, static_cast<int>(align), spacing, std::string(text)}, std::move(run)).first;
+        it = node ? runs_.insert(std::move(node)).position
+                  : runs_.emplace(Key{pixelSize, static_cast<int>(align), spacing, std::string(text)}, std::move(run))
+                        .first;
     }
     it->second.lastUsed = clock_;
     return it->second.image.width > 0 ? &it->second : nullptr;
@@ -174,7 +194,7 @@ void TextRenderer::EndFrame() {
     // Over the limit: drop what has not been used lately; if that is not enough, the oldest.
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (clock_ - it->second.lastUsed > kStaleAge) {
-            it = runs_.erase(it);
+            it = Drop(it);
         } else {
             ++it;
         }
@@ -183,8 +203,15 @@ void TextRenderer::EndFrame() {
         auto oldest = std::min_element(runs_.begin(), runs_.end(), [](const auto& a, const auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
         });
-        runs_.erase(oldest);
+        Drop(oldest);
     }
+}
+
+TextRenderer::Runs::iterator TextRenderer::Drop(Runs::iterator it) {
+    if (spare_.size() >= kSpareRuns) return runs_.erase(it);
+    const auto next = std::next(it);
+    spare_.push_back(runs_.extract(it));
+    return next;
 }
 
 }  // namespace engine

@@ -11,12 +11,16 @@
 #include "engine/render/backend/Rasterizer.h"
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
 // Text with SDL2_ttf: one font file (a CJK-capable one, so "年" and "月" show), opened at
 // the pixel sizes asked for, and a cache of rasterised runs so steady frames do not
-// rasterise unchanged labels again. Runs unused for a while are dropped.
+// rasterise unchanged labels again. Runs unused for a while are dropped; their storage (the
+// cache's node, the key's text, the coverage buffer) is kept for the next new run, and the
+// rasteriser's line buffers are reused, so a label that changes costs no allocation once the
+// cache has turned over.
 class TextRenderer {
 public:
     struct Run {
@@ -33,6 +37,8 @@ public:
     static constexpr size_t kMaxRuns = 512;
     static constexpr int kMinPixelSize = 4;
     static constexpr int kMaxPixelSize = 256;
+    // Dropped runs kept for their storage, at most.
+    static constexpr size_t kSpareRuns = 128;
 
     TextRenderer();
     ~TextRenderer();
@@ -78,13 +84,24 @@ private:
         }
     };
 
+    struct Line {
+        SDL_Surface* surface = nullptr;
+        int width = 0;
+    };
+    using Runs = std::map<Key, Run, KeyLess>;
+
     _TTF_Font* FontAt(int pixelSize);
     bool Rasterise(std::string_view text, int pixelSize, TextHAlign align, float lineSpacing, Run& out);
+    // Drops the run: its node goes to the spares while there is room.
+    Runs::iterator Drop(Runs::iterator it);
 
     std::string fontFile_;
     std::vector<uint8_t> fontData_;
     std::map<int, _TTF_Font*> fonts_;
-    std::map<Key, Run, KeyLess> runs_;
+    Runs runs_;
+    std::vector<Runs::node_type> spare_;
+    std::vector<Line> lines_;  // Rasterise's, reused
+    std::string line_;
     uint64_t nextId_ = 1;
     uint64_t clock_ = 1;
     uint64_t rasterised_ = 0;
