@@ -13,6 +13,7 @@ PACKAGES=(
   python3-matplotlib
   faketime
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
+  default-jdk-headless
 )
 
 missing=()
