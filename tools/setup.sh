@@ -13,7 +13,7 @@ PACKAGES=(
   python3-matplotlib
   faketime
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
-  default-jdk-headless
+  openjdk-17-jdk-headless
 )
 
 missing=()
