@@ -25,6 +25,7 @@
 #include "app/RunControl.h"
 #include "app/RunReport.h"
 #include "app/desktop/DesktopPublisherSdk.h"
+#include "app/desktop/JavaSdk.h"
 #include "app/desktop/VibratorPlugin.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
@@ -169,10 +170,13 @@ bool ClaimDataFolder(const engine::Engine& engine, const AppOptions& options) {
 }
 
 // What a desktop answers the Java bridge with: the publisher SDK stand-in, which passes the
-// vibration plug-in's calls to its own stand-in (that counts pulses).
+// vibration plug-in's calls to its own stand-in (that counts pulses); with --java-sdk the
+// project's Java classes in a JVM answer both instead.
 struct DesktopPlatform {
     std::shared_ptr<VibratorPlugin> vibrator;
     std::shared_ptr<DesktopPublisherSdk> sdk;
+    std::shared_ptr<JavaSdk> javaSdk;
+    bool failed = false;  // --java-sdk and no JVM (said why)
 };
 
 // The frame-loop systems in the order their hooks run, with the desktop SDK on the bridge.
@@ -181,13 +185,37 @@ DesktopPlatform AttachSystems(engine::Engine& engine, const RunSetup& run) {
     engine::EnsureTweens(engine);
     engine::EnsureRoutines(engine);
     DesktopPlatform platform;
-    platform.vibrator = std::make_shared<VibratorPlugin>(std::string(VibratorTool::PluginClass));
     DesktopSdkOptions sdkOptions;
     sdkOptions.adsOn = run.options.adsOn;
     sdkOptions.adFail = run.options.adFail;
     sdkOptions.adNotReady = run.options.adNotReady;
     sdkOptions.adSeconds = run.options.adSeconds;
     sdkOptions.channel = run.options.channel;
+    if (run.options.javaSdk) {
+        std::string error;
+        // Analytics go where the store goes, as below.
+        const bool analytics = !run.replaying && !engine.DataFolderInUse();
+        platform.javaSdk = JavaSdk::Start(
+            sdkOptions, analytics ? std::filesystem::path(engine.DataDir()) : std::filesystem::path(),
+            [&engine] {
+                engine.Store().Flush();
+                engine.RequestQuit();
+            },
+            error);
+        if (!platform.javaSdk) {
+            std::cerr << "era-runner: " << error << '\n';
+            platform.failed = true;
+            return platform;
+        }
+        if (!platform.javaSdk->AnalyticsProblem().empty())
+            engine::Log::Error("era-runner", platform.javaSdk->AnalyticsProblem());
+        engine::EnsureBridge(engine).SetJavaSide(platform.javaSdk);
+        engine.AddSystem<JavaSdkSystem>(platform.javaSdk);
+        engine::EnsureAudio(engine);
+        engine::EnsureRender(engine);
+        return platform;
+    }
+    platform.vibrator = std::make_shared<VibratorPlugin>(std::string(VibratorTool::PluginClass));
     platform.sdk = std::make_shared<DesktopPublisherSdk>(sdkOptions, platform.vibrator, [&engine] {
         // The SDK's exit flow ends the game on a desktop, the store saved first.
         engine.Store().Flush();
@@ -298,6 +326,7 @@ RunControl& AddPlayers(engine::Engine& engine, const RunSetup& run, const engine
     runOptions.levels = run.options.levels;
     runOptions.quitAfterLevels = run.quitAfterLevels;
     RunControl& control = engine.AddSystem<RunControl>(engine, runOptions, report, platform.vibrator);
+    if (platform.javaSdk) control.CountPulsesWith([sdk = platform.javaSdk] { return sdk->PulseCount(); });
     if (run.options.bot) engine.AddSystem<Bot>(engine, run.options.botPoor, run.options.botTour);
     // F5 reloads the content in a window; headless runs never look at the files again, except
     // to replay a window recording's F5 presses.
@@ -340,9 +369,10 @@ double PlayFrames(engine::Engine& engine, const AppOptions& options, const engin
 
 // The report file, then the recording written or the replay compared; the exit code.
 int FinishRun(engine::Engine& engine, RunSetup& run, const AppOptions& commandLine, RunReport* report,
-              const DesktopPublisherSdk& sdk, double wallMs) {
+              const DesktopPlatform& platform, double wallMs) {
     if (report) {
-        report->SetAnalyticsCounts(sdk.AnalyticsCounts());
+        report->SetAnalyticsCounts(platform.javaSdk ? platform.javaSdk->AnalyticsCounts()
+                                                    : platform.sdk->AnalyticsCounts());
         std::string error;
         if (!run.options.reportFile.empty() &&
             !report->WriteFile(run.options.reportFile, engine.Time().frameCount, wallMs, error)) {
@@ -390,6 +420,7 @@ int RunApplication(const AppOptions& commandLine) {
     engine::Engine engine(eo);
     if (!ClaimDataFolder(engine, run->options)) return kExitUsage;
     const DesktopPlatform platform = AttachSystems(engine, *run);
+    if (platform.failed) return kExitUsage;
     engine::Display* shown = AttachScreen(engine, *run);
     if (!shown) return kExitUsage;
     if (!CheckStartingContent(engine, run->options)) return kExitContent;
@@ -410,7 +441,7 @@ int RunApplication(const AppOptions& commandLine) {
     // what it could not write.
     engine.Store().FlushBeforeExit();
     if (ads) ads->RemoveObserver(*report);
-    if (const int exit = FinishRun(engine, *run, commandLine, report.get(), *platform.sdk, wallMs); exit != kExitOk)
+    if (const int exit = FinishRun(engine, *run, commandLine, report.get(), platform, wallMs); exit != kExitOk)
         return exit;
     if (control.Failed() || !engine.Resources().ContentErrors().empty()) return kExitContent;
     return kExitOk;

@@ -300,6 +300,15 @@ const Flag kFlags[] = {
          o.channel = v;
          return true;
      }},
+    {"--java-sdk", "", FlagValue::None,
+     "the publisher SDK and the vibration plug-in are the project's Java classes in an embedded JVM\n"
+     "(same behaviour as the built-in ones; exits 2 when no JVM starts)",
+     "the publisher SDK and the vibration plug-in are the project's own Java classes (`android/java`) in an "
+     "embedded JVM, behaving as the built-in ones do; exits 2 with the reason when no JVM starts",
+     [](AppOptions& o, const std::string&, const std::string&, std::string&) {
+         o.javaSdk = true;
+         return true;
+     }},
     {"--record", "FILE", FlagValue::Required,
      "record the run (seed, play flags, player data, input, frame times, report)",
      "record the run so it can be played again exactly (see below)",

@@ -38,6 +38,7 @@ struct AppOptions {
     bool adNotReady = false;          // --ad-not-ready: no video ever loads
     double adSeconds = 3.0;           // --ad-seconds S: how long a video plays
     std::string channel = "desktop";  // --channel NAME
+    bool javaSdk = false;             // --java-sdk: the SDK and the vibrator in Java, in a JVM
     // Record and replay.
     std::string recordFile;     // --record FILE: what the run needs to be played again exactly
     std::string replayFile;     // --replay FILE: plays a recording back and compares the reports

@@ -89,7 +89,7 @@ void RunControl::AttachLevel(LevelController& controller) {
     roadFinishFrame_ = -1;
     controller.AddObserver(*this);
     if (engine::NullAudioBackend* rec = engine::EnsureAudio(engine_).Recorder()) soundStart_ = rec->Plays().size();
-    pulseStart_ = vibrator_ ? vibrator_->PulseCount() : 0;
+    pulseStart_ = pulseCount_ ? pulseCount_() : vibrator_ ? vibrator_->PulseCount() : 0;
     if (!report_) return;
     const auto& op = LoadLevelScene::Instance().AsyncOperation;
     const int scene = op ? op->BuildIndex() : 0;
@@ -148,7 +148,8 @@ void RunControl::OnNextLevel(int) {
                 for (size_t i = soundStart_; i < plays.size(); ++i)
                     if (plays[i].oneShot || !plays[i].loop) ++r->sounds[plays[i].clip];
             }
-            if (vibrator_) r->vibrationPulses = vibrator_->PulseCount() - pulseStart_;
+            if (pulseCount_) r->vibrationPulses = pulseCount_() - pulseStart_;
+            else if (vibrator_) r->vibrationPulses = vibrator_->PulseCount() - pulseStart_;
             r->coinBalanceAfter = PlayerData::Instance().Coin->GetValue();
         }
     }

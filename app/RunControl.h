@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
                std::shared_ptr<VibratorPlugin> vibrator);
     ~RunControl() override;
 
+    // Where the pulses are counted when the vibration plug-in is not the native stand-in (the
+    // Java one); it outranks the stand-in's count.
+    void CountPulsesWith(std::function<uint64_t()> count) { pulseCount_ = std::move(count); }
+
     void EndFrame() override;
 
     int LevelsPlayed() const { return levelsPlayed_; }
@@ -61,6 +66,7 @@ private:
     RunControlOptions options_;
     RunReport* report_;
     std::shared_ptr<VibratorPlugin> vibrator_;
+    std::function<uint64_t()> pulseCount_;
     engine::Ref<LevelController> watched_;
     engine::Ref<LevelController> settled_;  // the level just left; its scene goes when the next one is in
     bool running_ = false;

@@ -400,31 +400,39 @@ bool DesktopPublisherSdk::TakingAll() const {
     return exitAsked_ || video_ == Video::Playing;
 }
 
+ExitTap ReadExitTap(const engine::InputEvent& event, glm::vec2& pressAt) {
+    using Kind = engine::InputEventKind;
+    if (event.kind == Kind::KeyDown) {
+        if (event.key == engine::Key::Escape) return ExitTap::Cancel;
+        if (event.key == engine::Key::Return) return ExitTap::Confirm;
+        return ExitTap::None;
+    }
+    if (event.kind == Kind::TouchDown) {
+        pressAt = event.position;
+        return ExitTap::None;
+    }
+    if (event.kind != Kind::TouchUp) return ExitTap::None;
+    engine::Engine* running = engine::Engine::TryCurrent();
+    const float w = running ? static_cast<float>(running->Input().ScreenWidth()) : 720.0f;
+    const float h = running ? static_cast<float>(running->Input().ScreenHeight()) : 1280.0f;
+    const DesktopPublisherSdk::ExitLayout layout = DesktopPublisherSdk::ExitLayoutFor(w, h);
+    // A button answers when the touch went down and up on it.
+    const glm::vec2 down = pressAt;
+    pressAt = glm::vec2(-1.0f);
+    if (Inside(layout.cancel, event.position) && Inside(layout.cancel, down)) return ExitTap::Cancel;
+    if (Inside(layout.confirm, event.position) && Inside(layout.confirm, down)) return ExitTap::Confirm;
+    return ExitTap::None;
+}
+
 bool DesktopPublisherSdk::TakesInput(const engine::InputEvent& event) {
     std::lock_guard lock(mutex_);
     if (video_ == Video::Playing && !exitAsked_) return true;  // a video cannot be skipped
     if (!exitAsked_) return false;
-    using Kind = engine::InputEventKind;
-    engine::Engine* running = engine::Engine::TryCurrent();
-    const float w = running ? static_cast<float>(running->Input().ScreenWidth()) : 720.0f;
-    const float h = running ? static_cast<float>(running->Input().ScreenHeight()) : 1280.0f;
-    const ExitLayout layout = ExitLayoutFor(w, h);
-    bool cancel = false, confirm = false;
-    if (event.kind == Kind::KeyDown) {
-        cancel = event.key == engine::Key::Escape;
-        confirm = event.key == engine::Key::Return;
-    } else if (event.kind == Kind::TouchDown) {
-        pressAt_ = event.position;
-    } else if (event.kind == Kind::TouchUp) {
-        // A button answers when the touch went down and up on it.
-        cancel = Inside(layout.cancel, event.position) && Inside(layout.cancel, pressAt_);
-        confirm = Inside(layout.confirm, event.position) && Inside(layout.confirm, pressAt_);
-        pressAt_ = glm::vec2(-1.0f);
-    }
-    if (cancel) {
+    const ExitTap tap = ReadExitTap(event, pressAt_);
+    if (tap == ExitTap::Cancel) {
         engine::Log::Info("desktop SDK", "exit: cancelled, back to the game");
         exitAsked_ = false;
-    } else if (confirm) {
+    } else if (tap == ExitTap::Confirm) {
         exitAsked_ = false;
         exitConfirmed_ = true;
     }
@@ -433,16 +441,16 @@ bool DesktopPublisherSdk::TakesInput(const engine::InputEvent& event) {
 
 void DesktopPublisherSdk::Paint(engine::Canvas2D& canvas, float width, float height) const {
     std::lock_guard lock(mutex_);
-    if (video_ != Video::Playing && !exitAsked_) return;
-    canvas.SetLayer(engine::CanvasLayer::Top);
-    if (video_ == Video::Playing) PaintVideo(canvas, width, height);
-    if (exitAsked_) PaintExit(canvas, width, height);
+    PaintSdkCover(canvas, {video_ == Video::Playing, videoAt_, videoLength_, exitAsked_}, engine::CurrentTime().time,
+                  width, height);
 }
 
-void DesktopPublisherSdk::PaintVideo(engine::Canvas2D& canvas, float w, float h) const {
-    const double now = engine::CurrentTime().time;
-    const double left = std::max(0.0, videoAt_ - now);
-    const float played = videoLength_ > 0.0 ? static_cast<float>(1.0 - left / videoLength_) : 1.0f;
+namespace {
+
+void PaintVideo(engine::Canvas2D& canvas, const SdkCover& cover, double now, float w, float h) {
+    const double left = std::max(0.0, cover.videoEndsAt - now);
+    const double length = cover.videoLength;
+    const float played = length > 0.0 ? static_cast<float>(1.0 - left / length) : 1.0f;
     const float unit = std::min(w, h * 0.5625f);
     // The whole screen is the video's: nothing of the game shows through.
     canvas.FillRect({0.0f, 0.0f, w, h}, {0.03f, 0.03f, 0.05f, 1.0f});
@@ -452,7 +460,7 @@ void DesktopPublisherSdk::PaintVideo(engine::Canvas2D& canvas, float w, float h)
     const float sweep = frame.width * 0.25f;
     canvas.FillRect({frame.x + (frame.width - sweep) * played, frame.y, sweep, frame.height},
                     {0.22f, 0.28f, 0.42f, 1.0f});
-    Label(canvas, VideoTitle, {0.0f, frame.y + frame.height + unit * 0.04f, w, unit * 0.12f},
+    Label(canvas, DesktopPublisherSdk::VideoTitle, {0.0f, frame.y + frame.height + unit * 0.04f, w, unit * 0.12f},
           static_cast<int>(unit * 0.075f), engine::Color::White());
     char line[48];
     std::snprintf(line, sizeof line, "剩余 %d 秒", static_cast<int>(std::ceil(left - 1e-9)));
@@ -472,18 +480,28 @@ void DesktopPublisherSdk::PaintVideo(engine::Canvas2D& canvas, float w, float h)
     Label(canvas, tag, corner, static_cast<int>(unit * 0.04f), {0.85f, 0.85f, 0.85f, 1.0f});
 }
 
-void DesktopPublisherSdk::PaintExit(engine::Canvas2D& canvas, float w, float h) const {
-    const ExitLayout layout = ExitLayoutFor(w, h);
+void PaintExit(engine::Canvas2D& canvas, float w, float h) {
+    using Sdk = DesktopPublisherSdk;
+    const Sdk::ExitLayout layout = Sdk::ExitLayoutFor(w, h);
     const float unit = std::min(w, h * 0.5625f);
     canvas.FillRect({0.0f, 0.0f, w, h}, {0.0f, 0.0f, 0.0f, 0.65f});
     canvas.FillRect(layout.panel, {0.98f, 0.97f, 0.95f, 1.0f});
     const engine::Rect2D& p = layout.panel;
-    Label(canvas, ExitQuestion, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.4f}, static_cast<int>(unit * 0.07f),
-          {0.15f, 0.15f, 0.18f, 1.0f});
+    Label(canvas, Sdk::ExitQuestion, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.4f},
+          static_cast<int>(unit * 0.07f), {0.15f, 0.15f, 0.18f, 1.0f});
     canvas.FillRect(layout.cancel, {0.82f, 0.82f, 0.84f, 1.0f});
-    Label(canvas, ExitCancel, layout.cancel, static_cast<int>(unit * 0.055f), {0.2f, 0.2f, 0.22f, 1.0f});
+    Label(canvas, Sdk::ExitCancel, layout.cancel, static_cast<int>(unit * 0.055f), {0.2f, 0.2f, 0.22f, 1.0f});
     canvas.FillRect(layout.confirm, {0.95f, 0.45f, 0.2f, 1.0f});
-    Label(canvas, ExitConfirm, layout.confirm, static_cast<int>(unit * 0.055f), engine::Color::White());
+    Label(canvas, Sdk::ExitConfirm, layout.confirm, static_cast<int>(unit * 0.055f), engine::Color::White());
+}
+
+}  // namespace
+
+void PaintSdkCover(engine::Canvas2D& canvas, const SdkCover& cover, double now, float width, float height) {
+    if (!cover.videoPlaying && !cover.exitAsked) return;
+    canvas.SetLayer(engine::CanvasLayer::Top);
+    if (cover.videoPlaying) PaintVideo(canvas, cover, now, width, height);
+    if (cover.exitAsked) PaintExit(canvas, width, height);
 }
 
 DesktopSdkSystem::DesktopSdkSystem(std::shared_ptr<DesktopPublisherSdk> sdk)

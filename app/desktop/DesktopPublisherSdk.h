@@ -39,6 +39,21 @@ struct DesktopSdkOptions {
     std::string channel = "desktop";
 };
 
+// What the SDK puts over the game, as its painter needs it (the Java SDK's state comes as this too).
+struct SdkCover {
+    bool videoPlaying = false;
+    double videoEndsAt = 0.0;  // game time
+    double videoLength = 0.0;
+    bool exitAsked = false;
+};
+// Draws the video's cover, then the exit question, over everything at game time `now`.
+void PaintSdkCover(engine::Canvas2D& canvas, const SdkCover& cover, double now, float width, float height);
+
+// The exit question's answer an event gives: a tap that went down and up on one of its buttons
+// (`pressAt` keeps where the touch went down), Escape (cancel) or Return (confirm).
+enum class ExitTap { None, Cancel, Confirm };
+ExitTap ReadExitTap(const engine::InputEvent& event, glm::vec2& pressAt);
+
 class DesktopPublisherSdk : public engine::JavaSide, public engine::InputFilter {
 public:
     static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
@@ -116,8 +131,6 @@ private:
     void LoadVideo(double now);
     void Refresh(double now);
     void ShowVideo(const std::string& key, double now);
-    void PaintVideo(engine::Canvas2D& canvas, float width, float height) const;
-    void PaintExit(engine::Canvas2D& canvas, float width, float height) const;
 
     DesktopSdkOptions options_;
     std::shared_ptr<VibratorPlugin> vibrator_;

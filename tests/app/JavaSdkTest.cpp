@@ -1,0 +1,98 @@
+// --java-sdk: the project's Java classes in an embedded JVM answer the bridge as the native
+// desktop SDK does. The same bot run with and without it gives the same report and the same
+// analytics.jsonl, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/TestEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+Result RunExe(const std::string& args) {
+    // The JVM handles signals of its own (it uses SIGSEGV itself): a sanitizer must leave them
+    // to it. Harmless in a build without sanitizers.
+    const std::string command =
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=0:"
+        "detect_stack_use_after_return=0:halt_on_error=1 " +
+        std::string(ERA_BINARY_DIR) + "/era-runner " + args + " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The report without what the machine decides (wall time, memory).
+nlohmann::json PlayedReport(const fs::path& file) {
+    nlohmann::json report = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    const auto strip = [](auto& self, nlohmann::json& j) -> void {
+        if (j.is_object()) {
+            j.erase("wallMs");
+            j.erase("peakRssKb");
+        }
+        if (j.is_structured())
+            for (auto& child : j) self(self, child);
+    };
+    strip(strip, report);
+    return report;
+}
+
+TEST(JavaSdk, BotRunMatchesTheNativeSdk) {
+#ifndef ERA_HAVE_JNI
+    GTEST_SKIP() << "this build has no Java bridge";
+#endif
+    struct Case {
+        const char* flags;
+        bool rewarded;  // every video request ends in a reward, or none does
+    };
+    const Case cases[] = {{"", true}, {" --ad-not-ready", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        testing_support::TempDir native, java;
+        const std::string run = "--headless --bot-tour --seed 1 --levels 2" + std::string(c.flags);
+        const Result a =
+            RunExe(run + " --data-dir " + native.Path().string() + " --report " + (native.Path() / "r.json").string());
+        const Result b = RunExe(run + " --java-sdk --data-dir " + java.Path().string() + " --report " +
+                                (java.Path() / "r.json").string());
+        ASSERT_EQ(a.code, 0) << a.output.substr(0, 2000);
+        ASSERT_EQ(b.code, 0) << b.output.substr(0, 2000);
+        const nlohmann::json reportA = PlayedReport(native.Path() / "r.json");
+        const nlohmann::json reportB = PlayedReport(java.Path() / "r.json");
+        // The run did what is compared: videos asked for, analytics sent.
+        ASSERT_TRUE(reportA.contains("adRequests") && !reportA["adRequests"].empty()) << reportA.dump(1);
+        for (const auto& request : reportB["adRequests"])
+            EXPECT_EQ(request["result"] == "rewarded", c.rewarded) << request.dump();
+        EXPECT_EQ(reportA, reportB) << "native:\n" << reportA.dump(1) << "\njava:\n" << reportB.dump(1);
+        const std::string linesA = ReadFile(native.Path() / "analytics.jsonl");
+        const std::string linesB = ReadFile(java.Path() / "analytics.jsonl");
+        EXPECT_NE(linesA.find("\"event\":\"Level\""), std::string::npos) << linesA.substr(0, 500);
+        EXPECT_EQ(linesA, linesB);
+    }
+}
+
+}  // namespace
