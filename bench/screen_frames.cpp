@@ -14,7 +14,9 @@
 // texture_uploads, buffer_uploads, steady_uploads: both together, stream_uploads and
 // stream_bytes: the per-frame data written for the GPU, batches, vertices, triangles;
 // ui_draw_calls: the canvases alone, every camera drawing the screen off), allocs_per_frame (the
-// whole frame's) and draw_allocs_per_frame (the drawing's alone).
+// whole frame's), draw_allocs_per_frame (the drawing's share of it: the frame renderer's Render
+// and EndFrame in the timed frames, so a text run or a sprite size new in a frame is counted) and
+// redraw_allocs_per_frame (the last frame drawn again and again: the drawing of nothing new).
 // The executors: "software" (the reference), and "gl" where the build has it and a context can
 // be made (skipped with the reason otherwise).
 // ERA_BENCH_FRAMES=N times N frames instead of 240, e.g. to profile a screen's frames:
@@ -81,10 +83,34 @@ constexpr ScreenCase kScreens[] = {
     {"shop", Screen::Shop},   {"boxes", Screen::Boxes}, {"roulette", Screen::Roulette},
 };
 
+// The allocations between the probe added before the frame renderer and the one after it, in
+// the systems' Render and EndFrame hooks (the engine calls them in the order they were added).
+struct DrawingSpan {
+    long long allocations = 0;
+    long long renderFrom = 0;
+    long long endFrom = 0;
+};
+template <bool Opens>
+class DrawingProbe final : public engine::EngineSystem {
+public:
+    explicit DrawingProbe(DrawingSpan& span) : span_(span) {}
+    void Render() override { Mark(span_.renderFrom); }
+    void EndFrame() override { Mark(span_.endFrom); }
+
+private:
+    void Mark(long long& from) {
+        const long long now = bench_support::Allocations();
+        if (Opens) from = now;
+        else span_.allocations += now - from;
+    }
+    DrawingSpan& span_;
+};
+
 struct Session {
     std::shared_ptr<app::DesktopPublisherSdk> sdk;  // outlives the engine that calls it
     std::unique_ptr<engine::Engine> engine;
     engine::FrameRenderer* renderer = nullptr;
+    DrawingSpan drawing;
     Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -130,7 +156,9 @@ bool Boot(Session& s, engine::ExecutorKind executor, benchmark::State& state) {
         state.SkipWithError((std::string(engine::ExecutorName(executor)) + " executor: " + error).c_str());
         return false;
     }
+    engine.AddSystem<DrawingProbe<true>>(s.drawing);
     s.renderer = &engine.AddSystem<engine::FrameRenderer>(engine, std::move(backend));
+    engine.AddSystem<DrawingProbe<false>>(s.drawing);
     if (const std::string font = engine::TextRenderer::FindSystemFont();
         font.empty() || !s.renderer->Text().Open(font, error)) {
         state.SkipWithError("no CJK font (fonts-wqy-microhei): the screens' texts would be missing");
@@ -249,6 +277,7 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
                     &triangles})
         v->reserve(kTimedFrames * 4);
     long long allocations = 0;
+    const long long drawnBefore = s.drawing.allocations;
     for (auto _ : state) {
         const long long before = bench_support::Allocations();
         const double cpu0 = ThreadCpuMs();
@@ -285,12 +314,14 @@ void BM_ScreenFrame(benchmark::State& state, Screen screen, engine::ExecutorKind
     state.counters["vertices"] = Median(vertices);
     state.counters["triangles"] = Median(triangles);
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
-    // The drawing's own: the last frame drawn again and again (the game's update allocates on
-    // some screens, e.g. the ad buttons' readiness asked of the SDK).
-    const long long drawBefore = bench_support::Allocations();
-    for (int i = 0; i < kRedrawnFrames; ++i) s.renderer->DrawFrame();
     state.counters["draw_allocs_per_frame"] =
-        static_cast<double>(bench_support::Allocations() - drawBefore) / kRedrawnFrames;
+        frames > 0 ? static_cast<double>(s.drawing.allocations - drawnBefore) / frames : 0.0;
+    // The last frame drawn again and again (the game's update allocates on some screens, e.g.
+    // the ad buttons' readiness asked of the SDK).
+    const long long redrawBefore = bench_support::Allocations();
+    for (int i = 0; i < kRedrawnFrames; ++i) s.renderer->DrawFrame();
+    state.counters["redraw_allocs_per_frame"] =
+        static_cast<double>(bench_support::Allocations() - redrawBefore) / kRedrawnFrames;
     state.counters["ui_draw_calls"] = CanvasDrawCalls(s);
 }
 
