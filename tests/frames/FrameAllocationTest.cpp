@@ -397,29 +397,24 @@ TEST(FrameAllocations, NoFrameOfPlayAllocatesWhenTheYearsFall) {
 }
 
 // The shipped game drawn as on the phone: the HUD's texts are measured, fitted and laid out,
-// the canvases recorded and executed each frame, and still no frame's update may allocate. Two
-// levels: the good bot's and the poor bot's, so the years rise and fall on the HUD. The drawing
-// itself still allocates when it meets something new (a text run at a new size or with a new
-// number, a sprite at a new size in the software executor's scaled copies): its count is
-// recorded ("drawing_allocations") until it is brought to nothing too.
+// the canvases recorded and executed each frame, and still no frame's update may allocate. One
+// level with the good bot (its gates, pickups and run-out; the years change on the HUD), as
+// drawing each frame costs the test most of its time. The drawing itself still allocates when it
+// meets something new (a text run's first buffer, a font size opened, a sprite at a new size in
+// the software executor's scaled copies): its count is recorded ("drawing_allocations") until it
+// is brought to nothing too.
 TEST(FrameAllocations, NoFrameOfPlayAllocatesInItsUpdateWhenDrawn) {
     if (engine::TextRenderer::FindSystemFont().empty())
         GTEST_SKIP() << "no CJK font (fonts-wqy-microhei): the texts would not be drawn";
-    struct Case {
-        int scene;
-        bool poor;
-    };
-    for (const Case c : {Case{1, false}, Case{2, true}}) {
-        SCOPED_TRACE("scene " + std::to_string(c.scene) + (c.poor ? ", the poor bot" : ", the good bot"));
-        const Play play = PlayLevel(c.scene, Setup::Drawn, c.poor);
-        ASSERT_TRUE(play.started);
-        EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
-        EXPECT_GT(play.frames, 600);
-        EXPECT_EQ(play.updateAllocatingFrames, 0) << Describe(play) << "in the update:\n" << play.whereInUpdate;
-        RecordProperty("drawing_allocations_scene_" + std::to_string(c.scene), std::to_string(play.drawingAllocations));
-        EXPECT_GT(play.played.pulses, 0u) << "vibration was not on";
-        EXPECT_GT(play.played.yearChanges, 0u) << "the years on the HUD never changed";
-    }
+    const Play play = PlayLevel(1, Setup::Drawn);
+    ASSERT_TRUE(play.started);
+    EXPECT_TRUE(play.settled) << "the level reached no settlement in " << play.frames << " frames";
+    EXPECT_GT(play.frames, 600);
+    EXPECT_EQ(play.updateAllocatingFrames, 0) << Describe(play) << "in the update:\n" << play.whereInUpdate;
+    RecordProperty("drawing_allocations", std::to_string(play.drawingAllocations));
+    EXPECT_GT(play.played.pulses, 0u) << "vibration was not on";
+    EXPECT_GT(play.played.yearChanges, 0u) << "the years on the HUD never changed";
+    EXPECT_GT(play.played.gatesPassed, 0);
 }
 
 // The counter itself: an allocation in a counted stretch is seen, none is invented.

@@ -22,8 +22,13 @@ constexpr const char* kFontCandidates[] = {
     "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
 
-// A frame-count age after which an unused run may go once the cache is over its size.
+// A frame-count age after which an unused run may go once the cache is over its size, or give
+// its storage to the spares while they run low.
 constexpr uint64_t kStaleAge = 120;
+// Frames between looks for stale runs while the cache is under its size.
+constexpr uint64_t kSweepEvery = 30;
+// Room made in a spare key's text: a label of a dozen Chinese characters.
+constexpr size_t kKeyRoom = 48;
 
 }  // namespace
 
@@ -73,6 +78,12 @@ bool TextRenderer::Open(const std::string& fontFile, std::string& error) {
     fonts_.clear();
     fontData_ = std::move(data);
     fontFile_ = fontFile;
+    // The spares are made now, so the first new runs of play take a node and a key from them.
+    for (size_t i = 0; i < kSpareRuns; ++i) {
+        Runs::node_type node = runs_.extract(runs_.emplace(Key{}, Run{}).first);
+        node.key().text.reserve(kKeyRoom);
+        spare_.push_back(std::move(node));
+    }
     TTF_CloseFont(probe);  // it read the old buffer address; reopen per size from the kept one
     return true;
 }
@@ -160,6 +171,11 @@ const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize,
         // A dropped run's node, key text and coverage buffer are reused when there is one.
         Runs::node_type node;
         if (!spare_.empty()) {
+            // The roomiest buffer, so the big ones keep circulating instead of growing new ones.
+            const auto roomiest = std::max_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+                return a.mapped().image.alpha.capacity() < b.mapped().image.alpha.capacity();
+            });
+            if (roomiest != spare_.end() - 1) std::swap(*roomiest, spare_.back());
             node = std::move(spare_.back());
             spare_.pop_back();
             Key& key = node.key();
@@ -190,7 +206,17 @@ const TextRenderer::Run* TextRenderer::Get(std::string_view text, int pixelSize,
 
 void TextRenderer::EndFrame() {
     ++clock_;
-    if (runs_.size() <= kMaxRuns) return;
+    if (runs_.size() <= kMaxRuns) {
+        // Under the limit, runs long unused give their storage to the spares while those run
+        // low: a number that keeps changing or a label stepping through sizes as it comes
+        // closer makes its new runs in the buffers of the ones it left behind.
+        if (spare_.size() >= kSpareRuns / 2 || clock_ % kSweepEvery != 0) return;
+        for (auto it = runs_.begin(); it != runs_.end() && spare_.size() < kSpareRuns;) {
+            if (clock_ - it->second.lastUsed > kStaleAge) it = Drop(it);
+            else ++it;
+        }
+        return;
+    }
     // Over the limit: drop what has not been used lately; if that is not enough, the oldest.
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (clock_ - it->second.lastUsed > kStaleAge) {

@@ -17,10 +17,11 @@ namespace engine {
 
 // Text with SDL2_ttf: one font file (a CJK-capable one, so "年" and "月" show), opened at
 // the pixel sizes asked for, and a cache of rasterised runs so steady frames do not
-// rasterise unchanged labels again. Runs unused for a while are dropped; their storage (the
-// cache's node, the key's text, the coverage buffer) is kept for the next new run, and the
-// rasteriser's line buffers are reused, so a label that changes costs no allocation once the
-// cache has turned over.
+// rasterise unchanged labels again. Runs beyond the cache's size are dropped, and runs unused
+// for a while while the spares run low; a dropped run's storage (the cache's node, the key's
+// text, the coverage buffer) is kept as a spare for the next new run, some spares are made when
+// the font opens, and the rasteriser's line buffers are reused: a number that changes or a label
+// stepping through sizes costs no allocation once its buffers have been made.
 class TextRenderer {
 public:
     struct Run {
