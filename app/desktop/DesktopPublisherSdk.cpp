@@ -25,6 +25,8 @@ using engine::JavaType;
 using engine::JavaValue;
 
 constexpr uint64_t kActivityId = 1;
+// The activity-side class, as on the phone.
+constexpr std::string_view kActivityClass = "com.erarunner.app.EraRunnerActivity";
 constexpr JavaType S = JavaType::String;
 constexpr JavaType B = JavaType::Boolean;
 constexpr JavaType I = JavaType::Int;
@@ -133,18 +135,21 @@ std::vector<std::string> DesktopPublisherSdk::Methods() const {
 
 JavaResult DesktopPublisherSdk::Invoke(const JavaCall& call) {
     if (vibrator_ && vibrator_->Handles(call)) return vibrator_->Invoke(call);
-    const std::string_view activityClass = InlandSdkTools::AndroidPlayerClass;
+    const std::string_view playerClass = InlandSdkTools::AndroidPlayerClass;
     // Names for the errors only: a call that is answered copies nothing.
     const auto member = [&call] { return std::string(call.member); };
-    if (call.className != activityClass)
-        return JavaResult::Error("class " + std::string(call.className) + " not found");
-    if (call.kind == engine::JavaCallKind::GetStatic) {
-        if (call.member == InlandSdkTools::ActivityField)
-            return JavaResult::OfObject({kActivityId, std::string(activityClass)});
-        return JavaResult::Error("no static field '" + member() + "' in class " + std::string(activityClass));
+    // The engine's player class holds the activity; the activity's methods are the SDK.
+    if (call.className == playerClass) {
+        if (call.kind == engine::JavaCallKind::GetStatic && call.member == InlandSdkTools::ActivityField)
+            return JavaResult::OfObject({kActivityId, std::string(kActivityClass)});
+        return JavaResult::Error("no static " +
+                                 std::string(call.kind == engine::JavaCallKind::GetStatic ? "field" : "method") + " '" +
+                                 member() + "' in class " + std::string(playerClass));
     }
+    if (call.className != kActivityClass)
+        return JavaResult::Error("class " + std::string(call.className) + " not found");
     if (call.kind != engine::JavaCallKind::Call || call.objectId != kActivityId)
-        return JavaResult::Error("no static method '" + member() + "' in class " + std::string(activityClass));
+        return JavaResult::Error("no static method '" + member() + "' in class " + std::string(kActivityClass));
     const auto it = methods_.find(call.member);
     if (it == methods_.end()) {
         engine::Log::Error("desktop SDK", "the activity has no method \"" + member() + "\"");

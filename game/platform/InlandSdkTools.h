@@ -43,8 +43,8 @@ struct SdkDateTime {
 
 class InlandSdkTools : public engine::Component, public engine::NativeReplyReceiver {
 public:
-    // The Android activity class whose static field "currentActivity" holds the activity.
-    static constexpr std::string_view AndroidPlayerClass = "com.erarunner.app.EraRunnerActivity";
+    // The engine's player class, whose static field "currentActivity" holds the activity.
+    static constexpr std::string_view AndroidPlayerClass = "org.erarunner.engine.GamePlayer";
     static constexpr std::string_view ActivityField = "currentActivity";
     // The object name the Java side addresses its replies to.
     static constexpr std::string_view ObjectName = "InlandSdk";

@@ -26,7 +26,7 @@ struct RecordingSdk {
 inline RecordingSdk AttachRecordingSdk(engine::Engine& engine) {
     RecordingSdk sdk;
     const std::string cls(InlandSdkTools::AndroidPlayerClass);
-    sdk.activity = sdk.side->NewObject(cls);
+    sdk.activity = sdk.side->NewObject("com.erarunner.app.EraRunnerActivity");
     sdk.side->SetStaticObject(cls, std::string(InlandSdkTools::ActivityField), sdk.activity);
     for (const char* m : {"Initialize",
                           "exit",

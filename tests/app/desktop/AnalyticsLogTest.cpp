@@ -129,7 +129,7 @@ TEST(AnalyticsLog, TheSdkSaysAFailureOnce) {
     engine::LogCapture log;
     engine::JavaCall call;
     call.kind = engine::JavaCallKind::Call;
-    call.className = InlandSdkTools::AndroidPlayerClass;
+    call.className = "com.erarunner.app.EraRunnerActivity";
     call.objectId = 1;  // the activity
     const engine::JavaValue args[] = {engine::JavaValue(std::string("BoxOpen"))};
     for (int i = 0; i < 3; ++i) {
