@@ -95,4 +95,51 @@ TEST(JavaSdk, BotRunMatchesTheNativeSdk) {
     }
 }
 
+// The exit flow asks, takes the answer from the player and ends the game on confirm, the same
+// frame with either SDK: a recording gets back-key presses put in (at the menu: ask, cancel with
+// Escape, ask, confirm with Return) and is played with each.
+TEST(JavaSdk, ExitFlowMatchesTheNativeSdk) {
+#ifndef ERA_HAVE_JNI
+    GTEST_SKIP() << "this build has no Java bridge";
+#endif
+    testing_support::TempDir dir;
+    const fs::path recording = dir.Path() / "r.json";
+    const Result recorded = RunExe("--headless --frames 300 --seed 1 --record " + recording.string() + " --data-dir " +
+                                   (dir.Path() / "data").string());
+    ASSERT_EQ(recorded.code, 0) << recorded.output.substr(0, 2000);
+    nlohmann::json r = nlohmann::json::parse(ReadFile(recording), nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    nlohmann::json events = nlohmann::json::array();
+    const auto key = [&events](int frame, const char* name) {
+        events.push_back({{"frame", frame}, {"type", "key"}, {"key", name}, {"down", true}});
+        events.push_back({{"frame", frame + 1}, {"type", "key"}, {"key", name}, {"down", false}});
+    };
+    // The new player's sign-in first: its "take it as it is" button.
+    events.push_back({{"frame", 130}, {"type", "touch"}, {"phase", "began"}, {"x", 360.0}, {"y", 220.0}});
+    events.push_back({{"frame", 132}, {"type", "touch"}, {"phase", "ended"}, {"x", 360.0}, {"y", 220.0}});
+    key(200, "Escape");  // asks
+    key(220, "Escape");  // cancels
+    key(250, "Escape");  // asks again
+    key(270, "Return");  // confirms: the game quits at the frame's end
+    r["events"] = events;
+    {
+        std::ofstream out(recording, std::ios::binary | std::ios::trunc);
+        out << r.dump();
+    }
+    nlohmann::json reports[2];
+    for (int java = 0; java < 2; ++java) {
+        SCOPED_TRACE(java ? "java" : "native");
+        const fs::path report = dir.Path() / (java ? "java.json" : "native.json");
+        const Result played = RunExe("--replay " + recording.string() + " --report " + report.string() +
+                                     (java ? " --java-sdk" : "") + " --log-level info");
+        // The recorded run had no input: the replay differs, as it must.
+        EXPECT_EQ(played.code, 4) << played.output.substr(0, 2000);
+        EXPECT_NE(played.output.find("exit: cancelled"), std::string::npos) << played.output.substr(0, 3000);
+        EXPECT_NE(played.output.find("exit: confirmed"), std::string::npos) << played.output.substr(0, 3000);
+        reports[java] = PlayedReport(report);
+        EXPECT_EQ(reports[java]["frames"], 270) << "quit at the end of the frame that took the answer";
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
 }  // namespace
