@@ -3,6 +3,7 @@
 // Sections: starting the JVM and the activity; calls and game time; the frame's end and
 // replies; what Java puts over the game, and its input; the system.
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,10 @@ using engine::JavaResult;
 using engine::JavaType;
 using engine::JavaValue;
 
+// DesktopActivity.endFrame's answer.
+constexpr int32_t kQuit = 1;
+constexpr int32_t kCoverChanged = 2;
+
 // The Java calls that can change what covers the game.
 bool MayChangeCover(std::string_view member) {
     return member == "showRewardVideoAD" || member == "loadAndShowRewardVideoAD" || member == "exit";
@@ -45,17 +50,17 @@ std::shared_ptr<JavaSdk> JavaSdk::Start(const DesktopSdkOptions& options, const 
         return nullptr;
     }
     std::shared_ptr<JavaSdk> sdk(new JavaSdk(std::make_shared<engine::JniJavaSide>(*jvm), std::move(exitApp)));
-    const JavaResult installed = sdk->CallStatic(
-        ActivityClass, "install",
-        {options.adsOn, options.adFail, options.adNotReady, options.adSeconds, options.loadSeconds, options.channel},
-        JavaType::Object);
+    const std::array<JavaValue, 6> settings{options.adsOn,     options.adFail,      options.adNotReady,
+                                            options.adSeconds, options.loadSeconds, options.channel};
+    const JavaResult installed = sdk->CallStatic(ActivityClass, "install", settings, JavaType::Object);
     if (!installed.ok) {
         error = "--java-sdk: the desktop activity does not start (" + std::string(ERA_JAVA_CLASSES) +
                 "): " + installed.error;
         return nullptr;
     }
     if (!dataDir.empty()) {
-        const JavaResult opened = sdk->CallStatic(ActivityClass, "openAnalytics", {dataDir.string()}, JavaType::String);
+        const std::array<JavaValue, 1> folder{dataDir.string()};
+        const JavaResult opened = sdk->CallStatic(ActivityClass, "openAnalytics", folder, JavaType::String);
         const std::string* problem = opened.value.TryGet<std::string>();
         if (!opened.ok) sdk->analyticsProblem_ = "the Java SDK's analytics: " + opened.error;
         else if (problem) sdk->analyticsProblem_ = *problem;
@@ -75,7 +80,7 @@ JavaSdk::~JavaSdk() = default;
 
 // ---- calls and game time ----
 
-JavaResult JavaSdk::CallStatic(std::string_view className, std::string_view method, std::vector<JavaValue> args,
+JavaResult JavaSdk::CallStatic(std::string_view className, std::string_view method, std::span<const JavaValue> args,
                                std::optional<JavaType> returns) {
     JavaCall call;
     call.kind = engine::JavaCallKind::CallStatic;
@@ -90,7 +95,8 @@ void JavaSdk::TickIfNewFrame() {
     const engine::GameTime& time = engine::CurrentTime();
     if (time.frameCount == tickedFrame_) return;
     tickedFrame_ = time.frameCount;
-    const JavaResult r = CallStatic(ActivityClass, "tick", {int64_t{time.frameCount}, time.time}, std::nullopt);
+    const std::array<JavaValue, 2> args{int64_t{time.frameCount}, time.time};
+    const JavaResult r = CallStatic(ActivityClass, "tick", args, std::nullopt);
     if (!r.ok) engine::Log::Error("java SDK", "tick: " + r.error);
 }
 
@@ -118,15 +124,16 @@ void JavaSdk::TakeReplies() {
 void JavaSdk::EndFrame() {
     const engine::GameTime& time = engine::CurrentTime();
     tickedFrame_ = time.frameCount;
-    const JavaResult r =
-        CallStatic(ActivityClass, "endFrame", {int64_t{time.frameCount}, time.time}, JavaType::Boolean);
+    const std::array<JavaValue, 2> args{int64_t{time.frameCount}, time.time};
+    const JavaResult r = CallStatic(ActivityClass, "endFrame", args, JavaType::Int);
     TakeReplies();
-    ReadCover();
-    if (!r.ok) {
-        engine::Log::Error("java SDK", "endFrame: " + r.error);
+    const int32_t* answer = r.value.TryGet<int32_t>();
+    if (!r.ok || !answer) {
+        engine::Log::Error("java SDK", "endFrame: " + (r.ok ? std::string("no int") : r.error));
         return;
     }
-    if (const bool* quit = r.value.TryGet<bool>(); quit && *quit && exitApp_) {
+    if (*answer & kCoverChanged) ReadCover();
+    if ((*answer & kQuit) && exitApp_) {
         engine::Log::Info("java SDK", "exit: confirmed, the game quits");
         exitApp_();
     }
@@ -195,7 +202,8 @@ bool JavaSdk::TakesInput(const engine::InputEvent& event) {
     const ExitTap tap = ReadExitTap(event, pressAt_);
     if (tap == ExitTap::None) return true;
     if (tap == ExitTap::Cancel) engine::Log::Info("java SDK", "exit: cancelled, back to the game");
-    const JavaResult r = CallStatic(ActivityClass, "answerExit", {tap == ExitTap::Confirm}, std::nullopt);
+    const std::array<JavaValue, 1> confirm{tap == ExitTap::Confirm};
+    const JavaResult r = CallStatic(ActivityClass, "answerExit", confirm, std::nullopt);
     if (!r.ok) engine::Log::Error("java SDK", "answerExit: " + r.error);
     ReadCover();
     return true;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ private:
     JavaSdk(std::shared_ptr<engine::JavaSide> java, std::function<void()> exitApp);
 
     engine::JavaResult CallStatic(std::string_view className, std::string_view method,
-                                  std::vector<engine::JavaValue> args, std::optional<engine::JavaType> returns);
+                                  std::span<const engine::JavaValue> args, std::optional<engine::JavaType> returns);
     void TickIfNewFrame();
     void ReadCover();
     void TakeReplies();

@@ -48,6 +48,7 @@ public final class DesktopActivity implements EraRunnerSdk {
     private boolean showWhenLoaded;
     private boolean exitAsked;
     private boolean exitConfirmed;  // the game ends at the frame's end, not inside the input pass
+    private boolean coverChanged;   // since overlay() was last read
     private final List<String> shows = new ArrayList<>();
     private final Map<String, Integer> analyticsCounts = new TreeMap<>();
     private AnalyticsFile analytics;
@@ -106,20 +107,25 @@ public final class DesktopActivity implements EraRunnerSdk {
         }
     }
 
+    /** endFrame's answer: the player confirmed the exit (the game then saves and quits). */
+    public static final int QUIT = 1;
+    /** endFrame's answer: what covers the game changed since overlay() was read. */
+    public static final int COVER_CHANGED = 2;
+
     /**
      * The frame's end: loads that completed and videos that ended by this game time; a video's
-     * end sends its reply. True once when the player confirmed the exit: the game then saves and
-     * quits.
+     * end sends its reply. QUIT and COVER_CHANGED as they apply (a number, so that a frame with
+     * nothing new crosses the bridge without a text).
      */
-    public static boolean endFrame(long frame, double gameTime) {
+    public static int endFrame(long frame, double gameTime) {
         DesktopActivity a = installed();
         synchronized (a) {
             a.frame = frame;
             a.now = gameTime;
             a.refresh(gameTime);
-            boolean quit = a.exitConfirmed;
+            int answer = (a.exitConfirmed ? QUIT : 0) | (a.coverChanged ? COVER_CHANGED : 0);
             a.exitConfirmed = false;
-            return quit;
+            return answer;
         }
     }
 
@@ -130,6 +136,7 @@ public final class DesktopActivity implements EraRunnerSdk {
     public static String overlay() {
         DesktopActivity a = installed();
         synchronized (a) {
+            a.coverChanged = false;
             StringBuilder s = new StringBuilder();
             if (a.video == Video.PLAYING)
                 s.append("video:").append(a.videoAt).append(':').append(a.videoLength);
@@ -145,6 +152,7 @@ public final class DesktopActivity implements EraRunnerSdk {
             if (!a.exitAsked) return;
             a.exitAsked = false;
             a.exitConfirmed = confirm;
+            a.coverChanged = true;
         }
     }
 
@@ -196,6 +204,7 @@ public final class DesktopActivity implements EraRunnerSdk {
     @Override
     public synchronized void exit() {
         exitAsked = true;
+        coverChanged = true;
     }
 
     @Override public void LeisureGameSubject() {}
@@ -381,6 +390,7 @@ public final class DesktopActivity implements EraRunnerSdk {
             return;
         }
         video = Video.PLAYING;
+        coverChanged = true;
         videoAt = at + adSeconds;
         videoLength = adSeconds;
         videoKey = key;
@@ -396,6 +406,7 @@ public final class DesktopActivity implements EraRunnerSdk {
         }
         if (video == Video.PLAYING && at >= videoAt) {
             video = Video.IDLE;
+            coverChanged = true;
             reply(adFail ? "ShowAwardVideoFailedCallBack" : "ShowAwardVideoCallBack", videoKey);
             loadVideo(at);  // the next one starts loading at once
         }
