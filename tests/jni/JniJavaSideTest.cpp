@@ -1,7 +1,6 @@
 // The Java bridge against the real JVM: values, objects, errors, replies and references.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <thread>
 
 #include "engine/bridge/BridgeSystem.h"
@@ -202,6 +201,17 @@ TEST_F(JniJavaSideTest, JavaRepliesArriveOnTheMainThreadInOrder) {
     EXPECT_EQ(recorder->got,
               (std::vector<std::string>{"first" + at, "thread 0" + at, "thread 1" + at, "thread 2" + at, "奖励" + at}));
     EXPECT_TRUE(recorder->onMain);
+
+    // A reply without a target is dropped with an error; a null text arrives as an empty one.
+    LogCapture log;
+    recorder->got.clear();
+    ASSERT_TRUE(p.CallStatic("reply", nullptr, "Got", "lost").ok);
+    ASSERT_TRUE(p.CallStatic("reply", "Probe", nullptr, "lost").ok);
+    ASSERT_TRUE(p.CallStatic("reply", "Probe", "Got", nullptr).ok);
+    eng->Step(testing_support::kFrame);
+    EXPECT_EQ(recorder->got, (std::vector<std::string>{"@" + std::to_string(frame + 2)}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "without an object or method name"));
 }
 
 TEST_F(JniJavaSideTest, CallsFromAnotherThreadAttachIt) {
@@ -239,7 +249,7 @@ TEST_F(JniJavaSideTest, ReferencesDoNotGrowOverManyCalls) {
     ASSERT_EQ(env->PushLocalFrame(16), 0);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    Log::SetFilter(LogLevel::Error);  // the failing calls are logged; keep the console quiet
+    const LogCapture quiet;  // the failing calls are logged
     for (int i = 0; i < 10000 / 6; ++i) round();
     const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     env->PopLocalFrame(nullptr);

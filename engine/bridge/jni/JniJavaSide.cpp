@@ -27,6 +27,8 @@ size_t JniJavaSide::HeldObjectCount() const { return 0; }
 #include <array>
 #include <mutex>
 #include <string>
+#include <deque>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -92,11 +94,12 @@ struct JniJavaSide::State {
               parameterTypes = nullptr, returnType = nullptr, methodModifiers = nullptr, isBridge = nullptr,
               fieldType = nullptr, fieldModifiers = nullptr, identityHash = nullptr;
 
-    mutable std::mutex mutex;                           // guards what follows; no Java code runs under it
-    std::unordered_map<std::string, jclass> classes;    // dotted name -> global reference
-    std::unordered_map<std::string, Member> members;    // MemberKey -> resolution
-    std::vector<Held> objects;                          // id - 1 -> object
-    std::unordered_multimap<jint, uint64_t> idsByHash;  // identity hash -> ids
+    mutable std::mutex mutex;  // guards what follows; no Java code runs under it
+    // Looked up by views, so a call that finds what it needs here allocates nothing.
+    std::map<std::string, jclass, std::less<> > classes;  // dotted name -> global reference
+    std::map<std::string, Member, std::less<> > members;  // MemberKey -> resolution
+    std::deque<Held> objects;                             // id - 1 -> object; never moved
+    std::unordered_multimap<jint, uint64_t> idsByHash;    // identity hash -> ids
 
     bool InitReflection(JNIEnv* env);
     jclass ClassFor(JNIEnv* env, std::string_view dotted, std::string& error);
@@ -151,9 +154,10 @@ struct Checked {
     }
 };
 
-std::string MemberKey(const JavaCall& call, std::string_view className) {
-    std::string key;
-    key.reserve(className.size() + call.member.size() + call.args.size() + 8);
+// The cache key of a call's member, written into this thread's buffer (reused call after call).
+const std::string& MemberKey(const JavaCall& call, std::string_view className) {
+    thread_local std::string key;
+    key.clear();
     key += static_cast<char>('0' + static_cast<int>(call.kind));
     key += className;
     key += '.';
@@ -196,11 +200,11 @@ bool JniJavaSide::State::InitReflection(JNIEnv* env) {
 }
 
 jclass JniJavaSide::State::ClassFor(JNIEnv* env, std::string_view dotted, std::string& error) {
-    std::string name(dotted);
     {
         std::lock_guard lock(mutex);
-        if (auto it = classes.find(name); it != classes.end()) return it->second;
+        if (auto it = classes.find(dotted); it != classes.end()) return it->second;
     }
+    const std::string name(dotted);
     std::string slashed = name;
     for (char& c : slashed)
         if (c == '.') c = '/';
@@ -231,7 +235,7 @@ std::string JniJavaSide::State::NameOf(JNIEnv* env, jclass cls) {
 
 Member JniJavaSide::State::ResolveMethod(JNIEnv* env, jclass cls, const JavaCall& call, std::string_view clsName) {
     const bool wantStatic = call.kind == JavaCallKind::CallStatic;
-    const std::string key = MemberKey(call, clsName);
+    const std::string& key = MemberKey(call, clsName);
     {
         std::lock_guard lock(mutex);
         if (auto it = members.find(key); it != members.end()) return it->second;
@@ -336,7 +340,7 @@ Member JniJavaSide::State::ResolveMethod(JNIEnv* env, jclass cls, const JavaCall
 }
 
 Member JniJavaSide::State::ResolveField(JNIEnv* env, jclass cls, const JavaCall& call) {
-    const std::string key = MemberKey(call, call.className);
+    const std::string& key = MemberKey(call, call.className);
     {
         std::lock_guard lock(mutex);
         if (auto it = members.find(key); it != members.end()) return it->second;
@@ -384,9 +388,13 @@ uint64_t JniJavaSide::State::Hold(JNIEnv* env, jobject o) {
             if (env->IsSameObject(objects[it->second - 1].ref, o)) return it->second;
     }
     jclass cls = env->GetObjectClass(o);
-    Held held{env->NewGlobalRef(o), NameOf(env, cls)};
+    Held held{nullptr, NameOf(env, cls)};
     env->DeleteLocalRef(cls);
     std::lock_guard lock(mutex);
+    auto [from, to] = idsByHash.equal_range(hash);
+    for (auto it = from; it != to; ++it)  // another thread may have held it meanwhile
+        if (env->IsSameObject(objects[it->second - 1].ref, o)) return it->second;
+    held.ref = env->NewGlobalRef(o);
     objects.push_back(std::move(held));
     const uint64_t id = objects.size();
     idsByHash.emplace(hash, id);
@@ -492,7 +500,7 @@ JavaResult JniJavaSide::Invoke(const JavaCall& call) {
 
     jobject object = nullptr;
     jclass cls = nullptr;
-    std::string heldClass;
+    std::string_view heldClass;
     if (call.kind == JavaCallKind::Call) {
         {
             std::lock_guard lock(s.mutex);
