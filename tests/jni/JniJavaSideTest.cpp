@@ -154,6 +154,8 @@ TEST_F(JniJavaSideTest, MissingClassesMembersAndWrongArgumentsAreNamed) {
          "Java class org.erarunner.test.Missing not found"},
         {JavaClass("org.erarunner.test.Missing", side).GetStatic("field"),
          "Java class org.erarunner.test.Missing not found"},
+        {JavaClass("org.erarunner.test.Broken", side).CallStatic("value"),
+         "Java class org.erarunner.test.Broken not found (java.lang.ExceptionInInitializerError)"},
         {Probe().CallStatic("vanish"), "Java class org.erarunner.test.Probe has no public static method vanish"},
         {Probe().GetStatic("vanished"), "Java class org.erarunner.test.Probe has no public static field vanished"},
         {Probe().GetStatic("notStatic"), "Java class org.erarunner.test.Probe: field notStatic is not static"},
@@ -212,6 +214,15 @@ TEST_F(JniJavaSideTest, JavaRepliesArriveOnTheMainThreadInOrder) {
     EXPECT_EQ(recorder->got, (std::vector<std::string>{"@" + std::to_string(frame + 2)}));
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "without an object or method name"));
+}
+
+TEST(JvmRuntime, OnePerProcess) {
+    JvmRuntime& jvm = Jvm();
+    std::string error;
+    EXPECT_EQ(JvmRuntime::Start({"/elsewhere"}, {}, error), &jvm) << "a JVM cannot start twice";
+    EXPECT_EQ(JvmRuntime::Adopt(jvm.RawVm()), &jvm);
+    EXPECT_EQ(JvmRuntime::Running(), &jvm);
+    EXPECT_FALSE(jvm.LibraryPath().empty());
 }
 
 TEST_F(JniJavaSideTest, CallsFromAnotherThreadAttachIt) {

@@ -210,8 +210,11 @@ jclass JniJavaSide::State::ClassFor(JNIEnv* env, std::string_view dotted, std::s
         if (c == '.') c = '/';
     jclass global = name.empty() || name.find('/') != std::string::npos ? nullptr : GlobalClass(env, slashed.c_str());
     if (!global) {
-        jni::TakeException(env);
+        // A class that is there but cannot load (built for a newer Java, a failing static
+        // initialiser) says why.
+        const std::string thrown = jni::TakeException(env);
         error = "Java class " + name + " not found";
+        if (!thrown.empty() && !thrown.starts_with("java.lang.NoClassDefFoundError")) error += " (" + thrown + ")";
         return nullptr;
     }
     std::lock_guard lock(mutex);

@@ -42,6 +42,8 @@ JvmRuntime* JvmRuntime::Start(const std::vector<std::string>&, const std::vector
     return nullptr;
 }
 
+JvmRuntime* JvmRuntime::Adopt(void*) { return nullptr; }
+
 #else
 
 namespace {
@@ -300,6 +302,23 @@ JvmRuntime* JvmRuntime::Start(const std::vector<std::string>& classPath, const s
     runtime->libraryPath_ = libraryPath;
     runtime->classPath_ = classPath;
     RegisterNatives(static_cast<JNIEnv*>(env));
+    p.runtime = std::move(runtime);
+    return p.runtime.get();
+}
+
+JvmRuntime* JvmRuntime::Adopt(void* javaVm) {
+    Process& p = TheProcess();
+    std::lock_guard lock(p.mutex);
+    if (p.runtime || !javaVm) return p.runtime.get();
+    std::unique_ptr<JvmRuntime> runtime(new JvmRuntime());
+    runtime->vm_ = javaVm;
+    std::string error;
+    JNIEnv* env = jni::EnvForThisThread(*runtime, error);
+    if (!env) {
+        Log::Error("java", "the running JVM cannot be used: " + error);
+        return nullptr;
+    }
+    RegisterNatives(env);
     p.runtime = std::move(runtime);
     return p.runtime.get();
 }

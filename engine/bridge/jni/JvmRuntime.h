@@ -16,6 +16,9 @@ public:
     // Null with `error` set when libjvm cannot be loaded or the JVM does not start.
     static JvmRuntime* Start(const std::vector<std::string>& classPath, const std::vector<std::string>& options,
                              std::string& error);
+    // The JVM the process already runs (a JavaVM*, as JNI_OnLoad gets it when Java loads the
+    // game's library on a phone) as the runtime; the one already running when there is one.
+    static JvmRuntime* Adopt(void* javaVm);
     // The running JVM, or null.
     static JvmRuntime* Running();
 
