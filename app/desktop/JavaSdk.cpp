@@ -97,7 +97,7 @@ void JavaSdk::TickIfNewFrame() {
     tickedFrame_ = time.frameCount;
     const std::array<JavaValue, 2> args{int64_t{time.frameCount}, time.time};
     const JavaResult r = CallStatic(ActivityClass, "tick", args, std::nullopt);
-    if (!r.ok) engine::Log::Error("java SDK", "tick: " + r.error);
+    if (!r.ok) TellFrameFailure("tick: " + r.error);
 }
 
 JavaResult JavaSdk::Invoke(const JavaCall& call) {
@@ -107,6 +107,13 @@ JavaResult JavaSdk::Invoke(const JavaCall& call) {
     TakeReplies();
     if (MayChangeCover(call.member)) ReadCover();
     return result;
+}
+
+void JavaSdk::TellFrameFailure(const std::string& what) {
+    // Said once: a Java side that fails every frame would fill the log with the same line.
+    if (frameFailureTold_) return;
+    frameFailureTold_ = true;
+    engine::Log::Error("java SDK", what + " (said once; later frames fail alike)");
 }
 
 // ---- the frame's end and replies ----
@@ -129,7 +136,7 @@ void JavaSdk::EndFrame() {
     TakeReplies();
     const int32_t* answer = r.value.TryGet<int32_t>();
     if (!r.ok || !answer) {
-        engine::Log::Error("java SDK", "endFrame: " + (r.ok ? std::string("no int") : r.error));
+        TellFrameFailure("endFrame: " + (r.ok ? std::string("no int") : r.error));
         return;
     }
     if (*answer & kCoverChanged) ReadCover();

@@ -58,6 +58,7 @@ private:
     void TickIfNewFrame();
     void ReadCover();
     void TakeReplies();
+    void TellFrameFailure(const std::string& what);
 
     std::shared_ptr<engine::JavaSide> java_;
     std::function<void()> exitApp_;
@@ -65,6 +66,7 @@ private:
     SdkCover cover_;  // as the Java SDK said last
     glm::vec2 pressAt_{-1.0f};
     std::string analyticsProblem_;
+    bool frameFailureTold_ = false;
     std::vector<engine::NativeReply> replies_;  // reused
 };
 

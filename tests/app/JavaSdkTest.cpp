@@ -13,7 +13,8 @@
 
 #include "support/TestEngine.h"
 
-namespace {
+// Named: the suite compiles its files in batches, where another file's helpers share the unit.
+namespace java_sdk_test {
 
 namespace fs = std::filesystem;
 
@@ -142,4 +143,4 @@ TEST(JavaSdk, ExitFlowMatchesTheNativeSdk) {
     EXPECT_EQ(reports[0], reports[1]);
 }
 
-}  // namespace
+}  // namespace java_sdk_test
