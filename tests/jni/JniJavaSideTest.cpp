@@ -22,17 +22,20 @@ constexpr const char* kProbe = "org.erarunner.test.Probe";
 
 // The process's JVM, started on first use with JNI's own checks on: a misuse of JNI (a
 // pending exception ignored, a local reference overflow) is reported on the console.
-JvmRuntime& Jvm() {
+// Null (the test failed with the reason) when no JVM starts.
+JvmRuntime* Jvm() {
     std::string error;
     JvmRuntime* jvm = JvmRuntime::Start({ERA_JAVA_CLASSES, ERA_JAVA_TEST_CLASSES}, {"-Xcheck:jni", "-Xmx64m"}, error);
     if (!jvm) ADD_FAILURE() << error;
-    return *jvm;
+    return jvm;
 }
 
 class JniJavaSideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        side = std::make_shared<JniJavaSide>(Jvm());
+        JvmRuntime* jvm = Jvm();
+        ASSERT_NE(jvm, nullptr);
+        side = std::make_shared<JniJavaSide>(*jvm);
         EnsureBridge(*eng).SetJavaSide(side);
     }
     JavaClass Probe() const { return JavaClass(kProbe, side); }
@@ -217,7 +220,9 @@ TEST_F(JniJavaSideTest, JavaRepliesArriveOnTheMainThreadInOrder) {
 }
 
 TEST(JvmRuntime, OnePerProcess) {
-    JvmRuntime& jvm = Jvm();
+    JvmRuntime* started = Jvm();
+    ASSERT_NE(started, nullptr);
+    JvmRuntime& jvm = *started;
     std::string error;
     EXPECT_EQ(JvmRuntime::Start({"/elsewhere"}, {}, error), &jvm) << "a JVM cannot start twice";
     EXPECT_EQ(JvmRuntime::Adopt(jvm.RawVm()), &jvm);
@@ -255,7 +260,7 @@ TEST_F(JniJavaSideTest, ReferencesDoNotGrowOverManyCalls) {
     // Every local reference a call makes goes with its frame: were one left behind, the calls'
     // references would pile up in this thread's frame and -Xcheck:jni would warn of it.
     std::string error;
-    JNIEnv* env = jni::EnvForThisThread(Jvm(), error);
+    JNIEnv* env = jni::EnvForThisThread(*Jvm(), error);
     ASSERT_NE(env, nullptr) << error;
     ASSERT_EQ(env->PushLocalFrame(16), 0);
     testing::internal::CaptureStdout();

@@ -81,7 +81,7 @@ void* LoadJvm(std::string& path, std::string& error) {
         const char* why = dlerror();
         tried += (tried.empty() ? "" : "; ") + candidate + (why ? std::string(": ") + why : "");
     }
-    error = "no Java runtime: libjvm could not be loaded (set JAVA_HOME to a JDK" +
+    error = "libjvm could not be loaded (set JAVA_HOME to a JDK" +
             (tried.empty() ? std::string(")") : "; tried " + tried + ")");
     return nullptr;
 }
