@@ -29,6 +29,9 @@ constexpr uint64_t kStaleAge = 120;
 constexpr uint64_t kSweepEvery = 30;
 // Room made in a spare key's text: a label of a dozen Chinese characters.
 constexpr size_t kKeyRoom = 48;
+// Room made in a spare's picture: a road label or a HUD number (up to about 300 x 100 pixels), so new
+// runs of play find their coverage buffer made.
+constexpr size_t kPictureRoom = 32 * 1024;
 
 }  // namespace
 
@@ -82,6 +85,7 @@ bool TextRenderer::Open(const std::string& fontFile, std::string& error) {
     for (size_t i = 0; i < kSpareRuns; ++i) {
         Runs::node_type node = runs_.extract(runs_.emplace(Key{}, Run{}).first);
         node.key().text.reserve(kKeyRoom);
+        node.mapped().image.alpha.reserve(kPictureRoom);
         spare_.push_back(std::move(node));
     }
     TTF_CloseFont(probe);  // it read the old buffer address; reopen per size from the kept one
@@ -133,7 +137,10 @@ bool TextRenderer::Rasterise(std::string_view text, int pixelSize, TextHAlign al
     if (width > 0 && totalHeight > 0) {
         out.image.width = width;
         out.image.height = totalHeight;
-        out.image.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(totalHeight), 0);
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(totalHeight);
+        // Grown with room to spare: a run of a number that grows by a digit reuses it later.
+        if (out.image.alpha.capacity() < pixels) out.image.alpha.reserve(pixels + pixels / 4);
+        out.image.alpha.assign(pixels, 0);
         for (size_t i = 0; i < lines.size(); ++i) {
             SDL_Surface* s = lines[i].surface;
             if (!s) continue;

@@ -133,6 +133,9 @@ glm::vec4 ArgbToVec(uint32_t argb) {
 
 bool GlScene::Init(GlFlavor flavor, bool breakShaderForTest, std::string& error) {
     flavor_ = flavor;
+    spareLabels_.reserve(kSpareLabels);
+    for (uint64_t i = 0; i < kSpareLabels; ++i) spareLabels_.push_back(labels_.extract(labels_.try_emplace(~i).first));
+    labels_.reserve(kSpareLabels * 2);
     meshProgram_ = GlProgram(BuildProgram("mesh", kMeshVertex, kMeshFragment, flavor, breakShaderForTest, error));
     if (!meshProgram_) return false;
     quadProgram_ = GlProgram(BuildProgram("quad", kQuadVertex, kQuadFragment, flavor, false, error));
@@ -557,9 +560,21 @@ void GlScene::DrawQuads(const std::vector<QuadDraw>& quads, size_t firstVertex, 
 // The label textures: one per text run, made when the run is first drawn.
 
 GLuint GlScene::LabelTextureFor(const QuadDraw& q, ExecutorStats& stats) {
-    LabelTexture& t = labels_[q.imageKey];
+    auto it = labels_.find(q.imageKey);
+    if (it == labels_.end()) {
+        if (spareLabels_.empty()) {
+            it = labels_.try_emplace(q.imageKey).first;
+        } else {
+            auto node = std::move(spareLabels_.back());
+            spareLabels_.pop_back();
+            node.key() = q.imageKey;
+            node.mapped().uploaded = false;
+            it = labels_.insert(std::move(node)).position;
+        }
+    }
+    LabelTexture& t = it->second;
     // A key of 0 names no stable run: its image is uploaded again each time.
-    if (!t.texture || q.imageKey == 0) {
+    if (!t.texture || !t.uploaded || q.imageKey == 0) {
         const AlphaImage& image = *q.image;
         glBindTexture(GL_TEXTURE_2D, t.texture ? t.texture.Get() : t.texture.Make());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -574,6 +589,7 @@ GLuint GlScene::LabelTextureFor(const QuadDraw& q, ExecutorStats& stats) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         ++stats.textureUploads;
+        t.uploaded = true;
     }
     t.lastUsed = frame_;
     return t.texture.Get();
@@ -588,7 +604,14 @@ void GlScene::EndFrame() {
     auto stale = [this](uint64_t lastUsed) { return lastUsed + kKeepFrames < frame_; };
     std::erase_if(meshes_, [&](const auto& e) { return stale(e.second.lastUsed); });
     std::erase_if(cuts_, [&](const auto& e) { return stale(e.second.lastUsed); });
-    std::erase_if(labels_, [&](const auto& e) { return stale(e.second.lastUsed); });
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        const auto next = std::next(it);
+        if (stale(it->second.lastUsed)) {
+            if (spareLabels_.size() < kSpareLabels) spareLabels_.push_back(labels_.extract(it));
+            else labels_.erase(it);
+        }
+        it = next;
+    }
 }
 
 }  // namespace engine::gl

@@ -87,6 +87,7 @@ private:
     };
     struct LabelTexture {
         GlTexture texture;
+        bool uploaded = false;  // the texture holds this entry's run (a spare's held another)
         uint64_t lastUsed = 0;
     };
 
@@ -130,6 +131,10 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<CutKey, GpuMesh, CutKeyHash> cuts_;
     std::unordered_map<uint64_t, LabelTexture> labels_;
+    // Entries (with their textures) of runs no longer drawn, for new runs to take: a label
+    // whose text or size changes makes its texture without a heap allocation.
+    std::vector<std::unordered_map<uint64_t, LabelTexture>::node_type> spareLabels_;
+    static constexpr size_t kSpareLabels = 128;
 
     // Per-frame scratch, kept for its memory.
     std::vector<Resolved> resolved_;

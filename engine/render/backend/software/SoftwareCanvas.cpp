@@ -32,6 +32,13 @@ namespace {
 
 // Raw-image textures and scaled sprite copies not drawn for this many frames are freed.
 constexpr uint64_t kUnusedFrames = 120;
+// Scaled copies not drawn for this many frames give their storage (the map's node and the
+// pixels) to the spares while there is room: a bar or panel changing size every frame then
+// makes its new copies in the old ones' storage, not on the heap.
+constexpr uint64_t kRecycleAfterFrames = 2;
+constexpr size_t kSpareCopies = 32;
+// Larger copies (a pop-up's panel) are let go rather than kept as spares: at most 32 MB waits.
+constexpr size_t kSparePixelsMax = size_t{256} * 1024;
 // Above this many bytes of scaled copies (a pop-up growing in makes a copy per frame), the
 // copies not drawn in the frame just finished go at once.
 constexpr size_t kScaledBudgetBytes = size_t{96} << 20;
@@ -112,7 +119,7 @@ bool ScaleLinear(const Picture& from, const PixelRect& part, Picture& out) {
 
 // ---------------------------------------------------------------------------------------
 struct SoftwareCanvas::Impl {
-    explicit Impl(Resources* resources) : resources_(resources) {}
+    explicit Impl(Resources* resources) : resources_(resources) { spareCopies_.reserve(kSpareCopies); }
     ~Impl() {
         for (auto& [path, sprite] : sprites_) {
             if (sprite.texture) SDL_DestroyTexture(sprite.texture);
@@ -185,18 +192,39 @@ struct SoftwareCanvas::Impl {
         if (static_cast<int64_t>(width) * height > kMaxCopyPixels || width > kMaxCopySide || height > kMaxCopySide)
             return nullptr;
         from = {0, 0, width, height};
-        auto [it, made] = scaled_.try_emplace(ScaledKey{&sprite, part, width, height});
+        const ScaledKey key{&sprite, part, width, height};
+        auto it = scaled_.find(key);
+        const bool made = it == scaled_.end();
+        if (made) it = MakeCopy(key);
         ScaledCopy& copy = it->second;
         copy.lastUsed = frame_;
         if (made) {
+            const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
             copy.picture.width = width;
             copy.picture.height = height;
-            copy.picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            // With room to spare, so a copy growing a little each frame reuses its buffer.
+            if (copy.picture.pixels.capacity() < pixels) copy.picture.pixels.reserve(pixels + pixels / 4);
+            copy.picture.pixels.resize(pixels);
             scaledBytes_ += copy.picture.pixels.size() * 4;
             if (!ScaleLinear(sprite.picture, part, copy.picture))
                 std::fill(copy.picture.pixels.begin(), copy.picture.pixels.end(), 0u);
         }
         return &copy.picture;
+    }
+
+    // A new entry for `key`, in a spare's storage when there is one (the roomiest).
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>::iterator MakeCopy(const ScaledKey& key) {
+        if (spareCopies_.empty()) return scaled_.try_emplace(key).first;
+        const auto roomiest =
+            std::max_element(spareCopies_.begin(), spareCopies_.end(), [](const auto& a, const auto& b) {
+                return a.mapped().picture.pixels.capacity() < b.mapped().picture.pixels.capacity();
+            });
+        if (roomiest != spareCopies_.end() - 1) std::swap(*roomiest, spareCopies_.back());
+        auto node = std::move(spareCopies_.back());
+        spareCopies_.pop_back();
+        node.key() = key;
+        node.mapped().lastUsed = 0;
+        return scaled_.insert(std::move(node)).position;
     }
 
     // ---- The fill run ---------------------------------------------------------------------
@@ -481,9 +509,15 @@ struct SoftwareCanvas::Impl {
         }
         const uint64_t keep = scaledBytes_ > kScaledBudgetBytes ? 1 : kUnusedFrames;
         for (auto it = scaled_.begin(); it != scaled_.end();) {
-            if (frame_ - it->second.lastUsed > keep) {
+            const uint64_t unused = frame_ - it->second.lastUsed;
+            const bool recycle = unused > kRecycleAfterFrames && spareCopies_.size() < kSpareCopies &&
+                                 it->second.picture.pixels.capacity() <= kSparePixelsMax;
+            if (unused > keep || recycle) {
                 scaledBytes_ -= it->second.picture.pixels.size() * 4;
-                it = scaled_.erase(it);
+                auto next = std::next(it);
+                if (recycle) spareCopies_.push_back(scaled_.extract(it));
+                else scaled_.erase(it);
+                it = next;
             } else {
                 ++it;
             }
@@ -495,6 +529,7 @@ struct SoftwareCanvas::Impl {
     BlitTarget target_;
     std::map<std::string, Sprite, std::less<>> sprites_;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    std::vector<std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>::node_type> spareCopies_;
     size_t scaledBytes_ = 0;
     std::map<const RenderTexture*, RawTexture> raw_;
     uint64_t frame_ = 0;
