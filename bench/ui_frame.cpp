@@ -7,7 +7,10 @@
 
 #include <filesystem>
 
+#include "app/desktop/DesktopPublisherSdk.h"
+#include "app/desktop/VibratorPlugin.h"
 #include "bench/support/CountingAllocator.h"
+#include "engine/bridge/BridgeSystem.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/object/SceneObject.h"
@@ -24,6 +27,7 @@
 #include "game/ui/screens/HintItem.h"
 #include "game/ui/screens/HintManager.h"
 #include "game/ui/screens/HintUI.h"
+#include "game/feedback/VibratorTool.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ void RunUIFrames(benchmark::State& state, bool draw) {
     engine::EnsureTweens(engine);
     engine::EnsureAudio(engine);
     engine::EnsureRender(engine);
+    // The desktop publisher SDK answers the bridge, as in the shipped game: the screens ask it
+    // whether a video is ready twice a second (with no Java side each ask is a logged error).
+    auto sdk = std::make_shared<app::DesktopPublisherSdk>(
+        app::DesktopSdkOptions{}, std::make_shared<app::VibratorPlugin>(std::string(VibratorTool::PluginClass)), [] {});
+    engine::EnsureBridge(engine).SetJavaSide(sdk);
     engine::FrameRenderer* renderer = nullptr;
     if (draw) {
         std::string error;
