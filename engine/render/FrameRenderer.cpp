@@ -146,9 +146,11 @@ void FrameRenderer::DrawOverlay() {
     overlayLine_.assign(line);
     // Who draws, and what the last frame cost it.
     const ExecutorStats& e = lastStats_;
-    std::snprintf(line, sizeof line, "%s  %d draws  %d tex+%d buf uploads  %.1f kB streamed  %lld tris",
-                  ExecutorName(Executor()), e.drawCalls, e.textureUploads, e.bufferUploads,
-                  static_cast<double>(e.streamBytes) / 1024.0, static_cast<long long>(e.triangles));
+    // "gl  34 draws  2+0 up  45 kB  25.0k tris": draw calls, texture + buffer uploads, the
+    // per-frame data streamed and the 3D triangles, short enough for the corner's box.
+    std::snprintf(line, sizeof line, "%s  %d draws  %d+%d up  %.0f kB  %.1fk tris", ExecutorName(Executor()),
+                  e.drawCalls, e.textureUploads, e.bufferUploads, static_cast<double>(e.streamBytes) / 1024.0,
+                  static_cast<double>(e.triangles) / 1000.0);
     overlayExecutor_.assign(line);
     overlayUser_.clear();
     if (overlayText_) overlayText_(overlayUser_);
