@@ -2,7 +2,6 @@
 // desktop SDK does. The same bot run with and without it gives the same report and the same
 // analytics.jsonl, byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunCommand.h"
 #include "support/TestEngine.h"
 
 // Named: the suite compiles its files in batches, where another file's helpers share the unit.
@@ -18,39 +18,21 @@ namespace java_sdk_test {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using Result = testing_support::CommandResult;
+using testing_support::ReadText;
 
 Result RunExe(const std::string& args) {
     // The JVM handles signals of its own (it uses SIGSEGV itself): a sanitizer must leave them
     // to it. Harmless in a build without sanitizers.
-    const std::string command =
+    return testing_support::RunCommand(
         "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=0:"
         "detect_stack_use_after_return=0:halt_on_error=1 " +
-        std::string(ERA_BINARY_DIR) + "/era-runner " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+        std::string(ERA_BINARY_DIR) + "/era-runner " + args);
 }
 
 // The report without what the machine decides (wall time, memory).
 nlohmann::json PlayedReport(const fs::path& file) {
-    nlohmann::json report = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    nlohmann::json report = nlohmann::json::parse(ReadText(file), nullptr, false);
     const auto strip = [](auto& self, nlohmann::json& j) -> void {
         if (j.is_object()) {
             j.erase("wallMs");
@@ -89,8 +71,8 @@ TEST(JavaSdk, BotRunMatchesTheNativeSdk) {
         for (const auto& request : reportB["adRequests"])
             EXPECT_EQ(request["result"] == "rewarded", c.rewarded) << request.dump();
         EXPECT_EQ(reportA, reportB) << "native:\n" << reportA.dump(1) << "\njava:\n" << reportB.dump(1);
-        const std::string linesA = ReadFile(native.Path() / "analytics.jsonl");
-        const std::string linesB = ReadFile(java.Path() / "analytics.jsonl");
+        const std::string linesA = ReadText(native.Path() / "analytics.jsonl");
+        const std::string linesB = ReadText(java.Path() / "analytics.jsonl");
         EXPECT_NE(linesA.find("\"event\":\"Level\""), std::string::npos) << linesA.substr(0, 500);
         EXPECT_EQ(linesA, linesB);
     }
@@ -108,7 +90,7 @@ TEST(JavaSdk, ExitFlowMatchesTheNativeSdk) {
     const Result recorded = RunExe("--headless --frames 300 --seed 1 --record " + recording.string() + " --data-dir " +
                                    (dir.Path() / "data").string());
     ASSERT_EQ(recorded.code, 0) << recorded.output.substr(0, 2000);
-    nlohmann::json r = nlohmann::json::parse(ReadFile(recording), nullptr, false);
+    nlohmann::json r = nlohmann::json::parse(ReadText(recording), nullptr, false);
     ASSERT_TRUE(r.is_object());
     nlohmann::json events = nlohmann::json::array();
     const auto key = [&events](int frame, const char* name) {
