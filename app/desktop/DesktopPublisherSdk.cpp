@@ -522,17 +522,8 @@ DesktopSdkSystem::~DesktopSdkSystem() {
 void DesktopSdkSystem::EndFrame() {
     if (!sdk_) return;
     sdk_->Tick(engine::CurrentTime().time);
-    // The renderer comes after the SDK at start-up: the painter joins it once it is there. The
-    // painter holds the SDK, so it never draws one that is gone.
-    if (painting_) return;
-    if (engine::FrameRenderer* renderer = engine::FindFrameRenderer(engine_)) {
-        painting_ = true;
-        engine::Engine* e = &engine_;
-        renderer->AddPainter([sdk = sdk_, e](engine::Canvas2D& canvas) {
-            sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()),
-                       static_cast<float>(e->Input().ScreenHeight()));
-        });
-    }
+    // The renderer comes after the SDK at start-up: the painter joins it once it is there.
+    JoinSdkPainter(engine_, sdk_, painting_);
 }
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "engine/bridge/JavaSide.h"
 #include "engine/core/Input.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/render/FrameRenderer.h"
 
 namespace app {
 
@@ -152,6 +153,21 @@ private:
     bool exitConfirmed_ = false;  // the game ends at the frame's end, not inside the input pass
     glm::vec2 pressAt_{-1.0f};    // where the touch that may answer the question went down
 };
+
+// Once the engine has a frame renderer, adds a painter that draws `sdk`'s cover (Paint) on top
+// of every frame and sets `joined`; until then, nothing. The painter holds the SDK, so it never
+// draws one that is gone.
+template <class Sdk>
+void JoinSdkPainter(engine::Engine& engine, const std::shared_ptr<Sdk>& sdk, bool& joined) {
+    if (joined) return;
+    engine::FrameRenderer* renderer = engine::FindFrameRenderer(engine);
+    if (!renderer) return;
+    joined = true;
+    engine::Engine* e = &engine;
+    renderer->AddPainter([sdk, e](engine::Canvas2D& canvas) {
+        sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()), static_cast<float>(e->Input().ScreenHeight()));
+    });
+}
 
 // Drives the desktop SDK's videos by game time, once per frame; puts the SDK in front of the
 // game's input (on the current engine) and, once a frame renderer is there, draws it on top.

@@ -235,15 +235,7 @@ void JavaSdkSystem::EndFrame() {
     if (!sdk_) return;
     sdk_->EndFrame();
     // The renderer comes after the SDK at start-up: the painter joins it once it is there.
-    if (painting_) return;
-    if (engine::FrameRenderer* renderer = engine::FindFrameRenderer(engine_)) {
-        painting_ = true;
-        engine::Engine* e = &engine_;
-        renderer->AddPainter([sdk = sdk_, e](engine::Canvas2D& canvas) {
-            sdk->Paint(canvas, static_cast<float>(e->Input().ScreenWidth()),
-                       static_cast<float>(e->Input().ScreenHeight()));
-        });
-    }
+    JoinSdkPainter(engine_, sdk_, painting_);
 }
 
 }  // namespace app
