@@ -39,6 +39,7 @@
 #include "app/desktop/DesktopPublisherSdk.h"
 #include "app/desktop/VibratorPlugin.h"
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/DrawingProbe.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/BridgeSystem.h"
@@ -83,28 +84,9 @@ constexpr ScreenCase kScreens[] = {
     {"shop", Screen::Shop},   {"boxes", Screen::Boxes}, {"roulette", Screen::Roulette},
 };
 
-// The allocations between the probe added before the frame renderer and the one after it, in
-// the systems' Render and EndFrame hooks (the engine calls them in the order they were added).
-struct DrawingSpan {
-    long long allocations = 0;
-    long long renderFrom = 0;
-    long long endFrom = 0;
-};
+using bench_support::DrawingSpan;
 template <bool Opens>
-class DrawingProbe final : public engine::EngineSystem {
-public:
-    explicit DrawingProbe(DrawingSpan& span) : span_(span) {}
-    void Render() override { Mark(span_.renderFrom); }
-    void EndFrame() override { Mark(span_.endFrom); }
-
-private:
-    void Mark(long long& from) {
-        const long long now = bench_support::Allocations();
-        if (Opens) from = now;
-        else span_.allocations += now - from;
-    }
-    DrawingSpan& span_;
-};
+using DrawingProbe = bench_support::DrawingProbe<Opens, bench_support::Allocations>;
 
 struct Session {
     std::shared_ptr<app::DesktopPublisherSdk> sdk;  // outlives the engine that calls it

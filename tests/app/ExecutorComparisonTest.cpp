@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/resources/ImageFile.h"
+#include "support/PictureDifference.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -33,43 +34,6 @@ constexpr int kP99Tolerance = 24;
 
 // The software run's pictures: often enough to find each screen, few enough to write quickly.
 constexpr int64_t kShotEvery = 15;
-
-struct Difference {
-    double mean = 0.0;
-    int p99 = 0;
-    int worst = 0;
-};
-
-Difference Compare(const engine::RenderTexture& a, const engine::RenderTexture& b, engine::RenderTexture& map) {
-    Difference d;
-    map = engine::RenderTexture(a.Width(), a.Height());
-    std::vector<int> histogram(256, 0);
-    const auto pa = a.Pixels(), pb = b.Pixels();
-    auto pm = map.Pixels();
-    const size_t pixels = pa.size() / 3;
-    double sum = 0.0;
-    for (size_t i = 0; i < pixels; ++i) {
-        int diff = 0;
-        for (size_t c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int{pa[i * 3 + c]} - int{pb[i * 3 + c]}));
-        ++histogram[static_cast<size_t>(diff)];
-        sum += diff;
-        d.worst = std::max(d.worst, diff);
-        // Where they differ, in red over a dimmed copy of the software picture.
-        pm[i * 3] = static_cast<uint8_t>(std::min(255, pa[i * 3] / 3 + diff * 4));
-        pm[i * 3 + 1] = static_cast<uint8_t>(pa[i * 3 + 1] / 3);
-        pm[i * 3 + 2] = static_cast<uint8_t>(pa[i * 3 + 2] / 3);
-    }
-    d.mean = pixels ? sum / static_cast<double>(pixels) : 0.0;
-    size_t seen = 0;
-    for (int v = 0; v < 256; ++v) {
-        seen += static_cast<size_t>(histogram[static_cast<size_t>(v)]);
-        if (static_cast<double>(seen) >= 0.99 * static_cast<double>(pixels)) {
-            d.p99 = v;
-            break;
-        }
-    }
-    return d;
-}
 
 struct Moment {
     std::string screen;  // the screen whose picture this is
@@ -151,7 +115,7 @@ TEST(ExecutorComparison, SoftwareAndGlDrawTheSameScreens) {
         ASSERT_TRUE(engine::ReadImageFile(ShotOf(dir / "gl", m.frame), b, error)) << error;
         ASSERT_EQ(a.Width(), b.Width());
         ASSERT_EQ(a.Height(), b.Height());
-        const Difference d = Compare(a, b, map);
+        const testing_support::PictureDifference d = testing_support::ComparePictures(a, b, &map);
         RecordProperty(m.screen + "_mean", std::to_string(d.mean));
         std::printf("%-11s frame %5lld: mean %.2f, p99 %d, worst %d\n", m.screen.c_str(),
                     static_cast<long long>(m.frame), d.mean, d.p99, d.worst);

@@ -24,6 +24,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
+#include "bench/support/DrawingProbe.h"
 #include "frames/AllocationCounter.h"
 #include "game/core/extend/MessageCenter.h"
 #include "game/feedback/VibratorTool.h"
@@ -82,28 +83,9 @@ struct Play {
     std::string whereInUpdate;  // the stacks of the first frame that allocated in its update
 };
 
-// The allocations between the probe before the frame renderer and the one after it, in the
-// systems' Render and EndFrame hooks (the engine calls them in the order the systems were added).
-struct DrawingSpan {
-    long long allocations = 0;
-    long long renderFrom = 0;
-    long long endFrom = 0;
-};
+using bench_support::DrawingSpan;
 template <bool Opens>
-class DrawingProbe final : public engine::EngineSystem {
-public:
-    explicit DrawingProbe(DrawingSpan& span) : span_(span) {}
-    void Render() override { Mark(span_.renderFrom); }
-    void EndFrame() override { Mark(span_.endFrom); }
-
-private:
-    void Mark(long long& from) {
-        const long long now = frames_support::ThreadAllocations();
-        if (Opens) from = now;
-        else span_.allocations += now - from;
-    }
-    DrawingSpan& span_;
-};
+using DrawingProbe = bench_support::DrawingProbe<Opens, frames_support::ThreadAllocations>;
 
 // The executable's platform and run report around a test engine (app/Application.cpp sets up
 // the same): the desktop SDK answers the bridge and passes the vibration plug-in's calls to its

@@ -12,6 +12,7 @@
 #include "game/skins/ShopSkinCamera.h"
 #include "game/skins/ShopTestKit.h"
 #include "game/skins/SkinManager.h"
+#include "support/PictureDifference.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -46,22 +47,9 @@ TEST(ShopPreviewExecutors, TheModelInThePreviewLooksTheSameFromBoth) {
     ASSERT_EQ(software.Width(), gl.Width());
     ASSERT_EQ(software.Height(), gl.Height());
     // The largest channel difference of each pixel: mean and 99th percentile.
-    std::vector<int> histogram(256, 0);
-    double sum = 0.0;
-    const auto a = software.Pixels(), b = gl.Pixels();
-    const size_t pixels = a.size() / 3;
-    for (size_t i = 0; i < pixels; ++i) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int{a[i * 3 + c]} - int{b[i * 3 + c]}));
-        ++histogram[static_cast<size_t>(d)];
-        sum += d;
-    }
-    int p99 = 0;
-    for (size_t seen = 0; p99 < 256; ++p99) {
-        seen += static_cast<size_t>(histogram[static_cast<size_t>(p99)]);
-        if (static_cast<double>(seen) >= 0.99 * static_cast<double>(pixels)) break;
-    }
-    const double mean = sum / static_cast<double>(pixels);
+    const testing_support::PictureDifference d = testing_support::ComparePictures(software, gl);
+    const double mean = d.mean;
+    const int p99 = d.p99;
     EXPECT_LE(mean, 2.0) << "ERA_KEEP_SHOT=/tmp/shop keeps both pictures";
     EXPECT_LE(p99, 24) << "ERA_KEEP_SHOT=/tmp/shop keeps both pictures";
 }

@@ -29,6 +29,7 @@
 #include "engine/render/backend/ScreenshotWriter.h"
 #include "engine/render/backend/TextRenderer.h"
 #include "engine/scene/World.h"
+#include "support/PictureDifference.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -115,21 +116,8 @@ protected:
 
     // The mean, and the 99th percentile, of the per-pixel largest channel difference.
     static std::pair<double, int> Difference(const RenderTexture& a, const RenderTexture& b) {
-        std::vector<int> histogram(256, 0);
-        double sum = 0.0;
-        const auto pa = a.Pixels(), pb = b.Pixels();
-        const size_t n = pa.size() / 3;
-        for (size_t i = 0; i < n; ++i) {
-            int d = 0;
-            for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int{pa[i * 3 + c]} - int{pb[i * 3 + c]}));
-            ++histogram[static_cast<size_t>(d)];
-            sum += d;
-        }
-        int p99 = 0;
-        for (size_t seen = 0;
-             p99 < 255 && seen + static_cast<size_t>(histogram[static_cast<size_t>(p99)]) < n * 99 / 100;)
-            seen += static_cast<size_t>(histogram[static_cast<size_t>(p99++)]);
-        return {sum / static_cast<double>(n), p99};
+        const testing_support::PictureDifference d = testing_support::ComparePictures(a, b);
+        return {d.mean, d.p99};
     }
 
     testing_support::TestEngine eng;
